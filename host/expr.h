@@ -1,0 +1,90 @@
+// The grid expression language: validation rules, computed fields,
+// filters, Find, sort keys and property expressions.
+//
+// An expression is parsed once into a tree, its names bound once against a
+// grid's columns and computed fields, and then evaluated per row with no
+// string work. Null logic is the grid's: arithmetic with null is null, a
+// relational comparison with null is false, a boolean with null is false
+// (so NOT (null > 5) is true); only isnull() tests for null.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "host/value.h"
+
+namespace host {
+
+// What a name in an expression stands for, as the grid resolves it.
+struct NameRef {
+    enum Kind { None, Column, Computed } kind = None;
+    int index = -1;      // column or computed field index in the grid
+    VType type = VType::Any;
+};
+
+// Row range of an aggregate.
+enum class AggScope { All, Group, Page };
+
+// The grid side of an evaluation. Rows are 1-based rows of the primary
+// buffer unless a Part says otherwise.
+class EvalContext {
+public:
+    virtual ~EvalContext() = default;
+    virtual Value columnValue(int index, long row) const = 0;
+    virtual Value computedValue(int index, long row) const = 0;
+    virtual long rowCount() const = 0;
+    virtual long currentRow() const { return 0; }
+    // The edit text being validated (GetText() in a validation rule).
+    virtual Value editText() const { return Value(std::string()); }
+    // First and last row of the aggregate range that holds `row`; for
+    // AggScope::Group, `level` is the group number (1-based).
+    virtual std::pair<long, long> aggregateRange(AggScope scope, int level, long row) const {
+        (void)scope; (void)level; (void)row;
+        return {1, rowCount()};
+    }
+    // describe("obj.prop") inside an expression.
+    virtual std::string describe(const std::string& what) const { (void)what; return "!"; }
+    // lookupdisplay(col): the display value of a drop-down column's code.
+    virtual Value lookupDisplay(int columnIndex, long row) const { return columnValue(columnIndex, row); }
+    // crosstabsum(n) in crosstab reports.
+    virtual Value crosstabSum(int n, long row) const { (void)n; (void)row; return Value::null(); }
+};
+
+// Resolves names at bind time. Answers kind None for an unknown name.
+class NameResolver {
+public:
+    virtual ~NameResolver() = default;
+    virtual NameRef resolve(const std::string& lowerName) const = 0;
+};
+
+class Expression {
+public:
+    ~Expression();
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    // Parses and binds. On failure answers nullptr and sets `error` to a
+    // text with the 1-based character position ("... at position 7").
+    // An unknown name is an error too. Never throws on malformed input.
+    static std::unique_ptr<Expression> compile(const std::string& text, const NameResolver& names,
+                                               std::string& error);
+
+    // Evaluates for one row (row may be 0 for expressions that read no
+    // column). Never throws; a run-time fault (division by zero, a bad
+    // conversion) gives null.
+    Value evaluate(const EvalContext& ctx, long row) const;
+    // The truth of a boolean expression by the grid's rules (null is false).
+    bool test(const EvalContext& ctx, long row) const;
+
+    bool hasAggregate() const;
+    const std::string& text() const;
+
+    struct Impl;
+
+private:
+    explicit Expression(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host
