@@ -1,0 +1,1116 @@
+// Values of the window host: the exact decimal, conversions between the
+// value types, the script operators and the GBK text helpers.
+#include "host/value.h"
+#include "host/value_text.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+
+using i128 = __int128;
+using u128 = unsigned __int128;
+
+constexpr i128 kI128Max = static_cast<i128>(~u128(0) >> 1);
+
+// ---------------------------------------------------------------------------
+// 256-bit unsigned arithmetic, for the intermediate results of decimal
+// operations that do not fit 128 bits (wide products, scaled dividends).
+struct U256 {
+    std::array<std::uint64_t, 4> w{};  // little endian limbs
+
+    static U256 from(u128 v) {
+        U256 r;
+        r.w[0] = static_cast<std::uint64_t>(v);
+        r.w[1] = static_cast<std::uint64_t>(v >> 64);
+        return r;
+    }
+    bool isZero() const { return (w[0] | w[1] | w[2] | w[3]) == 0; }
+    bool fits128() const { return w[2] == 0 && w[3] == 0; }
+    u128 low128() const { return (static_cast<u128>(w[1]) << 64) | w[0]; }
+    int bitLength() const {
+        for (int i = 3; i >= 0; --i)
+            if (w[i]) return i * 64 + (64 - __builtin_clzll(w[i]));
+        return 0;
+    }
+    bool bit(int i) const { return (w[i / 64] >> (i % 64)) & 1U; }
+    void setBit(int i) { w[i / 64] |= (std::uint64_t(1) << (i % 64)); }
+    void shl1() {
+        for (int i = 3; i > 0; --i) w[i] = (w[i] << 1) | (w[i - 1] >> 63);
+        w[0] <<= 1;
+    }
+};
+
+int cmp(const U256& a, const U256& b) {
+    for (int i = 3; i >= 0; --i) {
+        if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+U256 add(const U256& a, const U256& b) {
+    U256 r;
+    u128 carry = 0;
+    for (int i = 0; i < 4; ++i) {
+        u128 s = static_cast<u128>(a.w[i]) + b.w[i] + carry;
+        r.w[i] = static_cast<std::uint64_t>(s);
+        carry = s >> 64;
+    }
+    return r;
+}
+
+U256 sub(const U256& a, const U256& b) {  // a >= b
+    U256 r;
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < 4; ++i) {
+        u128 d = static_cast<u128>(a.w[i]) - b.w[i] - borrow;
+        r.w[i] = static_cast<std::uint64_t>(d);
+        borrow = (d >> 64) ? 1 : 0;
+    }
+    return r;
+}
+
+// Multiplies; sets overflow when the result needs more than 256 bits.
+U256 mul(const U256& a, const U256& b, bool& overflow) {
+    std::array<std::uint64_t, 8> t{};
+    for (int i = 0; i < 4; ++i) {
+        if (!a.w[i]) continue;
+        u128 carry = 0;
+        for (int j = 0; j < 4; ++j) {
+            u128 p = static_cast<u128>(a.w[i]) * b.w[j] + t[i + j] + carry;
+            t[i + j] = static_cast<std::uint64_t>(p);
+            carry = p >> 64;
+        }
+        for (int k = i + 4; carry && k < 8; ++k) {
+            u128 s = static_cast<u128>(t[k]) + carry;
+            t[k] = static_cast<std::uint64_t>(s);
+            carry = s >> 64;
+        }
+    }
+    if (t[4] | t[5] | t[6] | t[7]) overflow = true;
+    U256 r;
+    for (int i = 0; i < 4; ++i) r.w[i] = t[i];
+    return r;
+}
+
+// Long division by shift and subtract; d must not be zero.
+void divmod(const U256& n, const U256& d, U256& q, U256& r) {
+    q = U256{};
+    r = U256{};
+    for (int i = n.bitLength() - 1; i >= 0; --i) {
+        r.shl1();
+        if (n.bit(i)) r.w[0] |= 1U;
+        if (cmp(r, d) >= 0) {
+            r = sub(r, d);
+            q.setBit(i);
+        }
+    }
+}
+
+const U256& pow10w(int k) {  // 0 <= k <= 76
+    static const std::array<U256, 77> table = [] {
+        std::array<U256, 77> t{};
+        t[0] = U256::from(1);
+        bool ov = false;
+        for (int i = 1; i < 77; ++i) t[i] = mul(t[i - 1], U256::from(10), ov);
+        return t;
+    }();
+    return table[static_cast<std::size_t>(k)];
+}
+
+i128 pow10i(int k) {  // 0 <= k <= 38
+    static const std::array<i128, 39> table = [] {
+        std::array<i128, 39> t{};
+        t[0] = 1;
+        for (int i = 1; i < 39; ++i) t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return table[static_cast<std::size_t>(k)];
+}
+
+u128 magnitude(i128 v) { return v < 0 ? u128(0) - static_cast<u128>(v) : static_cast<u128>(v); }
+
+int digitCount(u128 v) {
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+int digitCount(const U256& v) {
+    if (v.fits128()) return digitCount(v.low128());
+    int n = 38;
+    while (n < 77 && cmp(v, pow10w(n)) >= 0) ++n;
+    return n;
+}
+
+// Divides a magnitude by 10^k, rounding half away from zero.
+U256 divRound(const U256& v, int k) {
+    if (k <= 0) return v;
+    if (k > 76) return U256{};
+    U256 q, r;
+    divmod(v, pow10w(k), q, r);
+    U256 twice = add(r, r);
+    if (cmp(twice, pow10w(k)) >= 0) q = add(q, U256::from(1));
+    return q;
+}
+
+// Brings a signed wide magnitude at a scale into a Decimal: reduces the
+// scale (rounding) until it is at most kMaxScale and the mantissa fits.
+Decimal fit(bool negative, U256 mag, int scale) {
+    if (scale > Decimal::kMaxScale) {
+        mag = divRound(mag, scale - Decimal::kMaxScale);
+        scale = Decimal::kMaxScale;
+    }
+    while (!(mag.fits128() && mag.low128() <= static_cast<u128>(kI128Max))) {
+        if (scale == 0) throw std::overflow_error("decimal overflow");
+        mag = divRound(mag, 1);
+        --scale;
+    }
+    i128 m = static_cast<i128>(mag.low128());
+    return Decimal::fromMantissa(negative ? -m : m, scale);
+}
+
+// Value of a mantissa at a wider scale: mag * 10^k.
+U256 scaleUp(u128 mag, int k, bool& overflow) {
+    if (k <= 0) return U256::from(mag);
+    if (k > 76) {
+        overflow = mag != 0;
+        return U256{};
+    }
+    return mul(U256::from(mag), pow10w(k), overflow);
+}
+
+i128 roundDiv(i128 m, int k) {  // m / 10^k, half away from zero, k in 1..38
+    i128 p = pow10i(k);
+    i128 q = m / p;
+    i128 r = m % p;
+    if (r < 0) r = -r;
+    if (r >= p - r) q += (m < 0 ? -1 : 1);
+    return q;
+}
+
+std::string u128ToString(u128 v) {
+    if (v == 0) return "0";
+    char buf[48];
+    int n = 0;
+    while (v) {
+        buf[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    }
+    std::string s;
+    s.reserve(static_cast<std::size_t>(n));
+    while (n) s.push_back(buf[--n]);
+    return s;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Decimal
+
+Decimal::Decimal(long long v) : m_(v), s_(0) {}
+
+Decimal Decimal::fromMantissa(__int128 mantissa, int scale) {
+    Decimal d;
+    if (scale < 0) {
+        // Negative scale means the mantissa counts tens, hundreds, ...
+        bool ov = false;
+        U256 w = scaleUp(magnitude(mantissa), -scale, ov);
+        if (ov) throw std::overflow_error("decimal overflow");
+        return fit(mantissa < 0, w, 0);
+    }
+    if (scale > kMaxScale) {
+        d.m_ = roundDiv(mantissa, std::min(scale - kMaxScale, 38));
+        if (scale - kMaxScale > 38) d.m_ = 0;
+        d.s_ = kMaxScale;
+        return d;
+    }
+    d.m_ = mantissa;
+    d.s_ = scale;
+    return d;
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+    std::size_t i = 0, n = text.size();
+    while (i < n && isBlank(text[i])) ++i;
+    while (n > i && isBlank(text[n - 1])) --n;
+    if (i >= n) return std::nullopt;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+        while (i < n && isBlank(text[i])) ++i;  // "- 5" is accepted like "-5"
+    }
+    std::string digits;  // significant digits, leading zeros dropped
+    int fraction = 0;
+    bool anyDigit = false, point = false;
+    bool lastWasDigit = false;
+    for (; i < n; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            lastWasDigit = true;
+            if (!(digits.empty() && c == '0')) digits.push_back(c);
+            if (point) ++fraction;
+        } else if (c == ',' && !point) {
+            // Group separator: only between digits of the integer part.
+            if (!lastWasDigit || i + 1 >= n || text[i + 1] < '0' || text[i + 1] > '9') return std::nullopt;
+            lastWasDigit = false;
+        } else if (c == '.' && !point) {
+            point = true;
+            lastWasDigit = false;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool expNeg = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            expNeg = text[i] == '-';
+            ++i;
+        }
+        if (i >= n) return std::nullopt;
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (expNeg) exponent = -exponent;
+    }
+    if (i != n) return std::nullopt;
+
+    long scale = fraction - exponent;
+    if (digits.empty()) return Decimal::fromMantissa(0, static_cast<int>(std::clamp(scale, 0L, long(kMaxScale))));
+    if (scale > kMaxScale) {
+        long drop = scale - kMaxScale;
+        long keep = static_cast<long>(digits.size()) - drop;
+        bool roundUp = false;
+        if (keep >= 0 && keep < static_cast<long>(digits.size())) roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
+        if (keep <= 0) {
+            return Decimal::fromMantissa(roundUp ? (negative ? -1 : 1) : 0, kMaxScale);
+        }
+        digits.resize(static_cast<std::size_t>(keep));
+        scale = kMaxScale;
+        if (roundUp) {
+            int k = static_cast<int>(digits.size()) - 1;
+            while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+            if (k < 0) digits.insert(digits.begin(), '1');
+            else ++digits[static_cast<std::size_t>(k)];
+        }
+    }
+    if (digits.size() > 39) return std::nullopt;
+    U256 mag;
+    bool ov = false;
+    for (char c : digits) {
+        mag = mul(mag, U256::from(10), ov);
+        mag = add(mag, U256::from(static_cast<u128>(c - '0')));
+    }
+    if (scale < 0) {
+        if (-scale > 40) return std::nullopt;
+        mag = mul(mag, pow10w(static_cast<int>(-scale)), ov);
+        scale = 0;
+    }
+    if (ov || !mag.fits128() || mag.low128() > static_cast<u128>(kI128Max)) return std::nullopt;
+    i128 m = static_cast<i128>(mag.low128());
+    return Decimal::fromMantissa(negative ? -m : m, static_cast<int>(scale));
+}
+
+Decimal Decimal::fromDouble(double d) {
+    if (!std::isfinite(d)) return Decimal();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    auto r = parse(buf);
+    if (!r) throw std::overflow_error("decimal overflow");
+    return *r;
+}
+
+double Decimal::toDouble() const {
+    // Through the text form, so 0.3 gives the double nearest to 0.3.
+    std::string s = toString();
+    return std::strtod(s.c_str(), nullptr);
+}
+
+long long Decimal::toLong() const {
+    i128 q = m_ / pow10i(s_);
+    if (q > std::numeric_limits<long long>::max()) return std::numeric_limits<long long>::max();
+    if (q < std::numeric_limits<long long>::min()) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(q);
+}
+
+std::string Decimal::toString() const {
+    i128 m = m_;
+    int s = s_;
+    while (s > 0 && m % 10 == 0) {
+        m /= 10;
+        --s;
+    }
+    return fromMantissa(m, s).toString(s);
+}
+
+std::string Decimal::toString(int places) const {
+    if (places < 0) places = 0;
+    Decimal r = round(places);
+    std::string digits = u128ToString(magnitude(r.m_));
+    int s = r.s_;
+    if (s > 0) {
+        if (static_cast<int>(digits.size()) <= s) digits.insert(0, static_cast<std::size_t>(s - static_cast<int>(digits.size()) + 1), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(s), ".");
+    }
+    if (places > s) {
+        if (s == 0) digits.push_back('.');
+        digits.append(static_cast<std::size_t>(places - s), '0');
+    }
+    if (r.m_ < 0) digits.insert(0, "-");
+    return digits;
+}
+
+Decimal Decimal::round(int places) const {
+    if (places >= s_) return *this;
+    int drop = s_ - places;
+    if (drop > 38) return fromMantissa(0, std::max(places, 0));
+    i128 q = roundDiv(m_, drop);
+    if (places < 0) return fromMantissa(q, places);  // scales back up to units
+    return fromMantissa(q, places);
+}
+
+Decimal Decimal::truncate(int places) const {
+    if (places >= s_) return *this;
+    int drop = s_ - places;
+    if (drop > 38) return fromMantissa(0, std::max(places, 0));
+    i128 q = m_ / pow10i(drop);
+    return fromMantissa(q, places);
+}
+
+Decimal Decimal::abs() const { return m_ < 0 ? -*this : *this; }
+
+Decimal Decimal::operator-() const {
+    Decimal r;
+    r.m_ = -m_;
+    r.s_ = s_;
+    return r;
+}
+
+namespace {
+
+// a + sign * b, aligned to the larger scale.
+Decimal addSigned(const Decimal& a, const Decimal& b, bool negateB) {
+    i128 bm = negateB ? -b.mantissa() : b.mantissa();
+    int s = std::max(a.scale(), b.scale());
+    i128 am = a.mantissa();
+    // Fast path: both mantissas scaled up and added within 128 bits.
+    i128 ax, bx, sum;
+    if (!__builtin_mul_overflow(am, pow10i(s - a.scale()), &ax) &&
+        !__builtin_mul_overflow(bm, pow10i(s - b.scale()), &bx) && !__builtin_add_overflow(ax, bx, &sum)) {
+        return Decimal::fromMantissa(sum, s);
+    }
+    bool ov = false;
+    U256 wa = scaleUp(magnitude(am), s - a.scale(), ov);
+    U256 wb = scaleUp(magnitude(bm), s - b.scale(), ov);
+    bool na = am < 0, nb = bm < 0;
+    if (na == nb) return fit(na, add(wa, wb), s);
+    int c = cmp(wa, wb);
+    if (c == 0) return Decimal::fromMantissa(0, s);
+    return c > 0 ? fit(na, sub(wa, wb), s) : fit(nb, sub(wb, wa), s);
+}
+
+}  // namespace
+
+Decimal operator+(const Decimal& a, const Decimal& b) { return addSigned(a, b, false); }
+Decimal operator-(const Decimal& a, const Decimal& b) { return addSigned(a, b, true); }
+
+Decimal operator*(const Decimal& a, const Decimal& b) {
+    int s = a.s_ + b.s_;
+    i128 p;
+    if (!__builtin_mul_overflow(a.m_, b.m_, &p)) {
+        if (s <= Decimal::kMaxScale) return Decimal::fromMantissa(p, s);
+        return Decimal::fromMantissa(roundDiv(p, s - Decimal::kMaxScale), Decimal::kMaxScale);
+    }
+    bool ov = false;
+    U256 w = mul(U256::from(magnitude(a.m_)), U256::from(magnitude(b.m_)), ov);
+    return fit((a.m_ < 0) != (b.m_ < 0), w, s);
+}
+
+Decimal operator/(const Decimal& a, const Decimal& b) {
+    if (b.m_ == 0) throw std::domain_error("division by zero");
+    if (a.m_ == 0) return Decimal();
+    const bool negative = (a.m_ < 0) != (b.m_ < 0);
+    const u128 am = magnitude(a.m_), bm = magnitude(b.m_);
+    // |a/b| lies in [10^(e-1), 10^(e+1)) with e as below; a result scale of
+    // 18 - e gives 18 or 19 significant digits, the second case is redone.
+    const int e = (digitCount(am) - a.s_) - (digitCount(bm) - b.s_);
+    auto quotient = [&](int t, U256& q) {
+        // q = round(am * 10^(t - a.s + b.s) / bm)
+        int k = t - a.s_ + b.s_;
+        bool ov = false;
+        U256 num = U256::from(am), den = U256::from(bm);
+        if (k >= 0) num = mul(num, pow10w(k), ov);
+        else den = mul(den, pow10w(-k), ov);
+        U256 r;
+        divmod(num, den, q, r);
+        if (cmp(add(r, r), den) >= 0) q = add(q, U256::from(1));
+    };
+    int t = std::clamp(18 - e, 0, Decimal::kMaxScale);
+    U256 q;
+    quotient(t, q);
+    if (t > 0 && digitCount(q) > 18) {
+        --t;
+        quotient(t, q);
+    }
+    // Drop trailing zeros so later products keep their precision.
+    while (t > 0 && q.fits128() && q.low128() % 10 == 0 && !q.isZero()) {
+        q = U256::from(q.low128() / 10);
+        --t;
+    }
+    if (q.isZero()) t = 0;
+    return fit(negative, q, t);
+}
+
+bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == std::strong_ordering::equal; }
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    if (a.s_ == b.s_) return a.m_ <=> b.m_;
+    if (a.sign() != b.sign()) return a.sign() <=> b.sign();
+    Decimal d = a - b;
+    return d.sign() <=> 0;
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+namespace {
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int daysInMonth(int y, int m) {
+    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return (m == 2 && leap(y)) ? 29 : d[m - 1];
+}
+
+// Reads "yyyy-mm-dd" / "yyyy/mm/dd" / "yyyy.mm.dd" / "yyyymmdd", optionally
+// followed by a time; answers the number of characters used.
+bool parseDatePart(std::string_view s, std::size_t& i, Date& d) {
+    auto num = [&](int maxDigits, int& out) {
+        std::size_t start = i;
+        int v = 0;
+        while (i < s.size() && i - start < static_cast<std::size_t>(maxDigits) && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+        out = v;
+        return i > start;
+    };
+    std::size_t start = i;
+    int y, m, dd;
+    if (!num(4, y)) return false;
+    if (i - start == 4 && i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        // yyyymmdd
+        if (!num(2, m) || !num(2, dd)) return false;
+    } else {
+        if (i - start != 4 && i - start != 2) return false;
+        if (i - start == 2) y += (y < 50 ? 2000 : 1900);
+        if (i >= s.size() || (s[i] != '-' && s[i] != '/' && s[i] != '.')) return false;
+        char sep = s[i++];
+        if (!num(2, m)) return false;
+        if (i >= s.size() || s[i] != sep) return false;
+        ++i;
+        if (!num(2, dd)) return false;
+    }
+    d = Date{y, m, dd};
+    return d.valid();
+}
+
+bool parseTimePart(std::string_view s, std::size_t& i, Time& t) {
+    auto num = [&](int maxDigits, int& out) {
+        std::size_t start = i;
+        int v = 0;
+        while (i < s.size() && i - start < static_cast<std::size_t>(maxDigits) && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+        out = v;
+        return i > start;
+    };
+    int h, m = 0, sec = 0, micro = 0;
+    if (!num(2, h)) return false;
+    if (i >= s.size() || s[i] != ':') return false;
+    ++i;
+    if (!num(2, m)) return false;
+    if (i < s.size() && s[i] == ':') {
+        ++i;
+        if (!num(2, sec)) return false;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            std::size_t start = i;
+            int v = 0;
+            if (!num(6, v)) return false;
+            for (std::size_t k = i - start; k < 6; ++k) v *= 10;
+            micro = v;
+            while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;  // finer digits ignored
+        }
+    }
+    if (h > 23 || m > 59 || sec > 59) return false;
+    t = Time{h, m, sec, micro};
+    return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string two(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+}  // namespace
+
+bool Date::valid() const {
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+namespace detail {
+
+std::optional<Date> parseDate(std::string_view text) {
+    std::string_view s = trimmed(text);
+    std::size_t i = 0;
+    Date d;
+    if (!parseDatePart(s, i, d)) return std::nullopt;
+    if (i == s.size()) return d;
+    // A datetime text gives its date.
+    if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
+    while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
+    Time t;
+    if (!parseTimePart(s, i, t) || i != s.size()) return std::nullopt;
+    return d;
+}
+
+std::optional<Time> parseTime(std::string_view text) {
+    std::string_view s = trimmed(text);
+    std::size_t i = 0;
+    Time t;
+    if (parseTimePart(s, i, t) && i == s.size()) return t;
+    i = 0;
+    Date d;
+    if (parseDatePart(s, i, d)) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
+        if (i == s.size()) return Time{};
+        if (parseTimePart(s, i, t) && i == s.size()) return t;
+    }
+    return std::nullopt;
+}
+
+std::optional<DateTime> parseDateTime(std::string_view text) {
+    std::string_view s = trimmed(text);
+    std::size_t i = 0;
+    Date d;
+    if (!parseDatePart(s, i, d)) return std::nullopt;
+    DateTime dt{d, Time{}};
+    if (i == s.size()) return dt;
+    if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
+    while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
+    if (!parseTimePart(s, i, dt.time) || i != s.size()) return std::nullopt;
+    return dt;
+}
+
+std::string dateText(const Date& d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return b;
+}
+
+std::string timeText(const Time& t) {
+    std::string s = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+    if (t.micro) {
+        char b[16];
+        std::snprintf(b, sizeof b, ".%06d", t.micro);
+        s += b;
+    }
+    return s;
+}
+
+std::string doubleText(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    std::string s = buf;
+    if (s == "-0") s = "0";
+    return s;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// Value
+
+const char* typeName(VType t) {
+    switch (t) {
+        case VType::Any: return "any";
+        case VType::String: return "string";
+        case VType::Integer: return "integer";
+        case VType::Long: return "long";
+        case VType::LongLong: return "longlong";
+        case VType::Decimal: return "decimal";
+        case VType::Double: return "double";
+        case VType::Date: return "date";
+        case VType::Time: return "time";
+        case VType::DateTime: return "datetime";
+        case VType::Boolean: return "boolean";
+    }
+    return "?";
+}
+
+bool Value::isNumeric() const {
+    return t_ == VType::Integer || t_ == VType::Long || t_ == VType::LongLong || t_ == VType::Decimal || t_ == VType::Double;
+}
+
+std::string Value::str() const {
+    if (isNull()) return {};
+    switch (v_.index()) {
+        case 1: return std::get<std::string>(v_);
+        case 2: return std::to_string(std::get<long long>(v_));
+        case 3: return std::get<Decimal>(v_).toString();
+        case 4: return detail::doubleText(std::get<double>(v_));
+        case 5: return std::get<bool>(v_) ? "true" : "false";
+        case 6: return detail::dateText(std::get<Date>(v_));
+        case 7: return detail::timeText(std::get<Time>(v_));
+        case 8: {
+            const auto& dt = std::get<DateTime>(v_);
+            return detail::dateText(dt.date) + " " + detail::timeText(dt.time);
+        }
+    }
+    return {};
+}
+
+Decimal Value::dec() const {
+    switch (v_.index()) {
+        case 1: return Decimal::parse(std::get<std::string>(v_)).value_or(Decimal());
+        case 2: return Decimal(std::get<long long>(v_));
+        case 3: return std::get<Decimal>(v_);
+        case 4:
+            try {
+                return Decimal::fromDouble(std::get<double>(v_));
+            } catch (const std::overflow_error&) {
+                return Decimal();
+            }
+        case 5: return Decimal(std::get<bool>(v_) ? 1 : 0);
+    }
+    return Decimal();
+}
+
+double Value::dbl() const {
+    switch (v_.index()) {
+        case 1: {
+            auto d = Decimal::parse(std::get<std::string>(v_));
+            if (d) return d->toDouble();
+            return 0.0;
+        }
+        case 2: return static_cast<double>(std::get<long long>(v_));
+        case 3: return std::get<Decimal>(v_).toDouble();
+        case 4: return std::get<double>(v_);
+        case 5: return std::get<bool>(v_) ? 1.0 : 0.0;
+    }
+    return 0.0;
+}
+
+long long Value::lng() const {
+    switch (v_.index()) {
+        case 1: return dec().toLong();
+        case 2: return std::get<long long>(v_);
+        case 3: return std::get<Decimal>(v_).toLong();
+        case 4: {
+            double d = std::trunc(std::get<double>(v_));
+            if (!(d == d)) return 0;
+            if (d >= 9.2e18) return std::numeric_limits<long long>::max();
+            if (d <= -9.2e18) return std::numeric_limits<long long>::min();
+            return static_cast<long long>(d);
+        }
+        case 5: return std::get<bool>(v_) ? 1 : 0;
+    }
+    return 0;
+}
+
+bool Value::boolean() const {
+    switch (v_.index()) {
+        case 1: {
+            std::string_view s = trimmed(std::get<std::string>(v_));
+            if (s.size() == 4 && (s[0] == 't' || s[0] == 'T') && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e') return true;
+            auto d = Decimal::parse(s);
+            return d && !d->isZero();
+        }
+        case 2: return std::get<long long>(v_) != 0;
+        case 3: return !std::get<Decimal>(v_).isZero();
+        case 4: return std::get<double>(v_) != 0.0;
+        case 5: return std::get<bool>(v_);
+    }
+    return false;
+}
+
+Date Value::date() const {
+    switch (v_.index()) {
+        case 1: return detail::parseDate(std::get<std::string>(v_)).value_or(Date{});
+        case 6: return std::get<Date>(v_);
+        case 8: return std::get<DateTime>(v_).date;
+    }
+    return Date{};
+}
+
+Time Value::time() const {
+    switch (v_.index()) {
+        case 1: return detail::parseTime(std::get<std::string>(v_)).value_or(Time{});
+        case 7: return std::get<Time>(v_);
+        case 8: return std::get<DateTime>(v_).time;
+    }
+    return Time{};
+}
+
+DateTime Value::datetime() const {
+    switch (v_.index()) {
+        case 1: return detail::parseDateTime(std::get<std::string>(v_)).value_or(DateTime{});
+        case 6: return DateTime{std::get<Date>(v_), Time{}};
+        case 7: return DateTime{Date{}, std::get<Time>(v_)};
+        case 8: return std::get<DateTime>(v_);
+    }
+    return DateTime{};
+}
+
+Value Value::as(VType t) const {
+    if (isNull()) return null(t);
+    if (t == t_ || t == VType::Any) return *this;
+    switch (t) {
+        case VType::Any: return *this;
+        case VType::String: return Value(str());
+        case VType::Integer: return integer(static_cast<int>(static_cast<int16_t>(lng())));
+        case VType::Long: {
+            Value r(static_cast<long long>(static_cast<int32_t>(static_cast<std::uint32_t>(lng()))));
+            r.t_ = VType::Long;
+            return r;
+        }
+        case VType::LongLong: return Value(lng());
+        case VType::Decimal: return Value(dec());
+        case VType::Double: return Value(dbl());
+        case VType::Date: return Value(date());
+        case VType::Time: return Value(time());
+        case VType::DateTime: return Value(datetime());
+        case VType::Boolean: return Value(boolean());
+    }
+    return *this;
+}
+
+namespace {
+
+enum class NumKind { None, Int, Dec, Dbl };
+
+NumKind kindOf(const Value& v) {
+    switch (v.type()) {
+        case VType::Integer:
+        case VType::Long:
+        case VType::LongLong: return NumKind::Int;
+        case VType::Decimal: return NumKind::Dec;
+        case VType::Double: return NumKind::Dbl;
+        default: return NumKind::None;
+    }
+}
+
+bool isDateLike(VType t) { return t == VType::Date || t == VType::DateTime; }
+
+VType intResultType(const Value& a, const Value& b) {
+    return (a.type() == VType::LongLong || b.type() == VType::LongLong) ? VType::LongLong : VType::Long;
+}
+
+Value makeInt(long long v, VType t) {
+    return t == VType::LongLong ? Value(v) : Value(static_cast<long>(v));
+}
+
+// Result type of an arithmetic between two values (for the null it gives).
+VType arithType(const Value& a, const Value& b) {
+    NumKind ka = kindOf(a), kb = kindOf(b);
+    if (ka == NumKind::Dbl || kb == NumKind::Dbl) return VType::Double;
+    if (ka == NumKind::Dec || kb == NumKind::Dec) return VType::Decimal;
+    if (ka == NumKind::Int && kb == NumKind::Int) return intResultType(a, b);
+    if (a.type() == VType::String && b.type() == VType::String) return VType::String;
+    if (a.type() != VType::Any) return a.type();
+    return b.type();
+}
+
+enum class Op { Add, Sub, Mul, Div };
+
+Value arith(const Value& a, const Value& b, Op op) {
+    if (a.isNull() || b.isNull()) return Value::null(arithType(a, b));
+    if (op == Op::Add && a.isText() && b.isText()) return Value(a.str() + b.str());
+    NumKind ka = kindOf(a), kb = kindOf(b);
+    if (ka == NumKind::None || kb == NumKind::None) return Value::null(arithType(a, b));
+    if (ka == NumKind::Dbl || kb == NumKind::Dbl) {
+        double x = a.dbl(), y = b.dbl();
+        switch (op) {
+            case Op::Add: return Value(x + y);
+            case Op::Sub: return Value(x - y);
+            case Op::Mul: return Value(x * y);
+            case Op::Div:
+                if (y == 0.0) return Value::null(VType::Double);
+                return Value(x / y);
+        }
+    }
+    if (ka == NumKind::Int && kb == NumKind::Int && op != Op::Div) {
+        long long x = a.lng(), y = b.lng(), r = 0;
+        bool ov = false;
+        switch (op) {
+            case Op::Add: ov = __builtin_add_overflow(x, y, &r); break;
+            case Op::Sub: ov = __builtin_sub_overflow(x, y, &r); break;
+            case Op::Mul: ov = __builtin_mul_overflow(x, y, &r); break;
+            case Op::Div: break;
+        }
+        if (!ov) return makeInt(r, intResultType(a, b));
+        // Beyond 64 bits the exact decimal carries on.
+    }
+    try {
+        Decimal x = a.dec(), y = b.dec();
+        switch (op) {
+            case Op::Add: return Value(x + y);
+            case Op::Sub: return Value(x - y);
+            case Op::Mul: return Value(x * y);
+            case Op::Div:
+                if (y.isZero()) return Value::null(VType::Decimal);
+                return Value(x / y);
+        }
+    } catch (const std::overflow_error&) {
+        return Value::null(VType::Decimal);
+    }
+    return Value();
+}
+
+}  // namespace
+
+Value operator+(const Value& a, const Value& b) { return arith(a, b, Op::Add); }
+Value operator-(const Value& a, const Value& b) { return arith(a, b, Op::Sub); }
+Value operator*(const Value& a, const Value& b) { return arith(a, b, Op::Mul); }
+Value operator/(const Value& a, const Value& b) { return arith(a, b, Op::Div); }
+
+Value Value::operator-() const {
+    if (isNull()) return *this;
+    switch (t_) {
+        case VType::Integer: return integer(static_cast<int>(-lng()));
+        case VType::Long:
+        case VType::LongLong: {
+            long long v = lng();
+            if (v == std::numeric_limits<long long>::min()) return Value(-dec());
+            return makeInt(-v, t_);
+        }
+        case VType::Decimal: return Value(-std::get<Decimal>(v_));
+        case VType::Double: return Value(-std::get<double>(v_));
+        default: return null(t_);
+    }
+}
+
+std::optional<std::strong_ordering> compare(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return std::nullopt;
+    NumKind ka = kindOf(a), kb = kindOf(b);
+    if (ka != NumKind::None && kb != NumKind::None) {
+        if (ka == NumKind::Int && kb == NumKind::Int) return a.lng() <=> b.lng();
+        if (ka == NumKind::Dbl || kb == NumKind::Dbl) {
+            double x = a.dbl(), y = b.dbl();
+            if (x < y) return std::strong_ordering::less;
+            if (x > y) return std::strong_ordering::greater;
+            if (x == y) return std::strong_ordering::equal;
+            return std::nullopt;  // NaN
+        }
+        return a.dec() <=> b.dec();
+    }
+    if (a.isText() && b.isText()) {
+        int c = compareText(std::get<std::string>(a.v_), std::get<std::string>(b.v_));
+        return c < 0 ? std::strong_ordering::less : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+    }
+    if (isDateLike(a.type()) && isDateLike(b.type())) {
+        if (a.type() == VType::Date && b.type() == VType::Date) return a.date() <=> b.date();
+        return a.datetime() <=> b.datetime();
+    }
+    if (a.type() == VType::Time && b.type() == VType::Time) return a.time() <=> b.time();
+    if (a.type() == VType::Boolean && b.type() == VType::Boolean) return a.boolean() <=> b.boolean();
+    return std::nullopt;
+}
+
+bool operator==(const Value& a, const Value& b) {
+    auto c = compare(a, b);
+    return c && *c == std::strong_ordering::equal;
+}
+bool operator!=(const Value& a, const Value& b) {
+    auto c = compare(a, b);
+    return c && *c != std::strong_ordering::equal;
+}
+bool operator<(const Value& a, const Value& b) {
+    auto c = compare(a, b);
+    return c && *c == std::strong_ordering::less;
+}
+bool operator>(const Value& a, const Value& b) {
+    auto c = compare(a, b);
+    return c && *c == std::strong_ordering::greater;
+}
+bool operator<=(const Value& a, const Value& b) {
+    auto c = compare(a, b);
+    return c && *c != std::strong_ordering::greater;
+}
+bool operator>=(const Value& a, const Value& b) {
+    auto c = compare(a, b);
+    return c && *c != std::strong_ordering::less;
+}
+
+// ---------------------------------------------------------------------------
+// GBK
+
+namespace {
+
+// Decodes one UTF-8 character at s[i]; answers -1 for a malformed byte
+// (which is then consumed alone).
+long decodeUtf8(std::string_view s, std::size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    int len = 0;
+    long cp = 0;
+    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+    else { ++i; return -1; }
+    if (i + static_cast<std::size_t>(len) > s.size()) { ++i; return -1; }
+    for (int k = 1; k < len; ++k) {
+        unsigned char d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((d & 0xC0) != 0x80) { ++i; return -1; }
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    i += static_cast<std::size_t>(len);
+    return cp;
+}
+
+// GBK code of every character of the Basic Multilingual Plane (0 when the
+// code page has none), built once through iconv.
+const std::vector<std::uint16_t>& gbkTable() {
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> t(0x10000, 0);
+        iconv_t cd = iconv_open("GBK", "UTF-32LE");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+        for (std::uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+            if (cp >= 0xD800 && cp < 0xE000) continue;
+            char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF), 0, 0};
+            char out[8];
+            char* ip = in;
+            char* op = out;
+            std::size_t il = 4, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && op - out == 2) {
+                t[cp] = static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+            }
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
+
+// Sort key of one character: ASCII bytes and GBK codes keep the code
+// page's order; characters outside it sort after all of them, by code point,
+// and malformed bytes last.
+std::uint32_t sortKey(long cp) {
+    if (cp < 0) return 0xFFFFFFFFu;
+    if (cp < 0x80) return static_cast<std::uint32_t>(cp) << 8;  // a single byte before any lead byte's pair
+    if (cp < 0x10000) {
+        std::uint16_t g = gbkTable()[static_cast<std::size_t>(cp)];
+        if (g) return g;  // lead byte 0x81.. > any ASCII shifted? see below
+    }
+    return 0x01000000u + static_cast<std::uint32_t>(cp);
+}
+
+// Runs iconv over a whole text, putting '?' for what cannot be converted.
+std::string convert(const char* to, const char* from, std::string_view text, bool fromUtf8) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() * 2 + 4);
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char buf[4096];
+    while (inLeft > 0) {
+        char* op = buf;
+        std::size_t outLeft = sizeof buf;
+        std::size_t r = iconv(cd, &in, &inLeft, &op, &outLeft);
+        out.append(buf, static_cast<std::size_t>(op - buf));
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: skip one character of the input, write '?'.
+            std::size_t skip = 1;
+            if (fromUtf8) {
+                std::size_t i = 0;
+                decodeUtf8(std::string_view(in, inLeft), i);
+                skip = i ? i : 1;
+            } else {
+                unsigned char c = static_cast<unsigned char>(*in);
+                if (c >= 0x81 && c <= 0xFE && inLeft >= 2) {
+                    unsigned char d = static_cast<unsigned char>(in[1]);
+                    if ((d >= 0x40 && d <= 0x7E) || (d >= 0x80 && d <= 0xFE)) skip = 2;
+                }
+            }
+            skip = std::min(skip, inLeft);
+            in += skip;
+            inLeft -= skip;
+            out.push_back('?');
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    char* op = buf;
+    std::size_t outLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &op, &outLeft);
+    out.append(buf, static_cast<std::size_t>(op - buf));
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+int compareText(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+        if (ca < 0x80 && cb < 0x80) {
+            if (ca != cb) return ca < cb ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        std::uint32_t ka = sortKey(decodeUtf8(a, i));
+        std::uint32_t kb = sortKey(decodeUtf8(b, j));
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+std::string utf8ToGbk(std::string_view utf8) { return convert("GBK", "UTF-8", utf8, true); }
+std::string gbkToUtf8(std::string_view gbk) { return convert("UTF-8", "GBK", gbk, false); }
+
+std::size_t gbkLength(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        long cp = decodeUtf8(utf8, i);
+        if (cp >= 0x80 && cp < 0x10000 && gbkTable()[static_cast<std::size_t>(cp)]) n += 2;
+        else n += 1;  // ASCII, or the '?' that stands for it in GBK
+    }
+    return n;
+}
+
+}  // namespace host
