@@ -1,0 +1,296 @@
+// The data-bound grid: DataWindow (a control on a window) and DataStore
+// (the same without a display). Scripts call the host's methods by their
+// names; the operator's actions enter through the Operator* calls, which a
+// front-end and the scenario tests use, so that the real edit cycle runs.
+//
+// Events raised by name (TriggerEvent), with their arguments:
+//   retrievestart()                      answer 0 go on, 1 no retrieve, 2 keep the rows (append)
+//   retrieverow(row)                     answer 1 stops the retrieve
+//   retrieveend(rowcount)
+//   updatestart()                        answer 1 cancels the update
+//   updateend(inserted, updated, deleted)
+//   dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row)   answer 1: no message
+//   itemchanged(row, colname, data)      answer 0 accept, 1 reject and keep focus, 2 reject and move
+//   itemerror(row, colname, data)        answer 0 message, 1 silent, 2 accept anyway, 3 silent and move
+//   editchanged(row, colname, data)
+//   rowfocuschanging(currentrow, newrow) answer 1 keeps the row
+//   rowfocuschanged(currentrow)
+//   itemfocuschanged(row, colname)
+//   clicked(xpos, ypos, row, objname), doubleclicked(xpos, ypos, row, objname)
+//   buttonclicking(row, objname)         answer 1 cancels the click
+//   buttonclicked(row, actionreturncode, objname)
+//   sqlpreview(sqltype, sqlsyntax, buffer, row)   answer 1 skips the statement
+// `buffer` is 1 primary, 2 delete, 3 filter; objname is a column or object name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "host/control.h"
+#include "host/griddef.h"
+#include "host/transaction.h"
+#include "host/value.h"
+
+namespace host {
+
+class Expression;
+
+enum class Buffer { Primary, Filter, Delete };
+enum class ItemStatus { NotModified, DataModified, New, NewModified };
+const char* itemStatusName(ItemStatus s);  // "NotModified!", ...
+
+// How the grid shows a message to the operator (validation failures, the
+// default of dberror). Answers the 1-based button pressed. icon: 0
+// information, 1 stop sign, 2 exclamation, 3 question; buttons: 0 OK.
+// When unset the grid shows the message through host::MessageBox.
+using GridMessageFn = int (*)(const std::string& title, const std::string& text, int icon,
+                              int buttons, int defaultButton);
+extern GridMessageFn gridMessageHook;
+
+// The host's own text for a value that fails its column's check.
+std::string standardItemErrorText(const std::string& editText);
+
+class DataWindow;
+
+// A front-end follows the grid through a listener. Rows are 1-based rows of
+// the primary buffer; column is a 1-based column number (0 none). While
+// redraw is off nothing is sent; turning it on sends rowsChanged(0, 0).
+class GridListener {
+public:
+    virtual ~GridListener() = default;
+    virtual void rowsInserted(DataWindow&, long row, long count) {}
+    virtual void rowsDeleted(DataWindow&, long row, long count) {}
+    // firstRow 0: every row may have changed (sort, filter, redraw).
+    virtual void rowsChanged(DataWindow&, long firstRow, long lastRow) {}
+    virtual void itemChanged(DataWindow&, long row, int column) {}
+    virtual void rowsRetrieved(DataWindow&, long rowCount) {}
+    virtual void gridReset(DataWindow&) {}
+    virtual void currentChanged(DataWindow&, long row, int column) {}
+    virtual void editTextChanged(DataWindow&, const std::string& text) {}
+    virtual void propertyModified(DataWindow&, const std::string& object, const std::string& property) {}
+    virtual void definitionChanged(DataWindow&) {}
+    virtual void selectionChanged(DataWindow&, long row) {}
+};
+
+// --- render model -------------------------------------------------------------
+
+struct RenderedItem {
+    std::string name;        // object or column name
+    std::string kind;        // "column", "compute", "text", "button", "picture", ...
+    std::string text;        // formatted for display
+    Value value;             // raw value (columns and computes)
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string alignment;   // "left", "right", "center"
+    long color = 0;          // text colour
+    int fontWeight = 400;
+};
+
+struct RenderedBand {
+    enum class Kind { Header, GroupHeader, Detail, GroupTrailer, Summary, Footer };
+    Kind kind = Kind::Detail;
+    int group = 0;           // group level for group headers/trailers
+    long row = 0;            // detail row, or the first/last row of the group
+    long background = -1;    // band colour, -1 default
+    std::vector<RenderedItem> items;
+};
+
+// --- the grid ----------------------------------------------------------------
+
+class DataWindow : public Control {
+public:
+    explicit DataWindow(std::string name = {});
+    ~DataWindow() override;
+    DataWindow(const DataWindow&) = delete;
+    DataWindow& operator=(const DataWindow&) = delete;
+
+    std::string kind() const override { return "datawindow"; }
+
+    // --- definition -------------------------------------------------------------
+    // Assigns a definition of the library by name; "" clears. An unknown
+    // name leaves the grid without a definition (SetTransObject answers -1).
+    // Answers 1 or -1.
+    int SetDataObject(const std::string& name);
+    const std::string& DataObject() const { return dataObject_; }
+    // Builds the grid from a definition text. Answers 1, or -1 with `error`.
+    int Create(const std::string& syntax, std::string& error);
+    int Create(const std::string& syntax) { std::string e; return Create(syntax, e); }
+    bool hasDefinition() const { return def_ != nullptr; }
+    const GridDef* definition() const { return def_.get(); }
+
+    // --- transaction and retrieve -----------------------------------------------
+    int SetTransObject(Transaction& trans);
+    int SetTransObject(Transaction* trans);
+    Transaction* transObject() const { return trans_; }
+    long Retrieve(const Values& args = {});
+    template <class A, class... R>
+        requires(!std::is_same_v<std::decay_t<A>, Values>)
+    long Retrieve(A&& a, R&&... rest) {
+        return Retrieve(Values{Value(std::forward<A>(a)), Value(std::forward<R>(rest))...});
+    }
+    int Reset();
+    std::string GetSQLSelect() const;
+    int SetSQLSelect(const std::string& sql);
+
+    // --- rows ---------------------------------------------------------------------
+    long InsertRow(long row);                 // 0 appends; answers the new row or -1
+    int DeleteRow(long row);                  // 0 the current row; 1 or -1
+    int RowsCopy(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to);
+    int RowsMove(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to);
+    int RowsDiscard(long startRow, long endRow, Buffer buffer);
+    long RowCount() const;
+    long FilteredCount() const;
+    long DeletedCount() const;
+    long ModifiedCount() const;
+
+    // --- items --------------------------------------------------------------------
+    // Columns by name or by 1-based number. SetItem raises no event; it
+    // answers 1, or -1 for a bad row or column or a value of the wrong kind.
+    int SetItem(long row, const std::string& column, const Value& v);
+    int SetItem(long row, int column, const Value& v);
+    // The value of a column or computed field (null kept), converted to the
+    // kind the name asks for. Bad row or column: null.
+    Value GetItemString(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemString(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemNumber(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemNumber(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemDecimal(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemDecimal(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemDateTime(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemDateTime(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemDate(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemDate(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItemTime(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    // The value in the column's own type.
+    Value GetItem(long row, const std::string& column, Buffer b = Buffer::Primary, bool original = false) const;
+    Value GetItem(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    // The display text of a drop-down column's value (its code table or its
+    // child grid); the value's text otherwise.
+    std::string LookupDisplay(long row, const std::string& column) const;
+
+    // column 0 (or "") means the row.
+    ItemStatus GetItemStatus(long row, int column, Buffer b = Buffer::Primary) const;
+    ItemStatus GetItemStatus(long row, const std::string& column, Buffer b = Buffer::Primary) const;
+    int SetItemStatus(long row, int column, Buffer b, ItemStatus s);
+    int SetItemStatus(long row, const std::string& column, Buffer b, ItemStatus s);
+
+    // --- current cell, edit text ------------------------------------------------------
+    long GetRow() const { return curRow_; }
+    int SetRow(long row);
+    int ScrollToRow(long row);
+    int GetColumn() const { return curCol_ + 1; }  // 0 none
+    std::string GetColumnName() const;
+    int SetColumn(int column);
+    int SetColumn(const std::string& column);
+    // The edit text of the current cell.
+    std::string GetText() const;
+    void SetText(const std::string& text) override;  // replaces the edit text (pending)
+    std::string Text() const override { return GetText(); }
+    // Accepts the pending edit: 1 nothing pending or accepted, -1 rejected.
+    int AcceptText();
+
+    // --- selection ----------------------------------------------------------------------
+    int SelectRow(long row, bool select);     // row 0: every row
+    bool IsSelected(long row) const;
+    long GetSelectedRow(long afterRow) const; // 0 none
+
+    // --- find, filter, sort ---------------------------------------------------------------
+    // First matching row from start to end (backward when end < start); 0
+    // none; -1 bad expression, -5 bad arguments.
+    long Find(const std::string& expr, long start, long end);
+    int SetFilter(const std::string& expr);
+    int Filter();
+    int SetSort(const std::string& spec);
+    int Sort();
+
+    // --- drop-down children -------------------------------------------------------------
+    // The child grid of a dddw column: 1 and the child, -1 when the column
+    // has no child grid. The child has its own transaction, retrieve and
+    // filter and lives as long as this grid's definition.
+    int GetChild(const std::string& column, DataWindow*& child);
+
+    // --- Modify / Describe -----------------------------------------------------------------
+    std::string Modify(const std::string& text);
+    std::string Describe(const std::string& text) const;
+    // A property of an object for one row (property expressions evaluated);
+    // for a front-end. Answers "" when absent.
+    std::string propertyFor(const std::string& object, const std::string& prop, long row) const;
+
+    int SetRedraw(bool on);
+    bool redraw() const { return redraw_; }
+
+    // --- update ----------------------------------------------------------------------------
+    int Update(bool accept = true, bool resetFlags = true);
+    int ResetUpdate();
+
+    // --- export ------------------------------------------------------------------------------
+    // format "text" (tab separated) or "csv"; GBK on disk. An empty file
+    // name asks the operator through the file dialog hook.
+    int SaveAs(const std::string& file, const std::string& format, bool headings);
+    // The text SaveAs writes, in UTF-8.
+    std::string exportText(const std::string& format, bool headings) const;
+
+    // --- for front-ends -----------------------------------------------------------------------
+    void addListener(GridListener* l);
+    void removeListener(GridListener* l);
+    std::vector<RenderedBand> Render() const;
+    // Formatted text of a cell as shown (display format, code table).
+    std::string displayText(long row, int column) const;
+    // Whether the operator can edit the cell now (tab order, protect, read-only).
+    bool cellEditable(long row, int column) const;
+    int columnCount() const;
+    std::string columnName(int column) const;  // 1-based
+    int columnNumber(const std::string& name) const;  // 0 when absent
+    bool editPending() const { return editPending_; }
+    // The text of the last message the grid showed (tests and status lines).
+    const std::string& lastMessage() const { return lastMessage_; }
+
+    // --- operator entry points ---------------------------------------------------------------
+    // Moves the focus to a cell (accepting a pending edit first). Answers 1
+    // moved, 0 row moved but the column cannot take the focus, -1 refused
+    // (the pending value was rejected and keeps the focus, or a bad row).
+    int OperatorSetCell(long row, const std::string& column);
+    int OperatorSetCell(long row, int column);
+    // Replaces the edit text of the current cell (raises editchanged).
+    // -1 when the cell cannot be edited.
+    int OperatorType(const std::string& text);
+    // Enter: accepts the pending edit. 1 accepted, -1 rejected.
+    int OperatorEnter();
+    // Tab: accepts and moves to the next column in tab order.
+    int OperatorTab();
+    int OperatorClick(long row, const std::string& object);
+    int OperatorClickButton(const std::string& button, long row);
+    int OperatorDoubleClick(long row, const std::string& object);
+    // Picks an entry of a drop-down column (ddlb / dddw / checkbox) by its
+    // data value: moves there, sets the text and accepts it at once.
+    int OperatorSelectDropDown(long row, const std::string& column, const std::string& dataValue);
+
+    struct Impl;
+
+protected:
+    // A DataStore has no display; it tells the grid so.
+    explicit DataWindow(std::string name, bool display);
+
+private:
+    friend struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<GridDef> def_;
+    std::string dataObject_;
+    Transaction* trans_ = nullptr;
+    long curRow_ = 0;
+    int curCol_ = -1;
+    std::string editText_;
+    bool editPending_ = false;
+    bool redraw_ = true;
+    std::string lastMessage_;
+};
+
+class DataStore : public DataWindow {
+public:
+    explicit DataStore(std::string name = {});
+    std::string kind() const override { return "datastore"; }
+};
+
+}  // namespace host
