@@ -37,9 +37,16 @@ public:
     virtual std::string Text() const { return text_; }
     virtual void SetText(const std::string& t) { text_ = t; changed("text"); }
 
-    // Keyboard focus: answers 1 (the window records the focused control).
+    // Keyboard focus: answers 1 (the window records the focused control),
+    // -1 when the control has no window, is disabled, or the control that
+    // has the focus keeps it (see focusLeaving).
     virtual int SetFocus();
     bool HasFocus() const;
+    // Called before the control loses the keyboard focus; answering false
+    // keeps it there (a grid whose pending edit was rejected).
+    virtual bool focusLeaving() { return true; }
+    // Called after the control received the focus.
+    virtual void focusGained() {}
 
     void SetEnabled(bool b) { Enabled = b; changed("enabled"); }
     void SetVisible(bool b) { Visible = b; changed("visible"); }
