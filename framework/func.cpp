@@ -1,0 +1,234 @@
+#include "framework/func.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "framework/global.h"
+#include "framework/tables.h"
+#include "host/functions.h"
+#include "host/ui.h"
+
+namespace framework {
+
+pub_u_func gfunc;
+pub_u_external_func gefunc;
+
+namespace {
+
+host::Transaction* g_sqlca = nullptr;
+
+std::string trimRight(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.pop_back();
+    return s;
+}
+
+std::string trim(std::string s) {
+    s = trimRight(std::move(s));
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool validTypeCode(const std::string& code) {
+    if (code.empty() || code.size() > 4) return false;
+    for (char c : code)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string dbError(const host::Transaction& tx) {
+    return "错误代码：" + std::to_string(tx.SQLDBCode) + "\r\n错误信息：" + tx.SQLErrText;
+}
+
+}  // namespace
+
+host::Transaction& sqlca() {
+    if (!g_sqlca) throw std::logic_error("framework: no transaction object set (setSqlca)");
+    return *g_sqlca;
+}
+bool hasSqlca() { return g_sqlca != nullptr; }
+void setSqlca(host::Transaction* tx) { g_sqlca = tx; }
+
+std::string todayYYMMDD() {
+    host::Date d = host::clockNow().date;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d", d.year % 100, d.month % 100, d.day % 100);
+    return buf;
+}
+
+// --- pub_f_xsubs --------------------------------------------------------------
+
+std::string pub_u_func::pub_f_xsubs(std::string_view text, std::string_view sep, int n) const {
+    if (n < 1 || sep.empty()) return {};
+    std::size_t start = 0;
+    for (int part = 1;; ++part) {
+        std::size_t pos = text.find(sep, start);
+        if (part == n) return std::string(text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
+        if (pos == std::string_view::npos) return {};
+        start = pos + sep.size();
+    }
+}
+
+// --- sheet numbers -------------------------------------------------------------
+
+std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, std::string& error,
+                            const std::string& today) {
+    std::string code = trim(typeCode);
+    if (!validTypeCode(code)) {
+        error = "单据类型[" + typeCode + "]不正确";
+        return {};
+    }
+    std::string day = today.empty() ? todayYYMMDD() : today;
+    const std::string table = systab::kSheetCounter;
+    // A counter row for every type code; a new code gets its row here.
+    // ON CONFLICT DO NOTHING keeps two workstations that meet a new code at
+    // the same moment from failing the unit of work.
+    if (tx.execute("insert into " + table + " (sheet_type, last_day, last_no) values (?, ?, 0) on conflict do nothing",
+                   {code, day}) < 0) {
+        error = dbError(tx);
+        return {};
+    }
+    // The increment locks the row until the caller's unit ends: a second
+    // workstation waits here and then counts on from the committed value.
+    if (tx.execute("update " + table +
+                       " set last_no = case when last_day = ? then last_no + 1 else 1 end, last_day = ?"
+                       " where sheet_type = ?",
+                   {day, day, code}) < 0) {
+        error = dbError(tx);
+        return {};
+    }
+    if (tx.SQLNRows != 1) {
+        error = "单据号计数器[" + code + "]不存在";
+        return {};
+    }
+    host::Value last;
+    if (tx.selectInto("select last_no from " + table + " where sheet_type = ?", {code}, {&last}) != 0) {
+        error = tx.SQLCode == 100 ? "单据号计数器[" + code + "]不存在" : dbError(tx);
+        return {};
+    }
+    long long n = last.lng();
+    std::string seq = std::to_string(n);
+    if (seq.size() < 4) seq.insert(0, 4 - seq.size(), '0');
+    std::string number = code + day + seq;
+    if (number.size() > 14 || n < 1) {
+        error = "单据类型[" + code + "]当日的单据号已用完";
+        return {};
+    }
+    return number;
+}
+
+std::string pub_u_func::pub_f_get_sheeno(const std::string& typeCode) {
+    std::string error;
+    std::string no = drawSheetNumber(sqlca(), typeCode, error);
+    if (no.empty())
+        host::MessageBox(gvar.apptitle, "取单据号失败！\r\n" + error, host::Icon::StopSign);
+    return no;
+}
+
+// --- approval --------------------------------------------------------------------
+
+int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::string& headTable,
+                 std::string& error) {
+    std::string table = lower(trim(headTable));
+    if (!isSheetHeadTable(table)) {
+        error = "[" + headTable + "]不是单据表";
+        return -1;
+    }
+    if (trim(sheetNo).empty()) {
+        error = "单据号为空";
+        return 0;
+    }
+    if (tx.execute("update " + table + " set approve_flag = '1' where sheet_no = ? and approve_flag = '0'",
+                   {sheetNo}) < 0) {
+        error = dbError(tx);
+        tx.rollback();
+        return -1;
+    }
+    if (tx.SQLNRows != 1) {
+        error = "单据[" + trim(sheetNo) + "]不存在或已审核";
+        tx.rollback();
+        return 0;
+    }
+    if (tx.commit() < 0) {
+        error = dbError(tx);
+        tx.rollback();
+        return -1;
+    }
+    return 1;
+}
+
+bool pub_u_func::pub_f_approve(const std::string& sheetNo, const std::string& headTable) {
+    std::string error;
+    int rc = approveSheet(sqlca(), sheetNo, headTable, error);
+    if (rc == 1) return true;
+    host::MessageBox(gvar.apptitle, "单据审核失败！\r\n" + error, host::Icon::StopSign);
+    return false;
+}
+
+std::string pub_u_func::pub_f_if_sheetapproved(const std::string& table, const std::string& sheetNo) {
+    std::string t = lower(trim(table));
+    if (!isSheetHeadTable(t)) return "-1";
+    host::Transaction& tx = sqlca();
+    host::Value n;
+    if (tx.selectInto("select count(*) from " + t + " where sheet_no = ? and approve_flag = '1'", {sheetNo}, {&n}) < 0)
+        return "-1";
+    return n.lng() > 0 ? "1" : "0";
+}
+
+// --- normalisation -----------------------------------------------------------------
+
+host::Value pub_u_func::pub_f_dec2dec(const host::Value& v) const {
+    if (v.isNull()) return host::Value::null(host::VType::Decimal);
+    return host::Value(v.dec().round(4));
+}
+
+host::Decimal pub_u_func::pub_f_dec2dec(const host::Decimal& d) const { return d.round(4); }
+
+host::Value pub_u_func::pub_f_str2str(const host::Value& v) const {
+    if (v.isNull()) return host::Value::null(host::VType::String);
+    return host::Value(trimRight(v.str()));
+}
+
+std::string pub_u_func::pub_f_str2str(const std::string& s) const { return trimRight(s); }
+
+// --- system variables ------------------------------------------------------------------
+
+std::string pub_u_func::pub_f_get_sysvar(const std::string& name) {
+    if (!hasSqlca()) return {};
+    host::Transaction& tx = sqlca();
+    host::Value v;
+    if (tx.selectInto(std::string("select sys_var_value from ") + systab::kSysVar + " where sys_var_id = ?",
+                      {trim(name)}, {&v}) != 0)
+        return {};
+    return trimRight(v.str());
+}
+
+// --- progress ----------------------------------------------------------------------------
+
+void pub_u_func::pub_f_process_init(const std::string& text) { host::ProgressBegin(text); }
+void pub_u_func::pub_f_process(const std::string& text, double fraction) {
+    if (fraction < 0) fraction = 0;
+    if (fraction > 1) fraction = 1;
+    host::ProgressStep(text, fraction);
+}
+void pub_u_func::pub_f_process_stop() { host::ProgressEnd(); }
+
+std::string pub_u_func::pub_f_dict_search(const std::string&) const { return {}; }
+
+// --- external functions --------------------------------------------------------------------
+
+int pub_u_external_func::setcurrentdirectorya(std::string& directory) {
+    if (directory.empty()) return 0;
+    return ::chdir(directory.c_str()) == 0 ? 1 : 0;
+}
+
+}  // namespace framework

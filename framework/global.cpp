@@ -1,0 +1,114 @@
+#include "framework/global.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "framework/tables.h"
+#include "host/functions.h"
+
+namespace framework {
+
+pub_u_global gvar;
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string trimmed(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Key of a section of an initialisation file (GBK on disk); `def` when the
+// file, the section or the key is missing.
+std::string profileString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& def) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return def;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = host::gbkToUtf8(ss.str());
+    std::istringstream lines(text);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(lines, line)) {
+        std::string t = trimmed(line);
+        if (t.empty() || t[0] == ';') continue;
+        if (t.front() == '[' && t.back() == ']') {
+            inSection = upper(trimmed(t.substr(1, t.size() - 2))) == upper(section);
+            continue;
+        }
+        if (!inSection) continue;
+        std::size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        if (upper(trimmed(t.substr(0, eq))) == upper(key)) return trimmed(t.substr(eq + 1));
+    }
+    return def;
+}
+
+bool readInt(const std::string& text, int& out) {
+    std::string t = trimmed(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(t.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// One setting from its sources; answers whether any source had it.
+bool setting(host::Transaction* tx, const std::string& initfile, const std::string& key, std::string& out) {
+    bool found = false;
+    if (!initfile.empty()) {
+        std::string v = profileString(initfile, "app_env", key, "\x01");
+        if (v != "\x01") {
+            out = v;
+            found = true;
+        }
+    }
+    if (tx && tx->connected()) {
+        host::Value v;
+        if (tx->selectInto(std::string("select sys_var_value from ") + systab::kSysVar + " where sys_var_id = ?",
+                           {key}, {&v}) == 0 &&
+            !v.isNull()) {
+            out = trimmed(v.str());
+            found = true;
+        }
+        // A failed read of a missing table must not leave the unit broken.
+        if (tx->SQLCode < 0) tx->rollback();
+    }
+    return found;
+}
+
+}  // namespace
+
+bool settingIsOn(const std::string& text) {
+    std::string t = upper(trimmed(text));
+    return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "ON";
+}
+
+int loadSettings(host::Transaction* tx, const std::string& initfile) {
+    gvar.initfile = initfile;
+    std::string v;
+    if (setting(tx, initfile, "appname", v) && !v.empty()) gvar.appname = v;
+    if (setting(tx, initfile, "apptitle", v) && !v.empty()) gvar.apptitle = v;
+    if (setting(tx, initfile, "appdir", v)) gvar.appdir = v;
+    if (setting(tx, initfile, "numbermask", v) && !v.empty()) gvar.numbermask = v;
+    if (setting(tx, initfile, "moneymask", v) && !v.empty()) gvar.moneymask = v;
+    int n = 0;
+    if (setting(tx, initfile, "itm_cls_nolen", v) && readInt(v, n) && n >= 1) gvar.gl_itm_cls_nolen = n;
+    if (setting(tx, initfile, "query_day", v) && readInt(v, n) && n >= 0) gvar.query_day = n;
+    if (setting(tx, initfile, "order_valid_day", v) && readInt(v, n) && n >= 0) gvar.order_valid_day = n;
+    if (setting(tx, initfile, "stock_check", v)) gvar.stock_check = settingIsOn(v);
+    if (setting(tx, initfile, "pay_atonce", v)) gvar.pay_atonce = settingIsOn(v);
+    return 1;
+}
+
+}  // namespace framework
