@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/value.h"
 
@@ -23,8 +24,9 @@ struct NameRef {
     VType type = VType::Any;
 };
 
-// Row range of an aggregate.
-enum class AggScope { All, Group, Page };
+// Row range of an aggregate. Crosstab is `for crosstab` inside a crosstab
+// definition: the source rows of one cell.
+enum class AggScope { All, Group, Page, Crosstab };
 
 // The grid side of an evaluation. Rows are 1-based rows of the primary
 // buffer unless a Part says otherwise.
@@ -77,8 +79,15 @@ public:
     // The truth of a boolean expression by the grid's rules (null is false).
     bool test(const EvalContext& ctx, long row) const;
 
-    bool hasAggregate() const;
+    bool hasAggregate() const;  // an aggregate or crosstabsum() anywhere in it
     const std::string& text() const;
+    // The columns and computed fields it reads, each once, in order of
+    // first use (for recomputation and cycle checks of computed fields).
+    const std::vector<NameRef>& names() const;
+    // The type of its result as far as the text decides it (a number
+    // expression is Decimal, or Double if a double takes part; a comparison
+    // Boolean); VType::Any where it depends on the data.
+    VType resultType() const;
 
     struct Impl;
 
