@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "host/format.h"
 #include "host/window.h"
 
 namespace host {
@@ -238,6 +239,7 @@ PointerState& Pointer() {
 
 bool EditMaskAccepts(const std::string& mask, MaskType type, const std::string& text) {
     if (text.empty()) return true;
+    if (!mask.empty() && !MaskAccepts(mask, text)) return false;
     DateTime dt;
     switch (type) {
     case MaskType::Date: return parseDateTime(mask, text, dt, true, false);
