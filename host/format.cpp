@@ -555,7 +555,7 @@ bool MaskAccepts(const std::string& mask, const std::string& text) {
     if (trimBlanks(text).empty()) return true;
     std::string m = trimBlanks(mask);
     if (m.empty()) return true;
-    bool numeric = std::all_of(m.begin(), m.end(), [](char c) { return c == '#' || c == '0' || c == ',' || c == '.' || c == '-'; }) &&
+    bool numeric = std::all_of(m.begin(), m.end(), [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; }) &&
                    m.find_first_of("#0") != std::string::npos;
     if (numeric) return acceptsNumber(m, text);
     std::string lm = lowerAscii(m);
