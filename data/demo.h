@@ -1,0 +1,47 @@
+// The demo data set of the embedded database: a small chain with five
+// branches, suppliers and customers, a few hundred items in classes and
+// brands, stock per branch, currencies, two operators and the system
+// variables the windows read. Built by code, the same every time.
+#pragma once
+
+#include <string>
+
+#include "host/transaction.h"
+
+namespace data {
+
+// What the demo data set holds, for reports and tests.
+struct DemoCounts {
+    int branches = 0;
+    int suppliers = 0;
+    int customers = 0;
+    int items = 0;
+    int itemsNotInUse = 0;   // display_flag '0'
+    int classes = 0;         // item_flag '0'
+    int brands = 0;          // item_flag '1'
+    int nameGroups = 0;      // item_flag '2'
+    int stockRows = 0;
+    int currencies = 0;
+    int operators = 0;
+    int rights = 0;
+    int custPrices = 0;
+    int branchPrices = 0;
+    int regions = 0;
+    int paymentWays = 0;
+    int systemVars = 0;      // besides the schema's own rows
+};
+
+// The counts of the data set that loadDemoData writes (computed from the
+// same tables of names, without a database).
+DemoCounts demoCounts();
+
+// Installs the schema if needed, then loads the demo data once: a database
+// that already holds it is left as it is. One unit of work, committed on
+// success and rolled back on failure. Answers 1 when loaded now, 0 when it
+// was there already, -1 with `error` set.
+int loadDemoData(host::Transaction& tx, std::string& error);
+
+// Whether the demo data set is in the database.
+bool demoDataLoaded(host::Transaction& tx, bool& loaded, std::string& error);
+
+}  // namespace data

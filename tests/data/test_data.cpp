@@ -1,0 +1,371 @@
+// The schema steps, the demo data set, the benchmark generator and the
+// sheet-number counter, on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "data/demo.h"
+#include "data/generator.h"
+#include "data/schema.h"
+#include "db/password.h"
+#include "db/transaction.h"
+#include "framework/func.h"
+
+namespace {
+
+using host::Value;
+
+// A fresh, private database per test: a new SQLite file, or a schema of
+// its own on the PostgreSQL server named by BACKOFFICE_PG_DSN.
+class DataTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        const std::string tag = std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        if (GetParam() == "sqlite") {
+            path_ = (std::filesystem::temp_directory_path() / ("test_data_" + tag + ".db")).string();
+            std::filesystem::remove(path_);
+            settings_.backend = "sqlite";
+            settings_.sqlitePath = path_;
+        } else {
+            const char* dsn = std::getenv("BACKOFFICE_PG_DSN");
+            ASSERT_TRUE(dsn && *dsn) << "BACKOFFICE_PG_DSN is not set: the PostgreSQL tests need a server";
+            std::string error;
+            admin_ = db::connect({"postgresql", "", dsn}, error);
+            ASSERT_TRUE(admin_) << error;
+            schema_ = "test_data_" + tag;
+            ASSERT_EQ(admin_->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", {}), 0) << admin_->SQLErrText;
+            ASSERT_EQ(admin_->execute("CREATE SCHEMA " + schema_, {}), 0) << admin_->SQLErrText;
+            ASSERT_EQ(admin_->commit(), 0) << admin_->SQLErrText;
+            settings_.backend = "postgresql";
+            settings_.pgConninfo = std::string(dsn) + " options='-csearch_path=" + schema_ + ",public'";
+        }
+        tx_ = open();
+        ASSERT_TRUE(tx_);
+    }
+
+    void TearDown() override {
+        if (tx_) tx_->disconnect();
+        if (!path_.empty()) std::filesystem::remove(path_);
+        if (admin_) {
+            admin_->rollback();
+            admin_->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", {});
+            admin_->commit();
+        }
+    }
+
+    std::unique_ptr<db::SqlTransaction> open() {
+        std::string error;
+        auto tx = db::connect(settings_, error);
+        EXPECT_TRUE(tx) << error;
+        return tx;
+    }
+
+    long long count(const std::string& sql, const host::Values& params = {}) {
+        Value n(0LL);
+        EXPECT_EQ(tx_->selectInto(sql, params, {&n}), 0) << sql << ": " << tx_->SQLErrText;
+        return n.lng();
+    }
+
+    void installDemo() {
+        std::string error;
+        ASSERT_EQ(data::loadDemoData(*tx_, error), 1) << error;
+    }
+
+    db::Settings settings_;
+    std::string path_, schema_;
+    std::unique_ptr<db::SqlTransaction> admin_, tx_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(DataTest, SchemaInstallsOnceAndAgainIsANoOp) {
+    std::string error;
+    const int steps = static_cast<int>(data::schemaSteps().size());
+    ASSERT_EQ(data::installSchema(*tx_, error), steps) << error;
+    for (const std::string& t : data::schemaTables()) {
+        bool exists = false;
+        ASSERT_TRUE(data::tableExists(*tx_, t, exists, error)) << error;
+        EXPECT_TRUE(exists) << t;
+    }
+    const long long sheetTypes = count("SELECT count(*) FROM sys_t_sheet_no");
+    EXPECT_GT(sheetTypes, 0);
+
+    // A second install, also from another connection, changes nothing.
+    ASSERT_EQ(data::installSchema(*tx_, error), 0) << error;
+    auto other = open();
+    ASSERT_TRUE(other);
+    ASSERT_EQ(data::installSchema(*other, error), 0) << error;
+    EXPECT_EQ(count("SELECT count(*) FROM sys_t_schema_version"), steps);
+    EXPECT_EQ(count("SELECT count(*) FROM sys_t_sheet_no"), sheetTypes);
+    EXPECT_EQ(count("SELECT count(*) FROM sys_t_system WHERE sys_var_id = 'database_version'"), 1);
+}
+
+TEST_P(DataTest, TablesKeepTheDeclaredTypes) {
+    std::string error;
+    ASSERT_GE(data::installSchema(*tx_, error), 0) << error;
+    // char(n) ignores trailing blanks; decimals come back exact at their scale.
+    ASSERT_EQ(tx_->execute("INSERT INTO bi_t_currency_info (coin_no, coin_name, coin_rate) VALUES (?, ?, ?)",
+                           {"US", "美元", *host::Decimal::parse("7.12345")}),
+              0)
+        << tx_->SQLErrText;
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_currency_info WHERE coin_no = ?", {"US "}), 1);
+    Value rate;
+    ASSERT_EQ(tx_->selectInto("SELECT coin_rate FROM bi_t_currency_info WHERE coin_no = 'US'", {}, {&rate}), 0);
+    EXPECT_EQ(rate.dec(), *host::Decimal::parse("7.1235"));  // decimal(18,4)
+
+    std::vector<host::ColumnInfo> cols;
+    ASSERT_TRUE(tx_->describe("SELECT sheet_no, total_amount, oper_date FROM co_t_order_main", {}, cols))
+        << tx_->SQLErrText;
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[0].type, host::VType::String);
+    EXPECT_EQ(cols[0].length, 14);
+    EXPECT_EQ(cols[1].type, host::VType::Decimal);
+    EXPECT_EQ(cols[1].scale, 4);
+    EXPECT_EQ(cols[2].type, host::VType::DateTime);
+
+    // The order lines' identity numbers each inserted line.
+    Value id1, id2;
+    const char* ins = "INSERT INTO co_t_order_child (sheet_no, item_no, order_qnty) VALUES (?, ?, ?)";
+    ASSERT_EQ(tx_->insertIdentity(ins, {"PO2612210001", "6901", host::Decimal(2)}, "flow_id", id1), 0)
+        << tx_->SQLErrText;
+    ASSERT_EQ(tx_->insertIdentity(ins, {"PO2612210001", "6901", host::Decimal(3)}, "flow_id", id2), 0)
+        << tx_->SQLErrText;
+    EXPECT_GT(id2.lng(), id1.lng());
+    tx_->rollback();
+}
+
+TEST(DataDdl, ColumnTypesPerBackend) {
+    struct Case { data::Backend backend; const char* type; const char* physical; };
+    const Case cases[] = {
+        {data::Backend::SQLite, "char(8)", "char(8) COLLATE RTRIM"},
+        {data::Backend::PostgreSQL, "char(8)", "char(8)"},
+        {data::Backend::SQLite, "decimal(18,4)", "decimal(18,4)"},
+        {data::Backend::PostgreSQL, "decimal(18,4)", "numeric(18,4)"},
+        {data::Backend::PostgreSQL, "datetime", "timestamp"},
+        {data::Backend::SQLite, "identity", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+        {data::Backend::SQLite, "varchar(40)", "varchar(40)"},
+    };
+    for (const Case& c : cases) {
+        std::string out, error;
+        EXPECT_TRUE(data::columnType(c.backend, c.type, out, error)) << c.type << ": " << error;
+        EXPECT_EQ(out, c.physical) << c.type;
+    }
+    std::string out, error;
+    EXPECT_FALSE(data::columnType(data::Backend::SQLite, "money(4)", out, error));
+    EXPECT_NE(error.find("money(4)"), std::string::npos);
+    EXPECT_FALSE(data::columnType(data::Backend::SQLite, "decimal(2,4)", out, error));
+
+    // An identity column is the key; another key next to it is refused.
+    std::vector<std::string> sql;
+    EXPECT_FALSE(data::createTableSql(data::Backend::SQLite,
+                                      {"t", {{"id", "identity"}, {"a", "char(2)", true}}, "a", {}}, sql, error));
+}
+
+TEST_P(DataTest, DemoDataHasTheDesignedContentAndLoadsOnce) {
+    installDemo();
+    const data::DemoCounts c = data::demoCounts();
+    // The designed sizes, spelled out so that a change of the data set is a
+    // deliberate one.
+    EXPECT_EQ(c.branches, 5);
+    EXPECT_EQ(c.suppliers, 12);
+    EXPECT_EQ(c.customers, 20);
+    EXPECT_EQ(c.items, 261);
+    EXPECT_EQ(c.operators, 2);
+    EXPECT_EQ(c.currencies, 3);
+
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_branch_info"), c.branches);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_supcust_info WHERE supcust_flag = 'S'"), c.suppliers);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_supcust_info WHERE supcust_flag = 'C'"), c.customers);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info"), c.items);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info WHERE display_flag = '0'"), c.itemsNotInUse);
+    EXPECT_GT(c.itemsNotInUse, 0);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_cls WHERE item_flag = '0'"), c.classes);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_cls WHERE item_flag = '1'"), c.brands);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_cls WHERE item_flag = '2'"), c.nameGroups);
+    EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock"), c.stockRows);
+    EXPECT_LT(c.stockRows, c.items * c.branches);  // some branches hold none of some items
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_currency_info"), c.currencies);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i"), c.operators);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right"), c.rights);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_cust_price"), c.custPrices);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_price"), c.branchPrices);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_region_info"), c.regions);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_payment_info"), c.paymentWays);
+
+    // Referential sanity: every item's class, brand and supplier exists;
+    // every stock row and customer price names an item; every class code
+    // of an item extends an existing top class.
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE NOT EXISTS (SELECT 1 FROM bi_t_item_cls c "
+                    "WHERE c.item_clsno = i.item_clsno AND c.item_flag = '0')"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE i.item_brand IS NOT NULL AND NOT EXISTS "
+                    "(SELECT 1 FROM bi_t_item_cls c WHERE c.item_clsno = i.item_brand AND c.item_flag = '1')"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE NOT EXISTS (SELECT 1 FROM bi_t_supcust_info s "
+                    "WHERE s.supcust_no = i.sup_no AND s.supcust_flag = 'S')"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock s WHERE NOT EXISTS (SELECT 1 FROM bi_t_item_info i "
+                    "WHERE i.item_no = s.item_no)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_cust_price p WHERE NOT EXISTS (SELECT 1 FROM bi_t_supcust_info s "
+                    "WHERE s.supcust_no = p.cust_id AND s.supcust_flag = 'C')"),
+              0);
+    // Prices go purchase < wholesale < retail; big-unit factors are set on
+    // packaged goods, loose goods keep null or 0 (counted as 1).
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info WHERE NOT (price < base_price AND base_price < sale_price)"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM bi_t_item_info WHERE num1 = 12"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM bi_t_item_info WHERE num1 IS NULL"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM bi_t_item_info WHERE num1 = 0"), 0);
+
+    // Texts fit their columns also as the 8-bit code page counts them
+    // (a Chinese character takes two of the n characters).
+    const struct { const char* table; const char* column; std::size_t width; } widths[] = {
+        {"bi_t_item_info", "item_name", 40},      {"bi_t_item_info", "item_subname", 20},
+        {"bi_t_item_info", "item_size", 20},      {"bi_t_item_info", "unit_no", 4},
+        {"bi_t_item_info", "other3", 20},         {"bi_t_item_info", "product_area", 18},
+        {"bi_t_supcust_info", "sup_name", 30},    {"bi_t_supcust_info", "sup_addr", 40},
+        {"bi_t_branch_info", "branch_name", 30},  {"bi_t_item_cls", "item_clsname", 20},
+        {"sa_t_operator_i", "oper_name", 10},     {"bi_t_currency_info", "coin_name", 10},
+    };
+    for (const auto& w : widths) {
+        auto rs = tx_->query(std::string("SELECT ") + w.column + " FROM " + w.table, {});
+        ASSERT_TRUE(rs) << tx_->SQLErrText;
+        while (rs->next() == 1)
+            EXPECT_LE(host::gbkLength(rs->get(0).str()), w.width) << w.table << "." << w.column << ": " << rs->get(0).str();
+    }
+
+    Value rate, popi;
+    ASSERT_EQ(tx_->selectInto("SELECT coin_rate FROM bi_t_currency_info WHERE coin_no = 'RMB'", {}, {&rate}), 0);
+    EXPECT_EQ(rate.dec(), host::Decimal(1));
+    ASSERT_EQ(tx_->selectInto("SELECT sys_var_value FROM sys_t_system WHERE sys_var_id = ?", {"POPI_CHECKITEM"},
+                              {&popi}),
+              0);
+    EXPECT_EQ(popi.str(), "NO");
+    for (const char* name : {"pos_plu_freshno", "pos_plu_freshamt", "pos_bal_barcodeflag"})
+        EXPECT_EQ(count("SELECT count(*) FROM sys_t_system WHERE sys_var_id = ?", {name}), 1) << name;
+    Value branch;
+    ASSERT_EQ(tx_->selectInto("SELECT branch_name FROM bi_t_branch_info WHERE branch_no = '000'", {}, {&branch}), 0);
+    EXPECT_EQ(branch.str(), "总部仓库");
+
+    // Loading again leaves the data as it is.
+    std::string error;
+    ASSERT_EQ(data::loadDemoData(*tx_, error), 0) << error;
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info"), c.items);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i"), c.operators);
+    EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock"), c.stockRows);
+}
+
+TEST_P(DataTest, DemoOperatorsKeepOnlyPasswordHashes) {
+    installDemo();
+    // Each operator's password is its code; the table must not hold it.
+    for (const char* id : {"1001", "1002"}) {
+        Value hash, branch;
+        ASSERT_EQ(tx_->selectInto("SELECT pwd_hash, branch_no FROM sa_t_operator_i WHERE oper_id = ?", {id},
+                                  {&hash, &branch}),
+                  0)
+            << id;
+        EXPECT_NE(hash.str(), id);
+        EXPECT_GT(hash.str().size(), 20u);
+        EXPECT_TRUE(db::verifyPassword(id, hash.str())) << id;
+        EXPECT_FALSE(db::verifyPassword(std::string(id) + "x", hash.str())) << id;
+        EXPECT_FALSE(branch.str().empty());
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i WHERE pwd_hash = oper_id OR oper_name = oper_id"), 0);
+    // The second operator may not open the price adjustment sheet; the
+    // administrator may.
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right WHERE oper_id = '1002' AND win_name = ?",
+                    {"pm_w_sheet_priceaudit_info"}),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right WHERE oper_id = '1001' AND win_name = ?",
+                    {"pm_w_sheet_priceaudit_info"}),
+              1);
+}
+
+TEST_P(DataTest, FailedDemoLoadLeavesNothingBehind) {
+    std::string error;
+    ASSERT_GE(data::installSchema(*tx_, error), 0) << error;
+    // A branch code that the demo data also uses makes the load fail.
+    ASSERT_EQ(tx_->execute("INSERT INTO bi_t_branch_info (branch_no, branch_name) VALUES ('004', '旧批发部')", {}), 0);
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(data::loadDemoData(*tx_, error), -1);
+    EXPECT_NE(error.find("bi_t_branch_info"), std::string::npos) << error;
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_branch_info"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info"), 0);
+    bool loaded = true;
+    ASSERT_TRUE(data::demoDataLoaded(*tx_, loaded, error)) << error;
+    EXPECT_FALSE(loaded);
+}
+
+TEST_P(DataTest, SheetCounterGivesDistinctNumbers) {
+    std::string error;
+    ASSERT_GE(data::installSchema(*tx_, error), 0) << error;
+    std::set<std::string> seen;
+    for (int i = 1; i <= 30; ++i) {
+        std::string no = framework::drawSheetNumber(*tx_, i % 2 ? "PO" : "SS", error, "261221");
+        ASSERT_FALSE(no.empty()) << error;
+        EXPECT_TRUE(seen.insert(no).second) << no;
+    }
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(*seen.begin(), "PO2612210001");
+    EXPECT_EQ(*seen.rbegin(), "SS2612210015");
+    // A new day starts again at 1.
+    EXPECT_EQ(framework::drawSheetNumber(*tx_, "PO", error, "261222"), "PO2612220001") << error;
+    ASSERT_EQ(tx_->commit(), 0);
+
+    // Two workstations: the second draws while the first has not committed;
+    // it waits for the first and then gets the next number.
+    const std::string first = framework::drawSheetNumber(*tx_, "PO", error, "261222");
+    ASSERT_EQ(first, "PO2612220002") << error;
+    auto other = open();
+    ASSERT_TRUE(other);
+    auto second = std::async(std::launch::async, [&] {
+        std::string err;
+        std::string no = framework::drawSheetNumber(*other, "PO", err, "261222");
+        other->commit();
+        return no.empty() ? "error: " + err : no;
+    });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(second.get(), "PO2612220003");
+}
+
+TEST_P(DataTest, GeneratorWritesTheAskedSizesAndReplacesItsRows) {
+    installDemo();
+    const long long demoItems = count("SELECT count(*) FROM bi_t_item_info");
+    std::string error;
+    data::GenReport rep;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(data::generate(*tx_, {50, 11, 45}, error, &rep), 0) << error;
+        EXPECT_EQ(rep.items, 50);
+        EXPECT_EQ(rep.partners, 11);
+        EXPECT_EQ(rep.orders, 3);  // 20 + 20 + 5 lines
+        EXPECT_EQ(rep.orderLines, 45);
+        EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info"), demoItems + 50);
+        EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock WHERE item_no LIKE 'G%'"), 200);
+        EXPECT_EQ(count("SELECT count(*) FROM bi_t_supcust_info WHERE supcust_no LIKE 'GS%'"), 6);
+        EXPECT_EQ(count("SELECT count(*) FROM bi_t_supcust_info WHERE supcust_no LIKE 'GC%'"), 5);
+        EXPECT_EQ(count("SELECT count(*) FROM co_t_order_child"), 45);
+        EXPECT_EQ(count("SELECT count(DISTINCT flow_id) FROM co_t_order_child"), 45);
+    }
+    // Each head's total is the sum of its lines.
+    EXPECT_EQ(count("SELECT count(*) FROM co_t_order_main m WHERE m.total_amount <> "
+                    "(SELECT sum(c.sub_amount) FROM co_t_order_child c WHERE c.sheet_no = m.sheet_no)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM co_t_order_main WHERE trans_no = 'S' AND sup_no NOT LIKE 'GC%'"), 0);
+
+    EXPECT_EQ(data::generate(*tx_, {0, 0, 10}, error), -1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(count("SELECT count(*) FROM co_t_order_child"), 45);  // the failed run rolled back
+}
+
+}  // namespace
