@@ -1,0 +1,390 @@
+// PostgreSQL backend through libpq.
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "db/backend.h"
+#include "db/datetime_sql.h"
+#include "db/pg_functions.h"
+#include "db/sql_rewrite.h"
+
+namespace db::detail {
+
+namespace {
+
+// Type OIDs of the built-in types we read and bind.
+enum : Oid {
+    kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+    kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestamptz = 1184,
+    kNumeric = 1700, kName = 19, kChar = 18, kUnknown = 705
+};
+
+struct Result_ {
+    PGresult* r = nullptr;
+    explicit Result_(PGresult* p) : r(p) {}
+    ~Result_() { PQclear(r); }
+    Result_(const Result_&) = delete;
+    Result_& operator=(const Result_&) = delete;
+};
+
+Error resultError(PGconn* c, PGresult* r) {
+    Error e;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* detail = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+    e.state = state ? state : "08006";
+    if (primary) {
+        e.text = primary;
+        if (detail) e.text += std::string(" (") + detail + ")";
+    } else {
+        e.text = PQerrorMessage(c);
+        while (!e.text.empty() && (e.text.back() == '\n' || e.text.back() == ' ')) e.text.pop_back();
+        if (e.text.empty()) e.text = "the database server did not answer";
+    }
+    e.dbcode = dbCodeForState(e.state);
+    if (e.dbcode == 50000 && e.state.size() == 5 && std::all_of(e.state.begin(), e.state.end(), ::isdigit))
+        e.dbcode = std::atol(e.state.c_str());
+    return e;
+}
+
+host::ColumnInfo columnOf(const PGresult* r, int i) {
+    using host::VType;
+    host::ColumnInfo c;
+    c.name = lowerAscii(PQfname(r, i));
+    Oid t = PQftype(r, i);
+    int mod = PQfmod(r, i);
+    switch (t) {
+        case kBool: case kInt2: case kInt4: case kOid: c.type = VType::Long; c.dbType = "long"; break;
+        case kInt8: c.type = VType::LongLong; c.dbType = "longlong"; break;
+        case kFloat4: case kFloat8: c.type = VType::Double; c.dbType = "double"; break;
+        case kNumeric:
+            c.type = VType::Decimal;
+            if (mod >= 4) {
+                int p = ((mod - 4) >> 16) & 0xffff, s = (mod - 4) & 0xffff;
+                c.scale = s;
+                c.dbType = "decimal(" + std::to_string(p) + "," + std::to_string(s) + ")";
+            } else {
+                c.dbType = "decimal";
+            }
+            break;
+        case kBpchar:
+            c.type = VType::String;
+            c.length = mod >= 4 ? mod - 4 : 0;
+            c.dbType = c.length ? "char(" + std::to_string(c.length) + ")" : "char";
+            break;
+        case kVarchar:
+            c.type = VType::String;
+            c.length = mod >= 4 ? mod - 4 : 0;
+            c.dbType = c.length ? "varchar(" + std::to_string(c.length) + ")" : "varchar";
+            break;
+        case kDate: c.type = VType::Date; c.dbType = "date"; break;
+        case kTime: c.type = VType::Time; c.dbType = "time"; break;
+        case kTimestamp: case kTimestamptz: c.type = VType::DateTime; c.dbType = "datetime"; break;
+        default: c.type = VType::String; c.dbType = "text"; break;
+    }
+    return c;
+}
+
+host::Value valueOf(const PGresult* r, int row, int i, Oid t, host::VType type) {
+    using host::VType;
+    if (PQgetisnull(r, row, i)) return host::Value::null(type);
+    const char* s = PQgetvalue(r, row, i);
+    int len = PQgetlength(r, row, i);
+    switch (t) {
+        case kBool: return host::Value(static_cast<long>(s[0] == 't' ? 1 : 0));
+        case kInt2: case kInt4: case kOid: return host::Value(static_cast<long>(std::strtol(s, nullptr, 10)));
+        case kInt8: return host::Value(static_cast<long long>(std::strtoll(s, nullptr, 10)));
+        case kFloat4: case kFloat8: return host::Value(std::strtod(s, nullptr));
+        case kNumeric: {
+            auto d = host::Decimal::parse(s);
+            return d ? host::Value(*d) : host::Value::null(VType::Decimal);
+        }
+        case kDate: {
+            auto d = dt::parse(s);
+            return d ? host::Value(d->date) : host::Value::null(VType::Date);
+        }
+        case kTime: {
+            auto d = dt::parse(std::string("2000-01-01 ") + s);
+            return d ? host::Value(d->time) : host::Value::null(VType::Time);
+        }
+        case kTimestamp: case kTimestamptz: {
+            std::string v(s, static_cast<std::size_t>(len));
+            if (t == kTimestamptz) {
+                // Shown in the session's time zone: drop the "+08" / "-05:30" offset.
+                auto p = v.find_last_of("+-");
+                if (p != std::string::npos && p > 10) v.erase(p);
+            }
+            auto d = dt::parse(v);
+            return d ? host::Value(*d) : host::Value::null(VType::DateTime);
+        }
+        default: return host::Value(rtrimBlanks(std::string(s, static_cast<std::size_t>(len))));
+    }
+}
+
+// The text form and type of a bound value.
+struct Param {
+    Oid type = 0;
+    bool null = true;
+    std::string text;
+};
+
+Param paramOf(const host::Value& v) {
+    using host::VType;
+    Param p;
+    switch (v.type()) {
+        case VType::String: case VType::Any: p.type = 0; break;  // the server infers it from the context
+        case VType::Integer: case VType::Long: case VType::Boolean: p.type = kInt4; break;
+        case VType::LongLong: p.type = kInt8; break;
+        case VType::Decimal: p.type = kNumeric; break;
+        case VType::Double: p.type = kFloat8; break;
+        case VType::Date: p.type = kDate; break;
+        case VType::Time: p.type = kTime; break;
+        case VType::DateTime: p.type = kTimestamp; break;
+    }
+    if (v.isNull()) return p;
+    p.null = false;
+    switch (v.type()) {
+        case VType::Integer: case VType::Long: case VType::LongLong: {
+            long long n = v.lng();
+            if (p.type == kInt4 && (n < INT32_MIN || n > INT32_MAX)) p.type = kInt8;
+            p.text = std::to_string(n);
+            break;
+        }
+        case VType::Boolean: p.text = v.boolean() ? "1" : "0"; break;
+        case VType::Decimal: p.text = v.dec().toString(); break;
+        case VType::Double: {
+            double d = v.dbl();
+            if (std::isnan(d)) p.text = "NaN";
+            else if (std::isinf(d)) p.text = d > 0 ? "Infinity" : "-Infinity";
+            else {
+                char b[40];
+                std::snprintf(b, sizeof b, "%.17g", d);
+                p.text = b;
+            }
+            break;
+        }
+        case VType::Date: p.text = dt::text(v.date()).substr(0, 10); break;
+        case VType::Time: p.text = dt::text(v.time()); break;
+        case VType::DateTime: p.text = dt::text(v.datetime()); break;
+        default: p.text = v.str(); break;
+    }
+    return p;
+}
+
+bool validSchema(const std::string& s) {
+    if (s.empty() || !(std::islower(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+class PgBackend : public Backend {
+public:
+    explicit PgBackend(PGconn* c) : c_(c) {}
+    ~PgBackend() override { PQfinish(c_); }
+
+    std::string name() const override { return "postgresql"; }
+
+    std::string translate(const std::string& sql) const override {
+        return sql::rewrite(sql, sql::Flavour::PostgreSQL).text;
+    }
+
+    // Runs a statement without parameters outside the statement protocol
+    // (BEGIN, SAVEPOINT, COMMIT ...).
+    bool simple(const char* sql, Error& err) {
+        Result_ r(PQexec(c_, sql));
+        auto st = PQresultStatus(r.r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return true;
+        err = resultError(c_, r.r);
+        return false;
+    }
+
+    bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
+        const sql::Rewritten& rw = rewritten(sql);
+        if (rw.paramCount != static_cast<int>(params.size())) {
+            err.state = "07001";
+            err.dbcode = dbCodeForState(err.state);
+            err.text = "the statement has " + std::to_string(rw.paramCount) + " parameter(s) but " +
+                       std::to_string(params.size()) + " value(s) were given";
+            return false;
+        }
+        std::vector<Param> ps;
+        ps.reserve(params.size());
+        for (const auto& v : params) ps.push_back(paramOf(v));
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        for (const auto& p : ps) {
+            types.push_back(p.type);
+            values.push_back(p.null ? nullptr : p.text.c_str());
+        }
+        // Every statement runs inside the open unit, behind a savepoint, so
+        // that a failing statement is undone alone as on SQLite.
+        if (PQtransactionStatus(c_) == PQTRANS_IDLE) {
+            if (!simple("BEGIN; SAVEPOINT bo_stmt", err)) return false;
+        } else if (!simple("SAVEPOINT bo_stmt", err)) {
+            return false;
+        }
+        Result_ r(PQexecParams(c_, rw.text.c_str(), static_cast<int>(ps.size()), types.data(), values.data(),
+                               nullptr, nullptr, 0));
+        auto st = PQresultStatus(r.r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            err = resultError(c_, r.r);
+            Error ignored;
+            if (PQstatus(c_) == CONNECTION_OK) simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
+            return false;
+        }
+        if (!simple("RELEASE SAVEPOINT bo_stmt", err)) return false;
+        int ncol = PQnfields(r.r), nrow = PQntuples(r.r);
+        std::vector<Oid> oids;
+        for (int i = 0; i < ncol; ++i) {
+            out.columns.push_back(columnOf(r.r, i));
+            oids.push_back(PQftype(r.r, i));
+        }
+        out.rows.reserve(static_cast<std::size_t>(nrow));
+        for (int row = 0; row < nrow; ++row) {
+            std::vector<host::Value> vals;
+            vals.reserve(static_cast<std::size_t>(ncol));
+            for (int i = 0; i < ncol; ++i)
+                vals.push_back(valueOf(r.r, row, i, oids[static_cast<std::size_t>(i)],
+                                       out.columns[static_cast<std::size_t>(i)].type));
+            out.rows.push_back(std::move(vals));
+        }
+        out.dml = rw.firstWord == "insert" || rw.firstWord == "update" || rw.firstWord == "delete";
+        out.affected = out.dml ? std::atol(PQcmdTuples(r.r)) : 0;
+        return true;
+    }
+
+    bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
+                  Error& err) override {
+        const sql::Rewritten& rw = rewritten(sql);
+        std::vector<Oid> types;
+        for (const auto& v : params) types.push_back(paramOf(v).type);
+        if (rw.paramCount != static_cast<int>(params.size())) {
+            err.state = "07001";
+            err.dbcode = dbCodeForState(err.state);
+            err.text = "the statement has " + std::to_string(rw.paramCount) + " parameter(s) but " +
+                       std::to_string(params.size()) + " value(s) were given";
+            return false;
+        }
+        // Preparing touches no data; in an open unit it needs the same
+        // protection as a statement, since a failure would abort the unit.
+        bool inUnit = PQtransactionStatus(c_) != PQTRANS_IDLE;
+        if (inUnit && !simple("SAVEPOINT bo_stmt", err)) return false;
+        Result_ p(PQprepare(c_, "", rw.text.c_str(), static_cast<int>(types.size()), types.data()));
+        if (PQresultStatus(p.r) != PGRES_COMMAND_OK) {
+            err = resultError(c_, p.r);
+            Error ignored;
+            if (inUnit) simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
+            return false;
+        }
+        Result_ d(PQdescribePrepared(c_, ""));
+        if (PQresultStatus(d.r) != PGRES_COMMAND_OK) {
+            err = resultError(c_, d.r);
+            Error ignored;
+            if (inUnit) simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
+            return false;
+        }
+        if (inUnit && !simple("RELEASE SAVEPOINT bo_stmt", err)) return false;
+        out.clear();
+        for (int i = 0; i < PQnfields(d.r); ++i) out.push_back(columnOf(d.r, i));
+        return true;
+    }
+
+    bool commit(Error& err) override {
+        if (PQtransactionStatus(c_) == PQTRANS_IDLE) return true;
+        return simple("COMMIT", err);
+    }
+
+    bool rollback(Error& err) override {
+        if (PQtransactionStatus(c_) == PQTRANS_IDLE) return true;
+        return simple("ROLLBACK", err);
+    }
+
+    // The T-SQL functions, created once per database (and again when
+    // their version changes), in a unit of their own.
+    bool installFunctions(const std::string& schema, std::string& error) {
+        Error err;
+        auto installed = [&]() -> int {
+            const char* vals[2] = {schema.c_str(), kPgFunctionsVersion};
+            Result_ r(PQexecParams(c_,
+                                   "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                   "WHERE n.nspname = $1 AND p.proname = 'bo_functions_version' "
+                                   "AND strpos(p.prosrc, $2) > 0",
+                                   2, nullptr, vals, nullptr, nullptr, 0));
+            if (PQresultStatus(r.r) != PGRES_TUPLES_OK) {
+                err = resultError(c_, r.r);
+                return -1;
+            }
+            return PQntuples(r.r) > 0 ? 1 : 0;
+        };
+        int have = installed();
+        if (have == 1) return true;
+        if (have == 0) {
+            bool ok = simple("BEGIN", err) && simple("SELECT pg_advisory_xact_lock(7420115)", err);
+            if (ok) have = installed();
+            if (ok && have == 0) {
+                if (schema != "public") {
+                    std::string cs = "CREATE SCHEMA IF NOT EXISTS " + schema;
+                    ok = simple(cs.c_str(), err);
+                }
+                for (const auto& s : pgFunctionStatements(schema)) {
+                    if (!ok) break;
+                    ok = simple(s.c_str(), err);
+                }
+            }
+            if (ok && have >= 0 && simple("COMMIT", err)) return true;
+        }
+        Error ignored;
+        if (PQtransactionStatus(c_) != PQTRANS_IDLE) simple("ROLLBACK", ignored);
+        error = "cannot create the database functions in schema '" + schema + "': " + err.text;
+        return false;
+    }
+
+private:
+    const sql::Rewritten& rewritten(const std::string& sql) {
+        auto it = rewrites_.find(sql);
+        if (it != rewrites_.end()) return it->second;
+        if (rewrites_.size() > 2000) rewrites_.clear();
+        return rewrites_.emplace(sql, sql::rewrite(sql, sql::Flavour::PostgreSQL)).first->second;
+    }
+
+    PGconn* c_;
+    std::unordered_map<std::string, sql::Rewritten> rewrites_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> openPostgres(const Settings& s, std::string& error) {
+    if (!validSchema(s.pgFunctionSchema)) {
+        error = "not a schema name: '" + s.pgFunctionSchema + "'";
+        return nullptr;
+    }
+    PGconn* c = PQconnectdb(s.pgConninfo.c_str());
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        error = "cannot connect to PostgreSQL: ";
+        error += c ? PQerrorMessage(c) : "out of memory";
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        PQfinish(c);
+        return nullptr;
+    }
+    auto be = std::make_unique<PgBackend>(c);
+    Error err;
+    if (PQsetClientEncoding(c, "UTF8") != 0 ||
+        !be->simple("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; "
+                    "SET standard_conforming_strings = on; SET client_min_messages = warning",
+                    err)) {
+        error = "cannot set up the PostgreSQL session: " + (err.text.empty() ? std::string(PQerrorMessage(c)) : err.text);
+        return nullptr;
+    }
+    if (!be->installFunctions(s.pgFunctionSchema, error)) return nullptr;
+    return be;
+}
+
+}  // namespace db::detail

@@ -1,0 +1,378 @@
+#include "db/transaction.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "db/backend.h"
+#include "db/sql_rewrite.h"
+
+namespace db {
+
+namespace detail {
+
+std::string rtrimBlanks(std::string s) {
+    auto e = s.find_last_not_of(' ');
+    s.erase(e == std::string::npos ? 0 : e + 1);
+    return s;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+namespace {
+// Numbers inside "(p,s)".
+void typeNumbers(const std::string& d, int& a, int& b) {
+    a = b = -1;
+    auto p = d.find('(');
+    if (p == std::string::npos) return;
+    try {
+        std::size_t used = 0;
+        a = std::stoi(d.substr(p + 1), &used);
+        auto q = d.find(',', p);
+        if (q != std::string::npos) b = std::stoi(d.substr(q + 1));
+    } catch (const std::exception&) {
+    }
+}
+}  // namespace
+
+host::ColumnInfo columnFromDeclared(const std::string& name, const std::string& declared) {
+    using host::VType;
+    host::ColumnInfo c;
+    c.name = lowerAscii(name);
+    std::string d = lowerAscii(declared);
+    auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
+    int a, b;
+    typeNumbers(d, a, b);
+    if (has("char") || has("text") || has("clob")) {
+        c.type = VType::String;
+        std::string base = has("varchar") ? "varchar" : has("char") ? "char" : "text";
+        if (a > 0 && base != "text") {
+            c.length = a;
+            c.dbType = base + "(" + std::to_string(a) + ")";
+        } else {
+            c.dbType = base == "char" ? "char(1)" : base;
+            if (base == "char") c.length = 1;
+        }
+    } else if (has("dec") || has("numeric") || has("money")) {
+        c.type = VType::Decimal;
+        if (has("money")) a = 19, b = 4;
+        if (a > 0) {
+            c.scale = b > 0 ? b : 0;
+            c.dbType = "decimal(" + std::to_string(a) + "," + std::to_string(c.scale) + ")";
+        } else {
+            c.dbType = "decimal";
+        }
+    } else if (has("bigint")) {
+        c.type = VType::LongLong;
+        c.dbType = "longlong";
+    } else if (has("int") || has("bool") || d == "bit") {
+        c.type = VType::Long;
+        c.dbType = "long";
+    } else if (has("double") || has("float") || has("real")) {
+        c.type = VType::Double;
+        c.dbType = "double";
+    } else if (has("datetime") || has("timestamp")) {
+        c.type = VType::DateTime;
+        c.dbType = "datetime";
+    } else if (has("date")) {
+        c.type = VType::Date;
+        c.dbType = "date";
+    } else if (has("time")) {
+        c.type = VType::Time;
+        c.dbType = "time";
+    } else {
+        c.type = VType::String;
+        c.dbType = d.empty() ? "text" : d;
+    }
+    return c;
+}
+
+long dbCodeForState(const std::string& s) {
+    struct M {
+        const char* state;
+        long code;
+    };
+    static const M map[] = {
+        {"23505", 2627}, {"23502", 515},  {"23503", 547},  {"23514", 547},  {"40P01", 1205},
+        {"40001", 1205}, {"42601", 102},  {"42P01", 208},  {"42703", 207},  {"42883", 195},
+        {"22012", 8134}, {"55P03", 1222}, {"22001", 8152}, {"22003", 8115}, {"22007", 241},
+        {"22008", 242},  {"22P02", 245},  {"21000", 512},  {"07001", 8144}, {"08003", -1},
+    };
+    for (const M& m : map)
+        if (s == m.state) return m.code;
+    return 50000;
+}
+
+}  // namespace detail
+
+namespace {
+
+class RowsResult : public host::ResultSet {
+public:
+    explicit RowsResult(detail::Result r) : r_(std::move(r)) {}
+    const std::vector<host::ColumnInfo>& columns() const override { return r_.columns; }
+    int next() override {
+        if (pos_ + 1 >= static_cast<long>(r_.rows.size())) {
+            pos_ = static_cast<long>(r_.rows.size());
+            return 0;
+        }
+        ++pos_;
+        return 1;
+    }
+    host::Value get(int i) const override {
+        if (pos_ < 0 || pos_ >= static_cast<long>(r_.rows.size())) return host::Value();
+        const auto& row = r_.rows[static_cast<std::size_t>(pos_)];
+        if (i < 0 || i >= static_cast<int>(row.size())) return host::Value();
+        return row[static_cast<std::size_t>(i)];
+    }
+
+private:
+    detail::Result r_;
+    long pos_ = -1;
+};
+
+bool validName(const std::string& s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+bool controlWord(const std::string& w) {
+    return w == "begin" || w == "commit" || w == "rollback" || w == "end" || w == "start" || w == "savepoint" ||
+           w == "release" || w == "abort";
+}
+
+}  // namespace
+
+SqlTransaction::SqlTransaction(std::unique_ptr<detail::Backend> be, Settings settings)
+    : be_(std::move(be)), settings_(std::move(settings)) {}
+
+SqlTransaction::~SqlTransaction() { disconnect(); }
+
+bool SqlTransaction::connected() const { return be_ != nullptr; }
+
+std::string SqlTransaction::backend() const { return be_ ? be_->name() : settings_.backend; }
+
+void SqlTransaction::ok(long nrows) {
+    SQLCode = 0;
+    SQLDBCode = 0;
+    SQLErrText.clear();
+    SQLState.clear();
+    SQLNRows = nrows;
+}
+
+void SqlTransaction::fail(long dbcode, const std::string& state, const std::string& text) {
+    SQLCode = -1;
+    SQLDBCode = dbcode;
+    SQLState = state;
+    SQLErrText = text;
+    SQLNRows = 0;
+}
+
+bool SqlTransaction::ready() {
+    if (be_) return true;
+    fail(-1, "08003", "not connected to the database");
+    return false;
+}
+
+namespace {
+// Runs with exceptions from value conversions turned into an error.
+template <class F>
+bool guarded(detail::Error& err, F f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        err.state = "XX000";
+        err.dbcode = -1;
+        err.text = std::string("database layer: ") + e.what();
+        return false;
+    }
+}
+}  // namespace
+
+int SqlTransaction::selectInto(const std::string& sql, const host::Values& params, std::vector<host::Value*> into) {
+    if (!ready()) return SQLCode;
+    detail::Result r;
+    detail::Error err;
+    if (!guarded(err, [&] { return be_->run(sql, params, r, err); })) {
+        fail(err.dbcode, err.state, err.text);
+        return SQLCode;
+    }
+    if (r.rows.empty()) {
+        ok(0);
+        SQLCode = 100;
+        return SQLCode;
+    }
+    if (r.rows.size() > 1) {
+        fail(detail::dbCodeForState("21000"), "21000", "the singleton select returned more than one row");
+        return SQLCode;
+    }
+    const auto& row = r.rows.front();
+    if (row.size() != into.size()) {
+        fail(detail::dbCodeForState("07001"), "07001",
+             "the select gives " + std::to_string(row.size()) + " column(s) for " + std::to_string(into.size()) +
+                 " host variable(s)");
+        return SQLCode;
+    }
+    host::Values converted;
+    try {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const host::Value* target = into[i];
+            bool typed = target && target->type() != host::VType::Any;
+            converted.push_back(typed ? row[i].as(target->type()) : row[i]);
+        }
+    } catch (const std::exception& e) {
+        fail(-1, "22000", std::string("cannot store the selected value: ") + e.what());
+        return SQLCode;
+    }
+    for (std::size_t i = 0; i < row.size(); ++i)
+        if (into[i]) *into[i] = std::move(converted[i]);
+    ok(1);
+    return SQLCode;
+}
+
+int SqlTransaction::execute(const std::string& sql, const host::Values& params) {
+    if (!ready()) return SQLCode;
+    std::vector<std::string> stmts = sql::splitStatements(sql);
+    if (stmts.empty()) {
+        fail(detail::dbCodeForState("42601"), "42601", "empty statement");
+        return SQLCode;
+    }
+    std::vector<int> counts;
+    std::size_t total = 0;
+    for (const auto& s : stmts) {
+        counts.push_back(sql::countParams(s));
+        total += static_cast<std::size_t>(counts.back());
+    }
+    if (total != params.size()) {
+        fail(detail::dbCodeForState("07001"), "07001",
+             "the statement has " + std::to_string(total) + " parameter(s) but " + std::to_string(params.size()) +
+                 " value(s) were given");
+        return SQLCode;
+    }
+    std::size_t next = 0;
+    long rows = 0;
+    bool lastEmptyDml = false;
+    for (std::size_t k = 0; k < stmts.size(); ++k) {
+        std::string first = sql::rewrite(stmts[k], sql::Flavour::SQLite).firstWord;
+        if (controlWord(first)) {
+            if (stmts.size() == 1 && first == "commit") return commit();
+            if (stmts.size() == 1 && first == "rollback") return rollback();
+            fail(detail::dbCodeForState("25000"), "25000",
+                 "units of work end with commit() or rollback(), not with '" + first + "' in the SQL text");
+            return SQLCode;
+        }
+        host::Values part(params.begin() + static_cast<std::ptrdiff_t>(next),
+                          params.begin() + static_cast<std::ptrdiff_t>(next + static_cast<std::size_t>(counts[k])));
+        next += static_cast<std::size_t>(counts[k]);
+        detail::Result r;
+        detail::Error err;
+        if (!guarded(err, [&] { return be_->run(stmts[k], part, r, err); })) {
+            fail(err.dbcode, err.state, err.text);
+            return SQLCode;
+        }
+        rows += r.dml ? r.affected : static_cast<long>(r.rows.size());
+        lastEmptyDml = r.dml && r.affected == 0;
+    }
+    ok(rows);
+    if (lastEmptyDml) SQLCode = 100;
+    return SQLCode;
+}
+
+int SqlTransaction::insertIdentity(const std::string& sql, const host::Values& params,
+                                   const std::string& identityColumn, host::Value& newId) {
+    if (!ready()) return SQLCode;
+    if (!validName(identityColumn)) {
+        fail(detail::dbCodeForState("42703"), "42703", "not a column name: '" + identityColumn + "'");
+        return SQLCode;
+    }
+    std::vector<std::string> stmts = sql::splitStatements(sql);
+    if (stmts.size() != 1 || sql::rewrite(stmts[0], sql::Flavour::SQLite).firstWord != "insert") {
+        fail(detail::dbCodeForState("42601"), "42601", "insertIdentity needs one INSERT statement");
+        return SQLCode;
+    }
+    detail::Result r;
+    detail::Error err;
+    std::string text = stmts[0] + "\nRETURNING " + identityColumn;
+    if (!guarded(err, [&] { return be_->run(text, params, r, err); })) {
+        fail(err.dbcode, err.state, err.text);
+        return SQLCode;
+    }
+    ok(static_cast<long>(r.rows.size()));
+    if (r.rows.empty()) {
+        SQLCode = 100;
+        return SQLCode;
+    }
+    newId = r.rows.back().at(0);
+    return SQLCode;
+}
+
+std::unique_ptr<host::ResultSet> SqlTransaction::query(const std::string& sql, const host::Values& params) {
+    if (!ready()) return nullptr;
+    detail::Result r;
+    detail::Error err;
+    if (!guarded(err, [&] { return be_->run(sql, params, r, err); })) {
+        fail(err.dbcode, err.state, err.text);
+        return nullptr;
+    }
+    ok(static_cast<long>(r.rows.size()));
+    return std::make_unique<RowsResult>(std::move(r));
+}
+
+bool SqlTransaction::describe(const std::string& sql, const host::Values& params,
+                              std::vector<host::ColumnInfo>& out) {
+    if (!ready()) return false;
+    detail::Error err;
+    std::vector<host::ColumnInfo> cols;
+    if (!guarded(err, [&] { return be_->describe(sql, params, cols, err); })) {
+        fail(err.dbcode, err.state, err.text);
+        return false;
+    }
+    out = std::move(cols);
+    ok(0);
+    return true;
+}
+
+int SqlTransaction::commit() {
+    if (!ready()) return SQLCode;
+    detail::Error err;
+    if (!be_->commit(err)) fail(err.dbcode, err.state, err.text);
+    else ok(0);
+    return SQLCode;
+}
+
+int SqlTransaction::rollback() {
+    if (!ready()) return SQLCode;
+    detail::Error err;
+    if (!be_->rollback(err)) fail(err.dbcode, err.state, err.text);
+    else ok(0);
+    return SQLCode;
+}
+
+void SqlTransaction::disconnect() {
+    if (!be_) return;
+    detail::Error err;
+    be_->rollback(err);
+    be_.reset();
+}
+
+std::unique_ptr<SqlTransaction> SqlTransaction::unconnected(const Settings& settings) {
+    return std::unique_ptr<SqlTransaction>(new SqlTransaction(nullptr, settings));
+}
+
+std::string SqlTransaction::translate(const std::string& sql) const { return be_ ? be_->translate(sql) : sql; }
+
+std::unique_ptr<SqlTransaction> connect(const Settings& settings, std::string& error) {
+    std::string b = detail::lowerAscii(settings.backend);
+    std::unique_ptr<detail::Backend> be;
+    if (b == "sqlite" || b.empty()) be = detail::openSqlite(settings, error);
+    else if (b == "postgresql" || b == "postgres" || b == "pg") be = detail::openPostgres(settings, error);
+    else error = "unknown database backend '" + settings.backend + "' (sqlite or postgresql)";
+    if (!be) return nullptr;
+    return std::unique_ptr<SqlTransaction>(new SqlTransaction(std::move(be), settings));
+}
+
+}  // namespace db
