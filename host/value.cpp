@@ -145,10 +145,7 @@ u128 magnitude(i128 v) { return v < 0 ? u128(0) - static_cast<u128>(v) : static_
 
 int digitCount(u128 v) {
     int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
+    while (n < 39 && v >= static_cast<u128>(pow10i(n))) ++n;
     return n;
 }
 
@@ -320,9 +317,15 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     if (digits.size() > 39) return std::nullopt;
     U256 mag;
     bool ov = false;
-    for (char c : digits) {
-        mag = mul(mag, U256::from(10), ov);
-        mag = add(mag, U256::from(static_cast<u128>(c - '0')));
+    if (digits.size() <= 38) {
+        u128 v = 0;
+        for (char c : digits) v = v * 10 + static_cast<unsigned>(c - '0');
+        mag = U256::from(v);
+    } else {
+        for (char c : digits) {
+            mag = mul(mag, U256::from(10), ov);
+            mag = add(mag, U256::from(static_cast<u128>(c - '0')));
+        }
     }
     if (scale < 0) {
         if (-scale > 40) return std::nullopt;
@@ -457,28 +460,56 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
     // |a/b| lies in [10^(e-1), 10^(e+1)) with e as below; a result scale of
     // 18 - e gives 18 or 19 significant digits, the second case is redone.
     const int e = (digitCount(am) - a.s_) - (digitCount(bm) - b.s_);
+    // q = floor(am * 10^(t - a.s + b.s) / bm)
     auto quotient = [&](int t, U256& q) {
-        // q = round(am * 10^(t - a.s + b.s) / bm)
         int k = t - a.s_ + b.s_;
         bool ov = false;
         U256 num = U256::from(am), den = U256::from(bm);
         if (k >= 0) num = mul(num, pow10w(k), ov);
         else den = mul(den, pow10w(-k), ov);
+        if (num.fits128() && den.fits128()) {
+            q = U256::from(num.low128() / den.low128());
+            return;
+        }
         U256 r;
         divmod(num, den, q, r);
-        if (cmp(add(r, r), den) >= 0) q = add(q, U256::from(1));
     };
     int t = std::clamp(18 - e, 0, Decimal::kMaxScale);
+    // One digit more than wanted, truncated; then rounded by the dropped
+    // digits (a truncated remainder only adds to them, so "at least half"
+    // of the dropped digits is exactly the half-away-from-zero rule).
     U256 q;
-    quotient(t, q);
-    if (t > 0 && digitCount(q) > 18) {
+    quotient(t + 1, q);
+    int drop = 1;
+    if (t > 0 && digitCount(q) - 1 > 18) {
         --t;
-        quotient(t, q);
+        drop = 2;
+    }
+    {
+        U256 qq, rr;
+        if (q.fits128()) {
+            u128 v = q.low128(), p = drop == 1 ? 10 : 100;
+            qq = U256::from(v / p);
+            rr = U256::from(v % p);
+        } else {
+            divmod(q, pow10w(drop), qq, rr);
+        }
+        q = qq;
+        if (rr.low128() >= (drop == 1 ? 5u : 50u)) q = add(q, U256::from(1));
     }
     // Drop trailing zeros so later products keep their precision.
-    while (t > 0 && q.fits128() && q.low128() % 10 == 0 && !q.isZero()) {
-        q = U256::from(q.low128() / 10);
-        --t;
+    if (q.fits128() && q.low128() <= std::numeric_limits<std::uint64_t>::max()) {
+        std::uint64_t v = static_cast<std::uint64_t>(q.low128());
+        while (t > 0 && v != 0 && v % 10 == 0) {
+            v /= 10;
+            --t;
+        }
+        q = U256::from(v);
+    } else {
+        while (t > 0 && q.fits128() && q.low128() % 10 == 0 && !q.isZero()) {
+            q = U256::from(q.low128() / 10);
+            --t;
+        }
     }
     if (q.isZero()) t = 0;
     return fit(negative, q, t);
@@ -1082,22 +1113,26 @@ std::string convert(const char* to, const char* from, std::string_view text, boo
 }  // namespace
 
 int compareText(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
-        if (ca < 0x80 && cb < 0x80) {
-            if (ca != cb) return ca < cb ? -1 : 1;
-            ++i;
-            ++j;
-            continue;
-        }
-        std::uint32_t ka = sortKey(decodeUtf8(a, i));
-        std::uint32_t kb = sortKey(decodeUtf8(b, j));
+    std::size_t i = 0;
+    for (;;) {
+        // Equal bytes are equal characters: skip to the first difference,
+        // then back to the start of the character that holds it.
+        auto [pa, pb] = std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(i), a.end(),
+                                      b.begin() + static_cast<std::ptrdiff_t>(i), b.end());
+        i = static_cast<std::size_t>(pa - a.begin());
+        if (i == a.size()) return i == b.size() ? 0 : -1;
+        if (i == b.size()) return 1;
+        while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) --i;
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca < 0x80 && cb < 0x80) return ca < cb ? -1 : 1;
+        std::size_t ia = i, ib = i;
+        std::uint32_t ka = sortKey(decodeUtf8(a, ia));
+        std::uint32_t kb = sortKey(decodeUtf8(b, ib));
         if (ka != kb) return ka < kb ? -1 : 1;
+        // Two malformed bytes: go on after them.
+        if (ia != ib) return ia < ib ? -1 : 1;
+        i = ia;
     }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
 }
 
 std::string utf8ToGbk(std::string_view utf8) { return convert("GBK", "UTF-8", utf8, true); }
