@@ -301,8 +301,7 @@ bool isWholeNumber(const Decimal& d) {
 
 class Parser {
 public:
-    Parser(const std::string& text, std::vector<Token> toks, const NameResolver& names)
-        : text_(text), toks_(std::move(toks)), names_(names) {}
+    Parser(std::vector<Token> toks, const NameResolver& names) : toks_(std::move(toks)), names_(names) {}
 
     NodePtr parseAll() {
         if (peek().kind == Tok::End) return fail(peek().pos, "empty expression");
@@ -811,7 +810,6 @@ private:
         return n;
     }
 
-    const std::string& text_;
     std::vector<Token> toks_;
     const NameResolver& names_;
     size_t p_ = 0;
@@ -845,7 +843,7 @@ std::unique_ptr<Expression> Expression::compile(const std::string& text, const N
             error = lex.err + " at position " + std::to_string(charPosition(text, lex.errPos));
             return nullptr;
         }
-        Parser parser(text, std::move(toks), names);
+        Parser parser(std::move(toks), names);
         NodePtr root = parser.parseAll();
         if (!root) {
             std::string msg = parser.err.empty() ? std::string("syntax error") : parser.err;

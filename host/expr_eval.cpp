@@ -57,7 +57,7 @@ Value doubleResult(double r) {
     return Value(r);
 }
 
-Value arithmetic(Op op, const Value& a, const Value& b) {
+Value arithmeticUnguarded(Op op, const Value& a, const Value& b) {
     if (op == Op::Add && (a.isText() || b.isText())) {
         if (a.isNull() || b.isNull() || !a.isText() || !b.isText()) return Value::null(VType::String);
         return Value(a.str() + b.str());
@@ -81,21 +81,25 @@ Value arithmetic(Op op, const Value& a, const Value& b) {
             default: return Value::null(VType::Double);
         }
     }
-    try {
-        Decimal x = a.dec(), y = b.dec();
-        switch (op) {
-            case Op::Add: return Value(x + y);
-            case Op::Sub: return Value(x - y);
-            case Op::Mul: return Value(roundSignificant(x * y, 16));
-            case Op::Div:
-                if (y.isZero()) return Value::null(VType::Decimal);
-                return Value(roundSignificant(x / y, 16));
-            default: break;
-        }
-    } catch (...) {
-        // overflow of the decimal range
+    Decimal x = a.dec(), y = b.dec();
+    switch (op) {
+        case Op::Add: return Value(x + y);
+        case Op::Sub: return Value(x - y);
+        case Op::Mul: return Value(roundSignificant(x * y, 16));
+        case Op::Div:
+            if (y.isZero()) return Value::null(VType::Decimal);
+            return Value(roundSignificant(x / y, 16));
+        default: return Value::null(VType::Decimal);
     }
-    return Value::null(VType::Decimal);
+}
+
+Value arithmetic(Op op, const Value& a, const Value& b) {
+    try {
+        return arithmeticUnguarded(op, a, b);
+    } catch (...) {
+        // beyond the decimal range
+        return Value::null(isDouble(a) || isDouble(b) ? VType::Double : VType::Decimal);
+    }
 }
 
 // ---------------------------------------------------------- comparison
@@ -139,48 +143,45 @@ bool relation(Op op, const Value& a, const Value& b) {
 
 // ---------------------------------------------------------------- text
 
-// Decodes UTF-8 leniently: a stray byte counts as one character.
-std::vector<char32_t> codepoints(std::string_view s) {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!ok) {
-            out.push_back(0xDC00 + c);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
+// Bytes in the UTF-8 character that starts at s[i] (1 for a stray byte).
+size_t charLength(std::string_view s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > s.size()) return 1;
+    for (size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return len;
 }
 
-// LIKE with % (any run) and _ (one character), character by character.
-bool likeMatch(std::string_view text, std::string_view pattern) {
-    std::vector<char32_t> s = codepoints(text), p = codepoints(pattern);
-    size_t si = 0, pi = 0, star = std::string::npos, mark = 0;
+// LIKE with % (any run) and _ (one character). Works on the UTF-8 bytes;
+// `_` and the backtracking of `%` step over whole characters.
+bool likeMatch(std::string_view s, std::string_view p) {
+    size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
     while (si < s.size()) {
-        if (pi < p.size() && (p[pi] == U'_' || (p[pi] != U'%' && p[pi] == s[si]))) {
-            ++si;
-            ++pi;
-        } else if (pi < p.size() && p[pi] == U'%') {
+        if (pi < p.size() && p[pi] == '%') {
             star = pi++;
             mark = si;
-        } else if (star != std::string::npos) {
-            pi = star + 1;
-            si = ++mark;
-        } else {
-            return false;
+            continue;
         }
+        if (pi < p.size() && p[pi] == '_') {
+            si += charLength(s, si);
+            ++pi;
+            continue;
+        }
+        if (pi < p.size()) {
+            size_t len = charLength(p, pi);
+            if (s.compare(si, len, p.substr(pi, len)) == 0) {
+                si += len;
+                pi += len;
+                continue;
+            }
+        }
+        if (star == std::string_view::npos) return false;
+        pi = star + 1;
+        mark += charLength(s, mark);
+        si = mark;
     }
-    while (pi < p.size() && p[pi] == U'%') ++pi;
+    while (pi < p.size() && p[pi] == '%') ++pi;
     return pi == p.size();
 }
 
@@ -690,9 +691,10 @@ Value call(const Node& n, const EvalContext& ctx, long row) {
             Value y = arg(0), m = arg(1), d = arg(2);
             if (y.isNull() || m.isNull() || d.isNull()) return Value::null(VType::Date);
             long long yy = wholeArg(y), mm = wholeArg(m), dd = wholeArg(d);
-            if (yy < 1 || yy > 9999 || mm < 1 || mm > 12 || dd < 1 || dd > 31) return Value::null(VType::Date);
+            // numbers that make no valid date give 1900-01-01, as in scripts
+            if (yy < 1 || yy > 9999 || mm < 1 || mm > 12 || dd < 1 || dd > 31) return Value(Date{1900, 1, 1});
             Date date{static_cast<int>(yy), static_cast<int>(mm), static_cast<int>(dd)};
-            if (!date.valid()) return Value::null(VType::Date);
+            if (!date.valid()) return Value(Date{1900, 1, 1});
             return Value(date);
         }
         case Fn::DateTime: {
