@@ -1,0 +1,524 @@
+#include "app/grid_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/grid_model.h"
+
+namespace app {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+const host::ColumnDef* columnDef(const host::DataWindow& dw, int column) {
+    const host::GridDef* def = dw.definition();
+    if (!def || column < 1 || column > static_cast<int>(def->columns.size())) return nullptr;
+    return &def->columns[static_cast<size_t>(column - 1)];
+}
+
+bool hidden(const host::DataWindow& dw, const std::string& name, long row) {
+    std::string v = dw.propertyFor(name, "visible", row);
+    return v == "0" || v == "false" || v == "no";
+}
+
+std::string unquote(std::string s) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+void styleStamp(QLabel* l) {
+    l->setStyleSheet("QLabel { color: #d00000; border: 3px solid #d00000; border-radius: 6px;"
+                     " padding: 2px 10px; font-size: 20pt; font-weight: bold; background: transparent; }");
+}
+
+}  // namespace
+
+bool isFreeform(const host::DataWindow& dw) {
+    const host::GridDef* def = dw.definition();
+    return def && def->style == "freeform";
+}
+
+// --- GridTable ------------------------------------------------------------------------
+
+GridTable::GridTable(host::DataWindow& dw, QWidget* parent) : QTableView(parent) {
+    setObjectName(qs(dw.ClassName()));
+    model_ = new GridModel(dw, this);
+    setModel(model_);
+    setItemDelegate(new GridDelegate(model_, this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(24);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setDefaultSectionSize(110);
+    connect(model_, &GridModel::gridCurrentChanged, this, &GridTable::followGrid);
+    connect(model_, &GridModel::editRejected, this, &GridTable::reopen);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (host::DataWindow* g = model_->grid()) g->OperatorClick(i.row() + 1, model_->shown(i.column()).name);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (host::DataWindow* g = model_->grid()) g->OperatorDoubleClick(i.row() + 1, model_->shown(i.column()).name);
+    });
+    if (dw.definition() && dw.definition()->readOnly) setEditTriggers(QAbstractItemView::NoEditTriggers);
+    followGrid(static_cast<int>(dw.GetRow()) - 1, model_->viewColumnOf(dw.GetColumn()));
+}
+
+GridTable::~GridTable() { detach(); }
+
+void GridTable::detach() { model_->detach(); }
+
+void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid() || !model_->grid()) return;
+    if (model_->operatorSetCell(current) < 0) {
+        // The grid kept the focus (a rejected value): go back to its cell.
+        host::DataWindow* g = model_->grid();
+        if (!g) return;
+        int r = static_cast<int>(g->GetRow()) - 1, c = model_->viewColumnOf(g->GetColumn());
+        QTimer::singleShot(0, this, [this, r, c] { followGrid(r, c); });
+    }
+}
+
+void GridTable::followGrid(int row, int viewColumn) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    if (viewColumn < 0) viewColumn = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (viewColumn >= model_->columnCount()) return;
+    QModelIndex i = model_->index(row, viewColumn);
+    if (i == currentIndex()) return;
+    syncing_ = true;
+    setCurrentIndex(i);
+    syncing_ = false;
+    scrollTo(i);
+}
+
+void GridTable::reopen(int row, int viewColumn) {
+    QTimer::singleShot(0, this, [this, row, viewColumn] {
+        if (!model_->grid() || row >= model_->rowCount() || viewColumn >= model_->columnCount()) return;
+        QModelIndex i = model_->index(row, viewColumn);
+        syncing_ = true;
+        setCurrentIndex(i);
+        syncing_ = false;
+        edit(i);
+    });
+}
+
+QWidget* GridTable::editCell(int row, const std::string& column) {
+    int c = model_->viewColumnOf(column);
+    if (c < 0 || row < 0 || row >= model_->rowCount()) return nullptr;
+    QModelIndex i = model_->index(row, c);
+    setCurrentIndex(i);
+    if (!(model_->flags(i) & Qt::ItemIsEditable)) return nullptr;
+    edit(i);
+    return indexWidget(i) ? indexWidget(i) : focusWidget();
+}
+
+void GridTable::keyPressEvent(QKeyEvent* e) {
+    // Enter moves down like the host's grid after the value was accepted.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        QModelIndex i = currentIndex();
+        if (i.isValid() && i.row() + 1 < model_->rowCount()) setCurrentIndex(model_->index(i.row() + 1, i.column()));
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+// --- GridForm ----------------------------------------------------------------------------
+
+GridForm::GridForm(host::DataWindow& dw, QWidget* parent) : QWidget(parent), dw_(&dw) {
+    setObjectName(qs(dw.ClassName()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    dw.addListener(this);
+}
+
+GridForm::~GridForm() { detach(); }
+
+void GridForm::detach() {
+    if (!dw_) return;
+    dw_->removeListener(this);
+    dw_ = nullptr;
+    for (Field& f : fields_)
+        if (f.widget) f.widget->setEnabled(false);
+}
+
+long GridForm::row() const {
+    if (!dw_ || dw_->RowCount() == 0) return 0;
+    long r = dw_->GetRow();
+    return r >= 1 && r <= dw_->RowCount() ? r : 1;
+}
+
+QWidget* GridForm::field(const std::string& column) const {
+    for (const Field& f : fields_)
+        if (f.name == column) return f.widget;
+    return nullptr;
+}
+
+QLabel* GridForm::textObject(const std::string& name) const {
+    auto it = texts_.find(name);
+    return it == texts_.end() ? nullptr : it->second;
+}
+
+GridForm::Field* GridForm::fieldOf(QObject* w) {
+    for (Field& f : fields_) {
+        if (f.widget == w) return &f;
+        if (auto* combo = qobject_cast<QComboBox*>(f.widget); combo && combo->lineEdit() == w) return &f;
+    }
+    return nullptr;
+}
+
+void GridForm::propertyModified(host::DataWindow&, const std::string&, const std::string& property) {
+    std::string p = property;
+    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (p == "visible" || p == "edit.style" || p == "tabsequence" || p.rfind("values", 0) == 0 || p.rfind("dddw", 0) == 0) {
+        // A field may come or go: rebuild once the current event is over.
+        if (!rebuildPending_) {
+            rebuildPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                rebuildPending_ = false;
+                if (dw_) rebuild();
+            });
+        }
+        return;
+    }
+    refresh();
+}
+
+void GridForm::rebuild() {
+    delete body_;
+    fields_.clear();
+    texts_.clear();
+    buttons_.clear();
+    body_ = new QWidget(this);
+    layout()->addWidget(body_);
+    if (!dw_ || !dw_->definition()) return;
+    const host::GridDef* def = dw_->definition();
+    auto* grid = new QGridLayout(body_);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    std::vector<ShownColumn> cols = shownColumns(*dw_);
+    int perRow = cols.size() > 8 ? 3 : 2;
+    long r = row();
+
+    // Free texts (not headings of a column): titles, notes, stamps.
+    std::vector<std::string> headingNames;
+    for (const host::ColumnDef& c : def->columns) headingNames.push_back(c.name + "_t");
+    for (const host::ObjectDef& o : def->objects)
+        if (o.kind == host::ObjectDef::Kind::Compute) headingNames.push_back(o.name + "_t");
+    auto* texts = new QHBoxLayout;
+    for (const host::ObjectDef& o : def->objects) {
+        if (o.kind != host::ObjectDef::Kind::Text) continue;
+        if (std::find(headingNames.begin(), headingNames.end(), o.name) != headingNames.end()) continue;
+        auto* l = new QLabel(body_);
+        l->setObjectName(qs(o.name));
+        texts_[o.name] = l;
+        texts->addWidget(l);
+    }
+    texts->addStretch();
+    int gridRow = 0;
+    if (!texts_.empty()) grid->addLayout(texts, gridRow++, 0, 1, perRow * 2);
+    else delete texts;
+
+    int i = 0;
+    for (const ShownColumn& c : cols) {
+        Field f;
+        f.name = c.name;
+        f.column = c.compute ? 0 : c.column;
+        f.style = c.style;
+        const host::ColumnDef* cd = c.compute ? nullptr : columnDef(*dw_, c.column);
+        f.label = new QLabel(qs(c.heading) + QStringLiteral("："), body_);
+        f.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c.compute) {
+            auto* l = new QLabel(body_);
+            l->setFrameShape(QFrame::StyledPanel);
+            l->setMinimumWidth(120);
+            f.widget = l;
+        } else if (c.style == "checkbox") {
+            auto* cb = new QCheckBox(qs(cd ? cd->edit.checkText : std::string()), body_);
+            std::string name = c.name;
+            connect(cb, &QCheckBox::clicked, this, [this, name](bool on) {
+                if (!dw_) return;
+                int n = dw_->columnNumber(name);
+                const host::ColumnDef* d = columnDef(*dw_, n);
+                if (!d) return;
+                dw_->OperatorSelectDropDown(row(), name, on ? d->edit.checkOn : d->edit.checkOff);
+                refresh();
+            });
+            f.widget = cb;
+        } else if (c.style == "ddlb" || c.style == "dddw" || c.style == "radiobuttons") {
+            auto* combo = new QComboBox(body_);
+            combo->setEditable(cd && cd->edit.allowEdit);
+            combo->setMinimumWidth(140);
+            for (const DropDownEntry& e : dropDownEntries(*dw_, c.name)) combo->addItem(e.display, e.data);
+            std::string name = c.name;
+            connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo, name](int idx) {
+                if (!dw_ || refreshing_ || idx < 0) return;
+                dw_->OperatorSelectDropDown(row(), name, combo->itemData(idx).toString().toStdString());
+                refresh();
+            });
+            if (combo->lineEdit()) {
+                combo->lineEdit()->installEventFilter(this);
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo] {
+                    if (Field* ff = fieldOf(combo)) ff->dirty = true;
+                });
+                connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] {
+                    if (Field* ff = fieldOf(combo)) commit(*ff);
+                });
+            }
+            f.widget = combo;
+        } else {
+            auto* edit = new QLineEdit(body_);
+            edit->setMinimumWidth(120);
+            if (cd && cd->edit.limit > 0) edit->setMaxLength(cd->edit.limit);
+            if (c.numeric) edit->setAlignment(Qt::AlignRight);
+            connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+                if (Field* ff = fieldOf(edit)) ff->dirty = true;
+            });
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (Field* ff = fieldOf(edit)) commit(*ff);
+            });
+            f.widget = edit;
+        }
+        f.widget->setObjectName(qs(c.name));
+        f.widget->installEventFilter(this);
+        f.label->setBuddy(f.widget);
+        int gr = gridRow + i / perRow, gc = (i % perRow) * 2;
+        grid->addWidget(f.label, gr, gc);
+        grid->addWidget(f.widget, gr, gc + 1);
+        fields_.push_back(f);
+        ++i;
+    }
+    gridRow += (i + perRow - 1) / perRow;
+    // The grid's own buttons.
+    auto* buttonRow = new QHBoxLayout;
+    for (const host::ObjectDef& o : def->objects) {
+        if (o.kind != host::ObjectDef::Kind::Button) continue;
+        std::string text = unquote(dw_->propertyFor(o.name, "text", r));
+        auto* b = new QPushButton(qs(text.empty() ? o.name : text), body_);
+        b->setObjectName(qs(o.name));
+        std::string name = o.name;
+        connect(b, &QPushButton::clicked, this, [this, name] {
+            if (dw_) dw_->OperatorClickButton(name, row());
+        });
+        buttons_.push_back({o.name, b});
+        buttonRow->addWidget(b);
+    }
+    buttonRow->addStretch();
+    if (!buttons_.empty()) grid->addLayout(buttonRow, gridRow++, 0, 1, perRow * 2);
+    else delete buttonRow;
+    for (int k = 0; k < perRow; ++k) grid->setColumnStretch(k * 2 + 1, 1);
+    refresh();
+}
+
+void GridForm::refresh() {
+    if (!dw_ || refreshing_) return;
+    refreshing_ = true;
+    long r = row();
+    for (Field& f : fields_) {
+        bool editable = r > 0 && f.column > 0 && dw_->cellEditable(r, f.column);
+        bool current = dw_->editPending() && dw_->GetRow() == r && dw_->GetColumn() == f.column;
+        QString text = r > 0 ? (f.column > 0 ? qs(current ? dw_->GetText() : dw_->displayText(r, f.column))
+                                             : qs(dw_->GetItemString(r, f.name).str()))
+                             : QString();
+        if (auto* edit = qobject_cast<QLineEdit*>(f.widget)) {
+            if (!(edit->hasFocus() && f.dirty)) {
+                edit->setText(text);
+                f.dirty = false;
+            }
+            edit->setReadOnly(!editable);
+            edit->setStyleSheet(editable ? QString() : QStringLiteral("QLineEdit { background: palette(window); }"));
+        } else if (auto* combo = qobject_cast<QComboBox*>(f.widget)) {
+            std::string data = r > 0 ? dw_->GetItemString(r, f.column).str() : std::string();
+            int idx = combo->findData(qs(data));
+            if (idx < 0)
+                for (int k = 0; k < combo->count(); ++k)
+                    if (combo->itemData(k).toString().trimmed() == qs(data).trimmed()) idx = k;
+            if (!(combo->hasFocus() && f.dirty)) {
+                combo->setCurrentIndex(idx);
+                if (combo->isEditable() && idx < 0) combo->setEditText(text);
+                f.dirty = false;
+            }
+            combo->setEnabled(editable);
+        } else if (auto* cb = qobject_cast<QCheckBox*>(f.widget)) {
+            const host::ColumnDef* d = columnDef(*dw_, f.column);
+            cb->setChecked(d && r > 0 && dw_->GetItemString(r, f.column).str() == d->edit.checkOn);
+            cb->setEnabled(editable);
+        } else if (auto* l = qobject_cast<QLabel*>(f.widget)) {
+            l->setText(text);
+        }
+        QColor col = hostColor(dw_->propertyFor(f.name, "color", r));
+        if (col.isValid() && col != QColor(Qt::black)) {
+            QPalette p = f.widget->palette();
+            p.setColor(QPalette::Text, col);
+            p.setColor(QPalette::WindowText, col);
+            f.widget->setPalette(p);
+        }
+    }
+    for (auto& [name, label] : texts_) {
+        std::string text = unquote(dw_->propertyFor(name, "text", r));
+        bool show = !hidden(*dw_, name, r) && !text.empty();
+        label->setText(qs(text));
+        label->setVisible(show);
+        if (text.find("已审核") != std::string::npos || text.find("已付") != std::string::npos ||
+            text.find("付款") != std::string::npos) {
+            styleStamp(label);
+        } else {
+            QColor col = hostColor(dw_->propertyFor(name, "color", r));
+            label->setStyleSheet(col.isValid() && col != QColor(Qt::black) ? QString("color: %1").arg(col.name()) : QString());
+        }
+    }
+    for (auto& [name, b] : buttons_) {
+        b->setVisible(!hidden(*dw_, name, r));
+        b->setEnabled(r > 0 && !(dw_->definition() && dw_->definition()->readOnly));
+    }
+    refreshing_ = false;
+}
+
+void GridForm::focusField(Field& f) {
+    if (!dw_ || f.column <= 0) return;
+    long r = row();
+    if (r <= 0) return;
+    if (dw_->GetRow() == r && dw_->GetColumn() == f.column) return;
+    if (dw_->OperatorSetCell(r, f.column) < 0) {
+        // The pending value was rejected: back to its field.
+        int c = dw_->GetColumn();
+        for (Field& g : fields_)
+            if (g.column == c && g.widget) QTimer::singleShot(0, g.widget, [w = g.widget] { w->setFocus(); });
+    }
+}
+
+void GridForm::commit(Field& f) {
+    if (!dw_ || committing_ || refreshing_ || f.column <= 0) return;
+    long r = row();
+    if (r <= 0) return;
+    QString text;
+    if (auto* edit = qobject_cast<QLineEdit*>(f.widget)) text = edit->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(f.widget)) text = combo->currentText();
+    else return;
+    bool pendingHere = dw_->editPending() && dw_->GetRow() == r && dw_->GetColumn() == f.column;
+    if (!f.dirty && !pendingHere) return;
+    committing_ = true;
+    std::string name = f.name;
+    QWidget* widget = f.widget;
+    int result = 1;
+    if (dw_->GetRow() != r || dw_->GetColumn() != f.column) result = dw_->OperatorSetCell(r, f.column);
+    if (result == 1 && dw_) {
+        if (dw_->OperatorType(text.toStdString()) < 0) result = -1;
+        else if (dw_) result = dw_->OperatorEnter();
+    }
+    committing_ = false;
+    if (!dw_) return;
+    for (Field& g : fields_)
+        if (g.name == name) g.dirty = false;
+    if (result != 1 && dw_->editPending()) {
+        // Rejected and the grid keeps the focus in the cell.
+        QTimer::singleShot(0, widget, [widget] { widget->setFocus(); });
+    }
+    refresh();
+}
+
+bool GridForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        if (Field* f = fieldOf(o)) focusField(*f);
+    } else if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (Field* f = fieldOf(o)) {
+                f->dirty = f->dirty || (dw_ && dw_->editPending());
+                commit(*f);
+                return false;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// --- GridView -----------------------------------------------------------------------------------
+
+GridView::GridView(host::DataWindow& dw, QWidget* parent) : QWidget(parent), dw_(&dw) {
+    setObjectName(qs(dw.ClassName()));
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stamp_ = new QLabel(this);
+    stamp_->setObjectName("stamp");
+    styleStamp(stamp_);
+    stamp_->hide();
+    build();
+    dw.addListener(this);
+}
+
+GridView::~GridView() { detach(); }
+
+void GridView::detach() {
+    if (!dw_) return;
+    dw_->removeListener(this);
+    if (table_) table_->detach();
+    if (form_) form_->detach();
+    dw_ = nullptr;
+}
+
+void GridView::build() {
+    if (table_) {
+        table_->detach();
+        table_->deleteLater();
+        table_ = nullptr;
+    }
+    if (form_) {
+        form_->detach();
+        form_->deleteLater();
+        form_ = nullptr;
+    }
+    freeform_ = isFreeform(*dw_);
+    if (freeform_) {
+        form_ = new GridForm(*dw_, this);
+        stack_->addWidget(form_);
+        stack_->setCurrentWidget(form_);
+    } else {
+        table_ = new GridTable(*dw_, this);
+        stack_->addWidget(table_);
+        stack_->setCurrentWidget(table_);
+    }
+    stamp_->raise();
+}
+
+void GridView::definitionChanged(host::DataWindow&) {
+    // The table and the form follow a new definition themselves; only a
+    // change between them needs a new widget, after the current event.
+    if (isFreeform(*dw_) == freeform_) return;
+    QTimer::singleShot(0, this, [this] {
+        if (dw_ && isFreeform(*dw_) != freeform_) build();
+    });
+}
+
+void GridView::setStamp(const QString& text) {
+    stamp_->setText(text);
+    stamp_->setVisible(!text.isEmpty());
+    stamp_->adjustSize();
+    placeStamp();
+    stamp_->raise();
+}
+
+void GridView::placeStamp() { stamp_->move(std::max(0, width() - stamp_->width() - 16), 6); }
+
+void GridView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    placeStamp();
+}
+
+}  // namespace app

@@ -1,0 +1,133 @@
+// A host grid on screen. Grid, tabular and crosstab grids are tables
+// (GridTable over GridModel); freeform grids are forms of label and field
+// (GridForm). GridView holds the one that fits the grid's current
+// definition and switches when a script gives the grid another one.
+#pragma once
+
+#include <QLabel>
+#include <QTableView>
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/datawindow.h"
+
+class QStackedLayout;
+
+namespace app {
+
+class GridModel;
+
+class GridTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridTable(host::DataWindow& dw, QWidget* parent = nullptr);
+    ~GridTable() override;
+    GridModel* gridModel() const { return model_; }
+    void detach();
+
+    // Starts editing a cell as the operator does (moves the grid's current
+    // cell first). Answers the editor, nullptr when the cell is read-only.
+    QWidget* editCell(int row, const std::string& column);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void followGrid(int row, int viewColumn);
+    void reopen(int row, int viewColumn);
+
+    GridModel* model_;
+    bool syncing_ = false;
+};
+
+// A freeform grid: one label and one field per shown column of the current
+// row, the grid's buttons, computed fields and free texts.
+class GridForm : public QWidget, public host::GridListener {
+    Q_OBJECT
+public:
+    explicit GridForm(host::DataWindow& dw, QWidget* parent = nullptr);
+    ~GridForm() override;
+    void detach();
+    // The field widget of a column (QLineEdit, QComboBox, QCheckBox or QLabel).
+    QWidget* field(const std::string& column) const;
+    // The label of a free text object (a stamp such as "已审核"), nullptr when none.
+    QLabel* textObject(const std::string& name) const;
+
+    // --- host::GridListener ---
+    void rowsInserted(host::DataWindow&, long, long) override { refresh(); }
+    void rowsDeleted(host::DataWindow&, long, long) override { refresh(); }
+    void rowsChanged(host::DataWindow&, long, long) override { refresh(); }
+    void itemChanged(host::DataWindow&, long, int) override { refresh(); }
+    void rowsRetrieved(host::DataWindow&, long) override { refresh(); }
+    void gridReset(host::DataWindow&) override { refresh(); }
+    void currentChanged(host::DataWindow&, long, int) override { refresh(); }
+    void propertyModified(host::DataWindow&, const std::string&, const std::string&) override;
+    void definitionChanged(host::DataWindow&) override { rebuild(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    struct Field {
+        std::string name;
+        int column = 0;     // 0 for computed fields
+        std::string style;
+        QLabel* label = nullptr;
+        QWidget* widget = nullptr;
+        bool dirty = false;  // the operator typed since the last refresh
+    };
+    void rebuild();
+    void refresh();
+    long row() const;
+    void commit(Field& f);
+    void focusField(Field& f);
+    Field* fieldOf(QObject* w);
+
+    host::DataWindow* dw_;
+    std::vector<Field> fields_;
+    std::map<std::string, QLabel*> texts_;
+    std::vector<std::pair<std::string, QWidget*>> buttons_;
+    QWidget* body_ = nullptr;
+    bool refreshing_ = false;
+    bool committing_ = false;
+    bool rebuildPending_ = false;
+};
+
+class GridView : public QWidget, public host::GridListener {
+    Q_OBJECT
+public:
+    explicit GridView(host::DataWindow& dw, QWidget* parent = nullptr);
+    ~GridView() override;
+    host::DataWindow* grid() const { return dw_; }
+    void detach();
+
+    GridTable* table() const { return table_; }
+    GridForm* form() const { return form_; }
+
+    // The stamp over the grid ("已审核"); empty text hides it.
+    void setStamp(const QString& text);
+    QLabel* stamp() const { return stamp_; }
+
+    void definitionChanged(host::DataWindow&) override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void build();
+    void placeStamp();
+
+    host::DataWindow* dw_;
+    QStackedLayout* stack_;
+    GridTable* table_ = nullptr;
+    GridForm* form_ = nullptr;
+    QLabel* stamp_;
+    bool freeform_ = false;
+};
+
+bool isFreeform(const host::DataWindow& dw);
+
+}  // namespace app

@@ -1,0 +1,303 @@
+#include "app/print.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+
+#include "app/grid_model.h"
+
+namespace app {
+
+std::function<void(QWidget*)> previewHook;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QColor itemColor(long c) {
+    if (c <= 0 || c > 0xFFFFFF) return Qt::black;
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+bool printable(const host::RenderedItem& it) {
+    return it.kind != "button" && it.kind != "picture";
+}
+
+// Page geometry and the scale from grid units to device pixels.
+struct Geometry {
+    QRectF page;       // printable area
+    double scale = 1;  // grid unit -> device pixel
+    double lineH = 20;
+    bool positioned = false;
+    double maxRight = 0;
+};
+
+double bandHeight(const host::RenderedBand& b, const Geometry& g) {
+    double h = g.lineH;
+    if (g.positioned)
+        for (const auto& it : b.items)
+            if (printable(it)) h = std::max(h, (it.y + std::max(it.height, 0)) * g.scale);
+    return h;
+}
+
+void paintBand(QPainter& p, const host::RenderedBand& b, const Geometry& g, double top, const QFont& base) {
+    double h = bandHeight(b, g);
+    if (b.background >= 0 && b.background <= 0xFFFFFF)
+        p.fillRect(QRectF(g.page.left(), top, g.page.width(), h), itemColor(b.background));
+    std::vector<const host::RenderedItem*> items;
+    for (const auto& it : b.items)
+        if (printable(it)) items.push_back(&it);
+    int n = static_cast<int>(items.size());
+    for (int i = 0; i < n; ++i) {
+        const host::RenderedItem& it = *items[static_cast<size_t>(i)];
+        QRectF r;
+        if (g.positioned) {
+            r = QRectF(g.page.left() + it.x * g.scale, top + it.y * g.scale, std::max(it.width, 1) * g.scale,
+                       std::max(g.lineH, it.height * g.scale));
+        } else {
+            double w = g.page.width() / std::max(n, 1);
+            r = QRectF(g.page.left() + i * w, top, w, g.lineH);
+        }
+        if (it.kind == "line") {
+            p.setPen(QPen(itemColor(it.color), 1));
+            p.drawLine(QPointF(r.left(), r.top() + 1), QPointF(r.right(), r.top() + 1));
+            continue;
+        }
+        if (it.kind == "rectangle") {
+            p.setPen(QPen(itemColor(it.color), 1));
+            p.drawRect(r);
+            continue;
+        }
+        QFont f = base;
+        f.setBold(it.fontWeight >= 700 || b.kind == host::RenderedBand::Kind::Header);
+        p.setFont(f);
+        p.setPen(itemColor(it.color));
+        Qt::Alignment a = Qt::AlignVCenter;
+        if (it.alignment == "right" || it.alignment == "1") a |= Qt::AlignRight;
+        else if (it.alignment == "center" || it.alignment == "2") a |= Qt::AlignHCenter;
+        else a |= Qt::AlignLeft;
+        p.drawText(r.adjusted(2, 0, -2, 0), static_cast<int>(a), qs(it.text));
+    }
+    p.setFont(base);
+}
+
+Geometry geometryOf(const PrintDocument& doc, QPagedPaintDevice& device, const QFont& font) {
+    Geometry g;
+    double dpi = device.logicalDpiX();
+    double margin = dpi * 0.5;
+    g.page = QRectF(margin, margin, device.width() - 2 * margin, device.height() - 2 * margin);
+    QFontMetricsF fm(font, &device);
+    g.lineH = fm.height() * 1.35;
+    for (const auto& b : doc.bands)
+        for (const auto& it : b.items)
+            if (printable(it)) g.maxRight = std::max(g.maxRight, static_cast<double>(it.x + it.width));
+    g.positioned = g.maxRight > 0;
+    if (g.positioned) {
+        g.scale = g.page.width() / g.maxRight;
+        g.scale = std::min(g.scale, dpi / 96.0 * 1.5);
+    }
+    return g;
+}
+
+}  // namespace
+
+PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
+    PrintDocument doc;
+    doc.title = title;
+    doc.bands = dw.Render();
+    const host::GridDef* def = dw.definition();
+    int lastGroupRow = -1;
+    for (const auto& b : doc.bands) {
+        bool brk = false;
+        if (def && b.kind == host::RenderedBand::Kind::GroupHeader && b.group >= 1 &&
+            b.group <= static_cast<int>(def->groups.size()) && def->groups[static_cast<size_t>(b.group - 1)].newPage &&
+            lastGroupRow >= 0)
+            brk = true;
+        if (b.kind == host::RenderedBand::Kind::GroupHeader) lastGroupRow = static_cast<int>(b.row);
+        doc.newPageBefore.push_back(brk);
+    }
+    if (doc.title.isEmpty() && def) {
+        auto t = def->props.find("title");
+        doc.title = qs(t != def->props.end() ? t->second : def->name);
+    }
+    return doc;
+}
+
+PrintDocument documentOf(const host::PrintJob& job) {
+    PrintDocument doc;
+    doc.title = qs(job.title);
+    QString content = qs(job.content);
+    content.replace("\r\n", "\n");
+    doc.textPages = content.split('\f');
+    return doc;
+}
+
+int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
+    QPainter p;
+    if (!p.begin(&device)) return 0;
+    QFont base(QStringLiteral("WenQuanYi Micro Hei"), 9);
+    p.setFont(base);
+    Geometry g = geometryOf(doc, device, base);
+    QFont titleFont = base;
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    QFontMetricsF tfm(titleFont, &device);
+    QString printed = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm");
+
+    using Kind = host::RenderedBand::Kind;
+    std::vector<const host::RenderedBand*> headers, footers, body;
+    std::vector<bool> breaks;
+    for (size_t i = 0; i < doc.bands.size(); ++i) {
+        const auto& b = doc.bands[i];
+        if (b.kind == Kind::Header) headers.push_back(&b);
+        else if (b.kind == Kind::Footer) footers.push_back(&b);
+        else {
+            body.push_back(&b);
+            breaks.push_back(i < doc.newPageBefore.size() && doc.newPageBefore[i]);
+        }
+    }
+    double headerH = tfm.height() * 1.6;
+    for (auto* b : headers) headerH += bandHeight(*b, g);
+    double footerH = g.lineH * 1.5;
+    for (auto* b : footers) footerH += bandHeight(*b, g);
+    double bodyTop = g.page.top() + headerH + g.lineH * 0.3;
+    double bodyBottom = g.page.bottom() - footerH;
+
+    // Pages: which body bands (or text lines) go on each.
+    std::vector<std::vector<int>> pages;
+    QStringList lines;
+    std::vector<std::vector<QString>> textPages;
+    if (doc.bands.empty()) {
+        int perPage = std::max(1, static_cast<int>((bodyBottom - bodyTop) / g.lineH));
+        for (const QString& page : doc.textPages) {
+            QStringList ls = page.split('\n');
+            for (int i = 0; i < ls.size() || i == 0; i += perPage) {
+                std::vector<QString> chunk;
+                for (int k = i; k < std::min<int>(static_cast<int>(ls.size()), i + perPage); ++k) chunk.push_back(ls[k]);
+                textPages.push_back(chunk);
+                if (ls.isEmpty()) break;
+            }
+        }
+        if (textPages.empty()) textPages.push_back({});
+    } else {
+        pages.push_back({});
+        double y = bodyTop;
+        for (size_t i = 0; i < body.size(); ++i) {
+            double h = bandHeight(*body[i], g);
+            if ((!pages.back().empty() && (y + h > bodyBottom || breaks[i]))) {
+                pages.push_back({});
+                y = bodyTop;
+            }
+            pages.back().push_back(static_cast<int>(i));
+            y += h;
+        }
+    }
+    int total = doc.bands.empty() ? static_cast<int>(textPages.size()) : static_cast<int>(pages.size());
+
+    for (int n = 0; n < total; ++n) {
+        if (n > 0) device.newPage();
+        // Title and the page header bands.
+        p.setFont(titleFont);
+        p.setPen(Qt::black);
+        QRectF titleRect(g.page.left(), g.page.top(), g.page.width(), tfm.height() * 1.4);
+        p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, doc.title);
+        p.setFont(base);
+        double y = g.page.top() + tfm.height() * 1.6;
+        for (auto* b : headers) {
+            paintBand(p, *b, g, y, base);
+            y += bandHeight(*b, g);
+        }
+        if (!headers.empty()) {
+            p.setPen(QPen(Qt::black, std::max(1.0, device.logicalDpiX() / 150.0)));
+            p.drawLine(QPointF(g.page.left(), y + 1), QPointF(g.page.right(), y + 1));
+        }
+        y = bodyTop;
+        if (doc.bands.empty()) {
+            for (const QString& line : textPages[static_cast<size_t>(n)]) {
+                p.setPen(Qt::black);
+                p.drawText(QRectF(g.page.left(), y, g.page.width(), g.lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+                y += g.lineH;
+            }
+        } else {
+            for (int idx : pages[static_cast<size_t>(n)]) {
+                const host::RenderedBand& b = *body[static_cast<size_t>(idx)];
+                if (b.kind == Kind::GroupTrailer || b.kind == Kind::Summary) {
+                    p.setPen(QPen(Qt::gray, 1));
+                    p.drawLine(QPointF(g.page.left(), y), QPointF(g.page.right(), y));
+                }
+                paintBand(p, b, g, y, base);
+                y += bandHeight(b, g);
+            }
+        }
+        // Footer bands and the page number.
+        double fy = g.page.bottom() - footerH + g.lineH * 0.2;
+        for (auto* b : footers) {
+            paintBand(p, *b, g, fy, base);
+            fy += bandHeight(*b, g);
+        }
+        p.setPen(Qt::black);
+        p.setFont(base);
+        QRectF foot(g.page.left(), g.page.bottom() - g.lineH, g.page.width(), g.lineH);
+        p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("打印时间：") + printed);
+        p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(n + 1).arg(total));
+    }
+    p.end();
+    return total;
+}
+
+bool writePdf(const PrintDocument& doc, const QString& file) {
+    QPdfWriter pdf(file);
+    if (!pdf.setPageSize(QPageSize(QPageSize::A4))) return false;
+    pdf.setResolution(150);
+    pdf.setTitle(doc.title);
+    pdf.setCreator(QStringLiteral("backoffice"));
+    return paintDocument(doc, pdf) > 0;
+}
+
+int previewDocument(const PrintDocument& doc, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.title);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setObjectName("printPreview");
+    dlg.setWindowTitle(QStringLiteral("打印预览 - ") + doc.title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                     [&doc](QPrinter* pr) { paintDocument(doc, *pr); });
+    dlg.resize(900, 700);
+    if (previewHook) previewHook(&dlg);
+    return dlg.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+int printDocument(const PrintDocument& doc, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.title);
+    QPrintDialog dlg(&printer, parent);
+    dlg.setObjectName("printDialog");
+    if (dlg.exec() != QDialog::Accepted) return -1;
+    return paintDocument(doc, printer) > 0 ? 1 : -1;
+}
+
+int printJob(const host::PrintJob& job, QWidget* parent) {
+    PrintDocument doc = documentOf(job);
+    if (job.preview) {
+        previewDocument(doc, parent);
+        return 1;
+    }
+    return printDocument(doc, parent);
+}
+
+int exportGrid(host::DataWindow& dw, const QString& suggestedName) {
+    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出数据",
+                                             "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv",
+                                             suggestedName.toStdString());
+    if (file.empty()) return 0;
+    std::string format = QString::fromStdString(file).endsWith(".csv", Qt::CaseInsensitive) ? "csv" : "text";
+    return dw.SaveAs(file, format, true);
+}
+
+}  // namespace app

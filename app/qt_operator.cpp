@@ -1,0 +1,307 @@
+#include "app/qt_operator.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/main_frame.h"
+#include "app/print.h"
+#include "app/window_view.h"
+#include "host/window.h"
+
+namespace app {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Host texts break lines with "\r\n".
+QString boxText(const std::string& s) {
+    QString t = qs(s);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
+QMessageBox::Icon qtIcon(host::Icon i) {
+    switch (i) {
+    case host::Icon::Information: return QMessageBox::Information;
+    case host::Icon::StopSign: return QMessageBox::Critical;
+    case host::Icon::Exclamation: return QMessageBox::Warning;
+    case host::Icon::Question: return QMessageBox::Question;
+    case host::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(host::Buttons set, int index) {
+    std::vector<std::string> labels = host::buttonLabels(set);
+    const std::string& l = labels.at(static_cast<size_t>(index - 1));
+    if (l == "OK" || l == "Yes" || l == "Retry") return QMessageBox::AcceptRole;
+    if (l == "No") return QMessageBox::NoRole;
+    if (l == "Cancel" || l == "Abort") return QMessageBox::RejectRole;
+    return QMessageBox::ActionRole;
+}
+
+// A modal dialog holding a host window: the operator closing it asks the
+// host to close the window (closequery may keep it).
+class HostDialog : public QDialog {
+public:
+    HostDialog(host::Window& w, QWidget* parent) : QDialog(parent), window_(&w) {}
+    void windowGone() { window_ = nullptr; }
+    void reject() override {
+        if (!window_) {
+            QDialog::reject();
+            return;
+        }
+        host::Close(window_);  // windowClosed() ends the dialog
+    }
+
+private:
+    host::Window* window_;
+};
+
+// Top-level (non-modal, non-sheet) windows.
+class HostTopLevel : public QWidget {
+public:
+    explicit HostTopLevel(host::Window& w) : window_(&w) { setAttribute(Qt::WA_DeleteOnClose, false); }
+    void windowGone() { window_ = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (!window_) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        host::Close(window_);
+    }
+
+private:
+    host::Window* window_;
+};
+
+}  // namespace
+
+QWidget* dialogParent() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<MainFrame*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+QtOperator::QtOperator() = default;
+
+QtOperator::~QtOperator() {
+    for (auto& [w, s] : shown_)
+        if (s.view) s.view->detach();
+}
+
+WindowView* QtOperator::viewOf(const host::Window* w) const {
+    auto it = shown_.find(w);
+    return it == shown_.end() ? nullptr : it->second.view;
+}
+
+QWidget* QtOperator::containerOf(const host::Window* w) const {
+    auto it = shown_.find(w);
+    return it == shown_.end() ? nullptr : it->second.container.data();
+}
+
+QString QtOperator::buttonText(host::Buttons set, int index) {
+    std::vector<std::string> labels = host::buttonLabels(set);
+    if (index < 1 || index > static_cast<int>(labels.size())) return {};
+    const std::string& l = labels[static_cast<size_t>(index - 1)];
+    if (l == "OK") return QStringLiteral("确定");
+    if (l == "Cancel") return QStringLiteral("取消");
+    if (l == "Yes") return QStringLiteral("是(&Y)");
+    if (l == "No") return QStringLiteral("否(&N)");
+    if (l == "Retry") return QStringLiteral("重试(&R)");
+    if (l == "Abort") return QStringLiteral("中止(&A)");
+    if (l == "Ignore") return QStringLiteral("忽略(&I)");
+    return qs(l);
+}
+
+int QtOperator::messageBox(const std::string& title, const std::string& text, host::Icon icon,
+                           host::Buttons buttons, int defaultButton) {
+    QMessageBox box(dialogParent());
+    box.setObjectName("hostMessageBox");
+    box.setWindowTitle(qs(title));
+    box.setText(boxText(text));
+    box.setIcon(qtIcon(icon));
+    int n = host::buttonCount(buttons);
+    std::vector<QPushButton*> pressed;
+    for (int i = 1; i <= n; ++i) {
+        QPushButton* b = box.addButton(buttonText(buttons, i), roleOf(buttons, i));
+        b->setObjectName(QString("button%1").arg(i));
+        pressed.push_back(b);
+    }
+    if (defaultButton < 1 || defaultButton > n) defaultButton = 1;
+    box.setDefaultButton(pressed[static_cast<size_t>(defaultButton - 1)]);
+    // Escape answers Cancel / No where the set has one, OK for OK alone.
+    std::vector<std::string> labels = host::buttonLabels(buttons);
+    for (int i = n; i >= 1; --i) {
+        const std::string& l = labels[static_cast<size_t>(i - 1)];
+        if (l == "Cancel" || l == "No" || n == 1) {
+            box.setEscapeButton(pressed[static_cast<size_t>(i - 1)]);
+            break;
+        }
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int i = 0; i < n; ++i)
+        if (clicked == pressed[static_cast<size_t>(i)]) return i + 1;
+    return n == 1 ? 1 : n;  // closed some other way: the last (cancelling) button
+}
+
+void QtOperator::runModal(host::Window& w) {
+    if (!host::IsOpenWindow(&w)) return;  // closed itself while opening
+    auto* dlg = new HostDialog(w, dialogParent());
+    dlg->setObjectName(qs(w.ClassName()));
+    dlg->setModal(true);
+    auto* layout = new QVBoxLayout(dlg);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* view = new WindowView(w, dlg);
+    layout->addWidget(view);
+    dlg->setWindowTitle(qs(w.Title));
+    connect(view, &WindowView::titleChanged, dlg, &QWidget::setWindowTitle);
+    view->fitContainer(dlg);
+    shown_[&w] = Shown{view, dlg, dlg};
+    dlg->exec();  // nested loop: windowClosed() ends it
+    auto it = shown_.find(&w);
+    if (it != shown_.end() && it->second.modal == dlg) {
+        // The loop ended without the host closing the window (application
+        // quit): close it now so the caller's script can go on.
+        it->second.modal = nullptr;
+        if (host::IsOpenWindow(&w)) host::Close(&w);
+        forget(&w);
+    }
+    dlg->deleteLater();
+}
+
+void QtOperator::forget(const host::Window* w) {
+    auto it = shown_.find(w);
+    if (it == shown_.end()) return;
+    if (it->second.view) it->second.view->detach();
+    shown_.erase(it);
+}
+
+void QtOperator::windowOpened(host::Window& w) {
+    // Sheets arrive through sheetOpened(), dialogs through runModal(); the
+    // frame is the program's own MainFrame.
+    if (w.Type == host::WindowType::Main || w.Type == host::WindowType::Popup) showTopLevel(w);
+}
+
+void QtOperator::showTopLevel(host::Window& w) {
+    if (shown_.count(&w) || !host::IsOpenWindow(&w)) return;
+    auto* top = new HostTopLevel(w);
+    top->setObjectName(qs(w.ClassName()));
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* view = new WindowView(w, top);
+    layout->addWidget(view);
+    top->setWindowTitle(qs(w.Title));
+    connect(view, &WindowView::titleChanged, top, &QWidget::setWindowTitle);
+    view->fitContainer(top);
+    shown_[&w] = Shown{view, top, nullptr};
+    top->show();
+}
+
+void QtOperator::sheetOpened(host::Window& w) {
+    if (shown_.count(&w) || !host::IsOpenWindow(&w)) return;
+    if (!frame_) {
+        showTopLevel(w);
+        return;
+    }
+    auto* view = new WindowView(w, nullptr);
+    QMdiSubWindow* sub = frame_->addSheet(w, view);
+    shown_[&w] = Shown{view, sub, nullptr};
+}
+
+void QtOperator::windowClosed(host::Window& w) {
+    auto it = shown_.find(&w);
+    if (it == shown_.end()) return;
+    Shown s = it->second;
+    if (s.view) s.view->detach();
+    shown_.erase(it);
+    if (s.modal) {
+        static_cast<HostDialog*>(s.modal)->windowGone();
+        s.modal->done(QDialog::Accepted);
+        return;
+    }
+    if (!s.container) return;
+    if (auto* top = dynamic_cast<HostTopLevel*>(s.container.data())) top->windowGone();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(s.container.data())) {
+        if (frame_) frame_->sheetClosed(sub);
+    }
+    s.container->hide();
+    s.container->deleteLater();
+}
+
+QString QtOperator::qtFilter(const std::string& hostFilter) {
+    // "Text files (*.txt),*.txt,All (*.*),*.*" -> "Text files (*.txt);;All (*.*)"
+    QStringList parts = qs(hostFilter).split(',');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        QString pattern = parts[i + 1].trimmed().replace(';', ' ');
+        if (!desc.contains('(')) desc += " (" + pattern + ")";
+        out << desc;
+    }
+    if (out.isEmpty() && !hostFilter.empty()) out << qs(hostFilter);
+    return out.join(";;");
+}
+
+std::string QtOperator::chooseFile(host::FileMode mode, const std::string& title,
+                                   const std::string& filter, const std::string& defaultName) {
+    QString name;
+    if (mode == host::FileMode::Save)
+        name = QFileDialog::getSaveFileName(dialogParent(), qs(title), qs(defaultName), qtFilter(filter));
+    else
+        name = QFileDialog::getOpenFileName(dialogParent(), qs(title), qs(defaultName), qtFilter(filter));
+    return name.toStdString();
+}
+
+int QtOperator::print(const host::PrintJob& job) { return printJob(job, dialogParent()); }
+
+void QtOperator::progressBegin(const std::string& text) {
+    if (!progress_) {
+        progress_ = new QProgressDialog(dialogParent());
+        progress_->setObjectName("hostProgress");
+        progress_->setWindowTitle(QStringLiteral("处理进度"));
+        progress_->setCancelButton(nullptr);
+        progress_->setRange(0, 1000);
+        progress_->setMinimumDuration(0);
+        progress_->setWindowModality(Qt::ApplicationModal);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+    }
+    progress_->setLabelText(qs(text));
+    progress_->setValue(0);
+    progress_->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtOperator::progressStep(const std::string& text, double fraction) {
+    if (!progress_) progressBegin(text);
+    if (!text.empty()) progress_->setLabelText(qs(text));
+    if (fraction < 0) fraction = 0;
+    if (fraction > 1) fraction = 1;
+    progress_->setValue(static_cast<int>(fraction * 1000 + 0.5));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtOperator::progressEnd() {
+    if (!progress_) return;
+    progress_->hide();
+    progress_->deleteLater();
+    progress_ = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,268 @@
+#include "app/report_window.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+#include "app/grid_view.h"
+#include "app/print.h"
+#include "app/qt_operator.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "host/ui.h"
+
+namespace app {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The system's reports that have no title of their own in the definition.
+const std::map<std::string, std::string>& knownReports() {
+    static const std::map<std::string, std::string> m = {
+        {"co_dw_order", "采购订单列表"},
+        {"sm_dw_saleorder", "销售订单列表"},
+        {"sm_dw_saleorder_pelta", "销售订金列表"},
+        {"co_dw_item_detail", "采购订货商品明细"},
+        {"co_dw_item_total", "采购订货商品汇总"},
+        {"sm_dw_orderitem_detail", "销售订货商品明细"},
+        {"sm_dw_orderitem_total", "销售订货商品汇总"},
+    };
+    return m;
+}
+
+bool isDateArg(const std::string& t) { return t == "date" || t == "datetime"; }
+
+}  // namespace
+
+std::vector<ReportInfo> systemReports() {
+    std::vector<ReportInfo> out;
+    host::GridLibrary& lib = host::GridLibrary::instance();
+    for (const std::string& name : lib.names()) {
+        auto def = lib.find(name);
+        if (!def || def->arguments.empty()) continue;
+        auto flag = def->props.find("report");
+        bool flagged = flag != def->props.end() && (flag->second == "1" || flag->second == "yes" || flag->second == "true");
+        auto known = knownReports().find(def->name.empty() ? name : def->name);
+        if (!flagged && known == knownReports().end()) continue;
+        ReportInfo r;
+        r.name = def->name.empty() ? name : def->name;
+        auto title = def->props.find("title");
+        if (title != def->props.end() && !title->second.empty()) r.title = title->second;
+        else if (known != knownReports().end()) r.title = known->second;
+        else r.title = r.name;
+        out.push_back(r);
+    }
+    std::sort(out.begin(), out.end(), [](const ReportInfo& a, const ReportInfo& b) { return a.name < b.name; });
+    return out;
+}
+
+ReportWindow::ReportWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName("reportWindow");
+    setWindowTitle(QStringLiteral("报表中心"));
+    auto* layout = new QHBoxLayout(this);
+    auto* split = new QSplitter(this);
+    layout->addWidget(split);
+
+    list_ = new QListWidget(split);
+    list_->setObjectName("reportList");
+    list_->setMinimumWidth(180);
+    for (const ReportInfo& r : systemReports()) {
+        auto* it = new QListWidgetItem(qs(r.title), list_);
+        it->setData(Qt::UserRole, qs(r.name));
+        it->setToolTip(qs(r.name));
+    }
+    if (list_->count() == 0) new QListWidgetItem(QStringLiteral("（没有报表）"), list_);
+
+    auto* right = new QWidget(split);
+    auto* rl = new QVBoxLayout(right);
+    caption_ = new QLabel(right);
+    caption_->setStyleSheet("font-weight: bold; font-size: 12pt");
+    rl->addWidget(caption_);
+    argsBox_ = new QWidget(right);
+    argsForm_ = new QFormLayout(argsBox_);
+    rl->addWidget(argsBox_);
+    auto* buttons = new QHBoxLayout;
+    auto addButton = [&](const QString& text, const char* name, auto slot) {
+        auto* b = new QPushButton(text, right);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    addButton(QStringLiteral("查询"), "retrieve", [this] { retrieve(); });
+    addButton(QStringLiteral("预览"), "preview", [this] { preview(); });
+    addButton(QStringLiteral("打印"), "print", [this] { print(); });
+    addButton(QStringLiteral("导出PDF"), "pdf", [this] { exportPdf(); });
+    addButton(QStringLiteral("导出"), "export", [this] { exportText(); });
+    buttons->addStretch();
+    rl->addLayout(buttons);
+    viewHolder_ = new QWidget(right);
+    auto* vl = new QVBoxLayout(viewHolder_);
+    vl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(viewHolder_, 1);
+    split->setStretchFactor(1, 1);
+
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it, QListWidgetItem*) {
+        if (it && it->data(Qt::UserRole).isValid()) selectReport(it->data(Qt::UserRole).toString().toStdString());
+    });
+    if (list_->count() > 0 && list_->item(0)->data(Qt::UserRole).isValid()) list_->setCurrentRow(0);
+}
+
+ReportWindow::~ReportWindow() {
+    if (view_) view_->detach();
+}
+
+bool ReportWindow::selectReport(const std::string& name) {
+    auto def = host::GridLibrary::Find(name);
+    if (!def) return false;
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->data(Qt::UserRole).toString().toStdString() == name && list_->currentRow() != i) {
+            list_->setCurrentRow(i);  // comes back here through currentItemChanged
+            return true;
+        }
+    if (current_ == name) return true;
+    current_ = name;
+    retrieved_ = false;
+    if (view_) {
+        view_->detach();
+        delete view_;
+        view_ = nullptr;
+    }
+    dw_ = std::make_unique<host::DataWindow>("dw_report");
+    if (dw_->SetDataObject(name) != 1) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("报表 %1 无法打开").arg(qs(name)));
+        return false;
+    }
+    if (framework::hasSqlca()) dw_->SetTransObject(framework::sqlca());
+    view_ = new GridView(*dw_, viewHolder_);
+    viewHolder_->layout()->addWidget(view_);
+    QListWidgetItem* it = list_->currentItem();
+    caption_->setText(it ? it->text() : qs(name));
+    showArguments();
+    return true;
+}
+
+void ReportWindow::showArguments() {
+    while (argsForm_->rowCount() > 0) argsForm_->removeRow(0);
+    editors_.clear();
+    argTypes_.clear();
+    auto def = host::GridLibrary::Find(current_);
+    if (!def) return;
+    int days = framework::gvar.query_day > 0 ? framework::gvar.query_day : 30;
+    int dateArgs = 0;
+    for (const host::GridArgument& a : def->arguments) {
+        QWidget* editor;
+        if (isDateArg(a.typeText) || a.type == host::VType::Date || a.type == host::VType::DateTime) {
+            auto* d = new QDateEdit(argsBox_);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat("yyyy-MM-dd");
+            d->setDate(dateArgs == 0 ? QDate::currentDate().addDays(-days) : QDate::currentDate());
+            ++dateArgs;
+            editor = d;
+            argTypes_.push_back(a.type == host::VType::Date ? "date" : "datetime");
+        } else {
+            auto* e = new QLineEdit(argsBox_);
+            if (a.type == host::VType::String) e->setText("%");
+            editor = e;
+            argTypes_.push_back(a.type == host::VType::String ? "string" : "number");
+        }
+        editor->setObjectName(qs(a.name));
+        QString label = qs(a.name);
+        if (a.name.find("start") != std::string::npos || a.name == "dt1") label = QStringLiteral("开始日期");
+        else if (a.name.find("end") != std::string::npos || a.name == "dt2") label = QStringLiteral("结束日期");
+        else if (a.name.find("approve") != std::string::npos) label = QStringLiteral("审核标志（%全部，0未审，1已审）");
+        argsForm_->addRow(label + QStringLiteral("："), editor);
+        editors_.push_back(editor);
+    }
+}
+
+host::Values ReportWindow::argumentValues() const {
+    host::Values out;
+    int dateIndex = 0;
+    for (size_t i = 0; i < editors_.size(); ++i) {
+        if (auto* d = qobject_cast<QDateEdit*>(editors_[i])) {
+            QDate q = d->date();
+            host::Date date{q.year(), q.month(), q.day()};
+            if (argTypes_[i] == "date") out.push_back(host::Value(date));
+            else {
+                // A range covers whole days: the end bound is the day's last second.
+                bool end = dateIndex % 2 == 1;
+                out.push_back(host::Value(host::DateTime{date, end ? host::Time{23, 59, 59, 0} : host::Time{}}));
+            }
+            ++dateIndex;
+        } else if (auto* e = qobject_cast<QLineEdit*>(editors_[i])) {
+            std::string t = e->text().toStdString();
+            if (argTypes_[i] == "number") {
+                auto d = host::Decimal::parse(t);
+                out.push_back(d ? host::Value(*d) : host::Value::null(host::VType::Decimal));
+            } else {
+                out.push_back(host::Value(t));
+            }
+        }
+    }
+    return out;
+}
+
+long ReportWindow::retrieve() {
+    if (!dw_) return -1;
+    if (!dw_->transObject()) {
+        if (!framework::hasSqlca()) {
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("没有连接数据库"));
+            return -1;
+        }
+        dw_->SetTransObject(framework::sqlca());
+    }
+    long n = dw_->Retrieve(argumentValues());
+    retrieved_ = n >= 0;
+    if (dw_->transObject()) dw_->transObject()->rollback();  // a report reads only: end its unit
+    return n;
+}
+
+void ReportWindow::preview() {
+    if (!dw_) return;
+    if (!retrieved_ && retrieve() < 0) return;
+    QListWidgetItem* it = list_->currentItem();
+    previewDocument(documentOf(*dw_, it ? it->text() : qs(current_)), this);
+}
+
+void ReportWindow::print() {
+    if (!dw_) return;
+    if (!retrieved_ && retrieve() < 0) return;
+    QListWidgetItem* it = list_->currentItem();
+    printDocument(documentOf(*dw_, it ? it->text() : qs(current_)), this);
+}
+
+bool ReportWindow::writePdfTo(const QString& file) {
+    if (!dw_) return false;
+    if (!retrieved_ && retrieve() < 0) return false;
+    QListWidgetItem* it = list_->currentItem();
+    return writePdf(documentOf(*dw_, it ? it->text() : qs(current_)), file);
+}
+
+void ReportWindow::exportPdf() {
+    if (!dw_) return;
+    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", current_ + ".pdf");
+    if (file.empty()) return;
+    if (!writePdfTo(qs(file)))
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1").arg(qs(file)));
+}
+
+void ReportWindow::exportText() {
+    if (!dw_) return;
+    if (!retrieved_ && retrieve() < 0) return;
+    if (exportGrid(*dw_, qs(current_ + ".txt")) < 0)
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("导出失败"));
+}
+
+}  // namespace app

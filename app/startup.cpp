@@ -1,0 +1,126 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <filesystem>
+
+#include "data/demo.h"
+#include "data/schema.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#if __has_include("framework/login.h")
+#include "framework/login.h"
+#define HAVE_LOGIN 1
+#endif
+#include "host/window.h"
+
+namespace app {
+
+std::unique_ptr<db::SqlTransaction> openDatabase(const Settings& s, std::string& error, std::FILE* log) {
+    db::Settings ds;
+    ds.backend = s.backend;
+    ds.sqlitePath = s.sqlitePath;
+    ds.pgConninfo = s.pgConninfo;
+    if (s.backend == "sqlite") {
+        std::filesystem::path p(s.sqlitePath);
+        std::error_code ec;
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+        if (ec) {
+            error = "cannot create the folder of " + s.sqlitePath + ": " + ec.message();
+            return nullptr;
+        }
+    }
+    auto tx = db::connect(ds, error);
+    if (!tx) {
+        error = "cannot connect to " + s.describeDatabase() + ": " + error;
+        return nullptr;
+    }
+    if (log) std::fprintf(log, "database: %s\n", s.describeDatabase().c_str());
+    int steps = data::installSchema(*tx, error);
+    if (steps < 0) {
+        error = "schema: " + error;
+        return nullptr;
+    }
+    if (log) std::fprintf(log, "schema: %d step(s) installed now, %zu in all\n", steps, data::schemaSteps().size());
+    int demo = data::loadDemoData(*tx, error);
+    if (demo < 0) {
+        error = "demo data: " + error;
+        return nullptr;
+    }
+    if (log) std::fprintf(log, "demo data: %s\n", demo == 1 ? "loaded now" : "already present");
+    return tx;
+}
+
+int printCounts(host::Transaction& tx, std::FILE* out) {
+    std::fprintf(out, "%-28s %10s\n", "table", "rows");
+    for (const std::string& t : data::schemaTables()) {
+        host::Value n(0LL);
+        if (tx.selectInto("SELECT count(*) FROM " + t, {}, {&n}) != 0) {
+            std::fprintf(stderr, "%s: %s\n", t.c_str(), tx.SQLErrText.c_str());
+            tx.rollback();
+            return 1;
+        }
+        std::fprintf(out, "%-28s %10lld\n", t.c_str(), n.lng());
+    }
+    tx.rollback();
+    return 0;
+}
+
+void useDatabase(host::Transaction& tx, const Settings& s) {
+    framework::setSqlca(&tx);
+    framework::loadSettings(&tx, std::filesystem::exists(s.iniFile) ? s.iniFile : std::string());
+    tx.rollback();
+}
+
+std::string setupFonts(QApplication& app) {
+    QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    QString pick;
+    for (const QString& f : {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Noto Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                             QStringLiteral("AR PL UMing CN")})
+        if (families.contains(f)) {
+            pick = f;
+            break;
+        }
+    if (pick.isEmpty() && !families.isEmpty()) pick = families.first();
+    if (pick.isEmpty()) return {};
+    QFont font(pick, 10);
+    app.setFont(font);
+    return pick.toStdString();
+}
+
+std::string checkLogin(host::Transaction& tx, const std::string& code, const std::string& password) {
+#ifdef HAVE_LOGIN
+    std::string error;
+    int r = framework::login(tx, code, password, error);
+    tx.rollback();
+    if (r == 1) return {};
+    return error.empty() ? std::string("操作员代码或密码错误") : error;
+#else
+    (void)tx; (void)code; (void)password;
+    return "login is not available";
+#endif
+}
+
+namespace {
+// The frame when the framework registers none of its own.
+class PlainFrame : public host::Window {
+public:
+    PlainFrame() : host::Window("sys_w_main_frame") {
+        Type = host::WindowType::Frame;
+        Title = "商业管理系统";
+    }
+};
+}  // namespace
+
+host::Window* openHostFrame() {
+    if (!host::WindowRegistry::has("sys_w_main_frame")) host::WindowRegistry::add<PlainFrame>("sys_w_main_frame");
+    host::Window* frame = nullptr;
+    if (host::Open("sys_w_main_frame", &frame) != 1) return nullptr;
+    return frame;
+}
+
+std::string databaseLine(const Settings& s) { return s.describeDatabase(); }
+
+}  // namespace app

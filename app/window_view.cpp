@@ -1,0 +1,517 @@
+#include "app/window_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QToolBar>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/grid_view.h"
+#include "app/sheet_support.h"
+#include "framework/toolbar.h"
+#include "host/controls.h"
+#include "host/datawindow.h"
+#include "host/window.h"
+
+namespace app {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool isLarge(const std::string& kind) {
+    return kind == "datawindow" || kind == "treeview" || kind == "tab" || kind == "multilineedit" ||
+           kind == "groupbox" || kind == "usercontrol" || kind == "statusbar";
+}
+
+// Tree items keep the host's handle.
+constexpr int kHandleRole = Qt::UserRole + 7;
+
+void fillTree(host::TreeView& tv, QTreeWidget* w, QTreeWidgetItem* parentItem, long parent, QTreeWidgetItem*& selected) {
+    for (long h : tv.children(parent)) {
+        host::TreeViewItem item;
+        if (tv.GetItem(h, item) != 1) continue;
+        auto* it = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(w);
+        it->setText(0, qs(item.Label));
+        it->setData(0, kHandleRole, static_cast<qlonglong>(h));
+        if (item.Bold) {
+            QFont f = it->font(0);
+            f.setBold(true);
+            it->setFont(0, f);
+        }
+        fillTree(tv, w, it, h, selected);
+        if (item.Children && it->childCount() == 0)
+            it->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        it->setExpanded(item.Expanded);
+        if (item.Selected) selected = it;
+    }
+}
+
+}  // namespace
+
+WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), window_(&w) {
+    setObjectName(qs(w.ClassName()) + "_view");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    // Controls placed in a group box or on a tab page are drawn there.
+    for (host::Control* c : w.controls()) {
+        if (auto* g = dynamic_cast<host::GroupBox*>(c))
+            for (host::Control* m : g->members()) placedInside_.push_back(m);
+        if (auto* p = dynamic_cast<host::TabPage*>(c)) {
+            placedInside_.push_back(p);
+            for (host::Control* m : p->members()) placedInside_.push_back(m);
+        }
+    }
+    std::vector<host::Control*> top;
+    for (host::Control* c : w.controls())
+        if (std::find(placedInside_.begin(), placedInside_.end(), c) == placedInside_.end()) top.push_back(c);
+    layoutControls(top, layout, w.Type == host::WindowType::Response);
+    w.listener = [this](host::Window& win, const std::string& what) {
+        if (what == "title") emit titleChanged(qs(win.Title));
+        if (what == "visible") setVisible(win.Visible);
+    };
+}
+
+WindowView::~WindowView() { detach(); }
+
+void WindowView::detach() {
+    if (!window_) return;
+    for (Bound& b : bound_) {
+        if (b.grid) b.grid->detach();
+        if (b.control) b.control->listener = nullptr;
+    }
+    bound_.clear();
+    window_->listener = nullptr;
+    window_ = nullptr;
+}
+
+QWidget* WindowView::widgetFor(const std::string& controlName) const {
+    std::string n = controlName;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const Bound& b : bound_) {
+        std::string m = b.control->ClassName();
+        std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (m == n) return b.widget;
+    }
+    return nullptr;
+}
+
+GridView* WindowView::gridView(const std::string& controlName) const {
+    return qobject_cast<GridView*>(widgetFor(controlName));
+}
+
+void WindowView::fitContainer(QWidget* container) {
+    QSize hint = container->sizeHint();
+    int w = std::max(hint.width(), 480), h = std::max(hint.height(), 200);
+    bool hasGrid = std::any_of(bound_.begin(), bound_.end(), [](const Bound& b) { return b.grid != nullptr; });
+    if (hasGrid) {
+        w = std::max(w, 960);
+        h = std::max(h, 600);
+    }
+    container->resize(std::min(w, 1400), std::min(h, 900));
+}
+
+void WindowView::bind(host::Control& c, QWidget* w, std::function<void(const std::string&)> refresh, GridView* grid,
+                      bool common) {
+    if (common) w->setObjectName(qs(c.ClassName()));
+    bound_.push_back(Bound{&c, w, refresh, grid, common});
+    c.listener = [this, w, refresh, common](host::Control& ctl, const std::string& what) {
+        if (!window_) return;
+        if (common) refreshCommon(ctl, w);
+        if (refresh) refresh(what);
+    };
+    if (common) refreshCommon(c, w);
+    if (refresh) refresh("");
+}
+
+QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
+    auto& tb = static_cast<framework::uo_sheet_toolbar&>(c);
+    auto* bar = new QToolBar(parent);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setObjectName(qs(c.ClassName()));
+    for (int n = 1; n <= framework::uo_sheet_toolbar::kButtons; ++n) {
+        host::CommandButton* b = tb.button(n);
+        if (!b) continue;
+        QAction* a = bar->addAction(qs(b->Text()));
+        a->setObjectName(qs(b->ClassName()));
+        a->setData(n);
+        connect(a, &QAction::triggered, this, [this, &tb, n] {
+            // Leaving the grid accepts its pending edit, as the host's
+            // focus change does.
+            if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+            if (window_) tb.press(n);
+        });
+        QWidget* w = bar->widgetForAction(a);
+        if (w) w->setObjectName(qs(b->ClassName()));
+        bind(*b, w ? w : bar, [a, b](const std::string&) {
+            a->setText(qs(b->Text()));
+            a->setEnabled(b->Enabled);
+            a->setVisible(b->Visible);
+        }, nullptr, false);
+    }
+    bind(c, bar, nullptr);
+    return bar;
+}
+
+void WindowView::refreshCommon(host::Control& c, QWidget* w) {
+    w->setEnabled(c.Enabled);
+    // A widget inside a hidden parent stays hidden by itself.
+    if (c.Visible != !w->isHidden()) w->setVisible(c.Visible);
+}
+
+void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBoxLayout* into, bool dialogButtons) {
+    // The sheet toolbar goes first.
+    std::vector<host::Control*> order;
+    for (host::Control* c : controls)
+        if (isSheetToolbar(*c)) order.push_back(c);
+    for (host::Control* c : controls)
+        if (!isSheetToolbar(*c)) order.push_back(c);
+
+    std::vector<host::Control*> buttons, statusBars;
+    QHBoxLayout* row = nullptr;
+    int rowY = 0;
+    bool haveY = std::count_if(order.begin(), order.end(), [](host::Control* c) { return c->Y != 0; }) > 1;
+    for (host::Control* c : order) {
+        std::string kind = c->kind();
+        if (dialogButtons && (kind == "commandbutton" || kind == "picturebutton")) {
+            buttons.push_back(c);
+            continue;
+        }
+        if (kind == "statusbar") {
+            statusBars.push_back(c);
+            continue;
+        }
+        if (kind == "datastore") continue;
+        QWidget* w = build(*c, this);
+        if (!w) continue;
+        if (isLarge(kind) || isSheetToolbar(*c)) {
+            row = nullptr;
+            bool stretch = kind == "treeview" || kind == "tab" ||
+                           (kind == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c)));
+            into->addWidget(w, stretch ? 1 : 0);
+            continue;
+        }
+        if (!row || (haveY && std::abs(c->Y - rowY) > 24) || row->count() >= 12) {
+            if (row) row->addStretch();
+            row = new QHBoxLayout;
+            row->setSpacing(6);
+            into->addLayout(row);
+            rowY = c->Y;
+        }
+        row->addWidget(w);
+    }
+    if (row) row->addStretch();
+    if (!buttons.empty()) {
+        auto* bar = new QHBoxLayout;
+        bar->addStretch();
+        for (host::Control* c : buttons)
+            if (QWidget* w = build(*c, this)) bar->addWidget(w);
+        into->addLayout(bar);
+    }
+    for (host::Control* c : statusBars)
+        if (QWidget* w = build(*c, this)) into->addWidget(w);
+}
+
+QWidget* WindowView::build(host::Control& c, QWidget* parent) {
+    std::string kind = c.kind();
+    host::Control* cp = &c;
+
+    if (auto* dw = dynamic_cast<host::DataWindow*>(cp)) {
+        auto* gv = new GridView(*dw, parent);
+        bind(c, gv, [this, dw, gv](const std::string&) {
+            if (window_) gv->setStamp(qs(sheetStamp(*dw)));
+        }, gv);
+        gv->setStamp(qs(sheetStamp(*dw)));
+        return gv;
+    }
+    if (auto* b = dynamic_cast<host::CommandButton*>(cp)) {
+        auto* w = new QPushButton(qs(b->Text()), parent);
+        w->setDefault(b->Default);
+        connect(w, &QPushButton::clicked, this, [this, b] {
+            if (window_) b->OperatorClick();
+        });
+        if (b->Cancel) w->setShortcut(QKeySequence(Qt::Key_Escape));
+        bind(c, w, [w, b](const std::string&) { w->setText(qs(b->Text())); });
+        return w;
+    }
+    if (auto* t = dynamic_cast<host::StaticText*>(cp)) {
+        auto* w = new QLabel(qs(t->Text()), parent);
+        w->installEventFilter(this);
+        bind(c, w, [w, t](const std::string&) { w->setText(qs(t->Text())); });
+        return w;
+    }
+    if (auto* p = dynamic_cast<host::Picture*>(cp)) {
+        auto* w = new QLabel(parent);
+        w->installEventFilter(this);
+        bind(c, w, [w, p](const std::string&) {
+            QPixmap pm(qs(p->PictureName));
+            if (!pm.isNull()) w->setPixmap(pm.scaledToHeight(std::min(pm.height(), 64)));
+            else w->setText(QFileInfo(qs(p->PictureName)).baseName());
+        });
+        return w;
+    }
+    if (auto* em = dynamic_cast<host::EditMask*>(cp)) {
+        auto* w = new QLineEdit(qs(em->Text()), parent);
+        w->setPlaceholderText(qs(em->Mask));
+        w->setReadOnly(em->DisplayOnly);
+        connect(w, &QLineEdit::editingFinished, this, [this, w, em] {
+            if (!window_ || w->text() == qs(em->Text())) return;
+            bool ok = em->OperatorType(w->text().toStdString()) != -1 || qs(em->Text()) == w->text();
+            w->setStyleSheet(ok ? QString() : QStringLiteral("QLineEdit { border: 1px solid red; }"));
+        });
+        bind(c, w, [w, em](const std::string&) {
+            if (!w->hasFocus()) w->setText(qs(em->Text()));
+            w->setReadOnly(em->DisplayOnly);
+        });
+        return w;
+    }
+    if (auto* ml = dynamic_cast<host::MultiLineEdit*>(cp)) {
+        auto* w = new QPlainTextEdit(parent);
+        w->setPlainText(qs(ml->Text()));
+        w->installEventFilter(this);
+        bind(c, w, [w, ml](const std::string&) {
+            if (!w->hasFocus()) w->setPlainText(qs(ml->Text()));
+            w->setReadOnly(ml->DisplayOnly);
+        });
+        return w;
+    }
+    if (auto* sle = dynamic_cast<host::SingleLineEdit*>(cp)) {
+        auto* w = new QLineEdit(qs(sle->Text()), parent);
+        if (sle->Limit > 0) w->setMaxLength(sle->Limit);
+        if (sle->Password) w->setEchoMode(QLineEdit::Password);
+        w->setMinimumWidth(100);
+        connect(w, &QLineEdit::editingFinished, this, [this, w, sle] {
+            if (window_ && w->text() != qs(sle->Text())) sle->OperatorType(w->text().toStdString());
+        });
+        bind(c, w, [w, sle](const std::string&) {
+            if (!w->hasFocus() || !w->isModified()) w->setText(qs(sle->Text()));
+            w->setReadOnly(sle->DisplayOnly);
+        });
+        return w;
+    }
+    if (auto* cb = dynamic_cast<host::CheckBox*>(cp)) {
+        auto* w = new QCheckBox(qs(cb->Text()), parent);
+        connect(w, &QCheckBox::clicked, this, [this, w, cb] {
+            if (window_) cb->OperatorClick();
+            if (window_) w->setChecked(cb->Checked);
+        });
+        bind(c, w, [w, cb](const std::string&) {
+            w->setText(qs(cb->Text()));
+            w->setChecked(cb->Checked);
+        });
+        return w;
+    }
+    if (auto* rb = dynamic_cast<host::RadioButton*>(cp)) {
+        auto* w = new QRadioButton(qs(rb->Text()), parent);
+        w->setAutoExclusive(false);  // the host keeps the group
+        connect(w, &QRadioButton::clicked, this, [this, w, rb] {
+            if (window_) rb->OperatorClick();
+            if (window_) w->setChecked(rb->Checked());
+        });
+        bind(c, w, [w, rb](const std::string&) {
+            w->setText(qs(rb->Text()));
+            w->setChecked(rb->Checked());
+        });
+        return w;
+    }
+    if (auto* g = dynamic_cast<host::GroupBox*>(cp)) {
+        auto* w = new QGroupBox(qs(g->Text()), parent);
+        auto* l = new QVBoxLayout(w);
+        std::vector<host::Control*> members(g->members().begin(), g->members().end());
+        // Radio buttons of a box stand side by side.
+        bool allSmall = std::none_of(members.begin(), members.end(), [](host::Control* m) { return isLarge(m->kind()); });
+        if (allSmall) {
+            auto* h = new QHBoxLayout;
+            for (host::Control* m : members)
+                if (QWidget* mw = build(*m, w)) h->addWidget(mw);
+            h->addStretch();
+            l->addLayout(h);
+        } else {
+            layoutControls(members, l, false);
+        }
+        bind(c, w, [w, g](const std::string&) { w->setTitle(qs(g->Text())); });
+        return w;
+    }
+    if (auto* dd = dynamic_cast<host::DropDownListBox*>(cp)) {
+        auto* w = new QComboBox(parent);
+        w->setEditable(dd->AllowEdit);
+        w->setMinimumWidth(120);
+        auto syncing = std::make_shared<bool>(false);
+        connect(w, QOverload<int>::of(&QComboBox::activated), this, [this, w, dd, syncing](int i) {
+            if (!window_ || *syncing) return;
+            dd->OperatorSelect(i + 1);
+            if (window_) w->setCurrentIndex(dd->SelectedIndex() - 1);
+        });
+        if (w->lineEdit())
+            connect(w->lineEdit(), &QLineEdit::editingFinished, this, [this, w, dd, syncing] {
+                if (window_ && !*syncing && w->currentText() != qs(dd->Text())) dd->OperatorType(w->currentText().toStdString());
+            });
+        bind(c, w, [w, dd, syncing](const std::string& what) {
+            *syncing = true;
+            if (what.empty() || what == "items") {
+                w->clear();
+                for (int i = 1; i <= dd->TotalItems(); ++i) w->addItem(qs(dd->ItemText(i)));
+            }
+            w->setCurrentIndex(dd->SelectedIndex() - 1);
+            if (dd->AllowEdit && dd->SelectedIndex() == 0) w->setEditText(qs(dd->Text()));
+            *syncing = false;
+        });
+        return w;
+    }
+    if (auto* tv = dynamic_cast<host::TreeView*>(cp)) {
+        auto* w = new QTreeWidget(parent);
+        w->setHeaderHidden(true);
+        w->setMinimumHeight(160);
+        auto syncing = std::make_shared<bool>(false);
+        auto pending = std::make_shared<bool>(false);
+        auto rebuild = [w, tv, syncing] {
+            *syncing = true;
+            w->clear();
+            QTreeWidgetItem* selected = nullptr;
+            fillTree(*tv, w, nullptr, 0, selected);
+            if (selected) w->setCurrentItem(selected);
+            *syncing = false;
+        };
+        auto handle = [](QTreeWidgetItem* it) { return it ? static_cast<long>(it->data(0, kHandleRole).toLongLong()) : 0L; };
+        connect(w, &QTreeWidget::itemExpanded, this, [this, tv, syncing, handle](QTreeWidgetItem* it) {
+            if (window_ && !*syncing) tv->OperatorExpand(handle(it));
+        });
+        connect(w, &QTreeWidget::itemCollapsed, this, [this, tv, syncing, handle](QTreeWidgetItem* it) {
+            if (window_ && !*syncing) tv->OperatorCollapse(handle(it));
+        });
+        connect(w, &QTreeWidget::currentItemChanged, this, [this, tv, syncing, handle](QTreeWidgetItem* it, QTreeWidgetItem*) {
+            if (window_ && !*syncing && it) tv->OperatorSelect(handle(it));
+        });
+        connect(w, &QTreeWidget::itemDoubleClicked, this, [this, tv, handle](QTreeWidgetItem* it, int) {
+            if (window_) tv->OperatorDoubleClick(handle(it));
+        });
+        bind(c, w, [this, w, rebuild, pending](const std::string&) {
+            // Rebuild after the current event: the event may come from an
+            // item of the tree itself.
+            if (*pending) return;
+            *pending = true;
+            QTimer::singleShot(0, w, [this, rebuild, pending] {
+                *pending = false;
+                if (window_) rebuild();
+            });
+        });
+        rebuild();
+        return w;
+    }
+    if (auto* tab = dynamic_cast<host::Tab*>(cp)) {
+        auto* w = new QTabWidget(parent);
+        auto syncing = std::make_shared<bool>(true);
+        for (host::TabPage* p : tab->pages()) {
+            auto* page = new QWidget(w);
+            auto* l = new QVBoxLayout(page);
+            std::vector<host::Control*> members(p->members().begin(), p->members().end());
+            layoutControls(members, l, false);
+            w->addTab(page, qs(p->Text()));
+            bind(*p, page, [w, page, p](const std::string&) {
+                int i = w->indexOf(page);
+                if (i >= 0) w->setTabText(i, qs(p->Text()));
+            });
+        }
+        connect(w, &QTabWidget::currentChanged, this, [this, w, tab, syncing](int i) {
+            if (!window_ || *syncing) return;
+            tab->OperatorSelectTab(i + 1);
+            if (window_ && tab->SelectedTab() - 1 != i) {
+                *syncing = true;
+                w->setCurrentIndex(tab->SelectedTab() - 1);
+                *syncing = false;
+            }
+        });
+        bind(c, w, [w, tab, syncing](const std::string&) {
+            *syncing = true;
+            if (tab->SelectedTab() > 0) w->setCurrentIndex(tab->SelectedTab() - 1);
+            *syncing = false;
+        });
+        *syncing = false;
+        return w;
+    }
+    if (auto* dp = dynamic_cast<host::DatePicker*>(cp)) {
+        auto* w = new QDateEdit(parent);
+        w->setCalendarPopup(true);
+        w->setDisplayFormat("yyyy-MM-dd");
+        auto syncing = std::make_shared<bool>(false);
+        connect(w, &QDateEdit::dateChanged, this, [this, dp, syncing](const QDate& d) {
+            if (!window_ || *syncing) return;
+            host::DateTime v = dp->Value();
+            v.date = host::Date{d.year(), d.month(), d.day()};
+            dp->OperatorSetValue(v);
+        });
+        bind(c, w, [w, dp, syncing](const std::string&) {
+            *syncing = true;
+            host::Date d = dp->GetDate();
+            w->setDate(QDate(d.year, d.month, d.day));
+            *syncing = false;
+        });
+        return w;
+    }
+    if (auto* sb = dynamic_cast<host::StatusBar*>(cp)) {
+        auto* w = new QFrame(parent);
+        w->setFrameShape(QFrame::StyledPanel);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(4, 1, 4, 1);
+        bind(c, w, [w, l, sb](const std::string&) {
+            while (l->count() < sb->PanelCount()) {
+                auto* lab = new QLabel(w);
+                lab->setObjectName(QString("panel%1").arg(l->count() + 1));
+                l->addWidget(lab, 1);
+            }
+            for (int i = 0; i < l->count(); ++i)
+                if (auto* lab = qobject_cast<QLabel*>(l->itemAt(i)->widget())) lab->setText(qs(sb->PanelText(i + 1)));
+        });
+        return w;
+    }
+    if (isSheetToolbar(c)) return buildToolbar(c, parent);
+    if (kind == "usercontrol") {
+        auto* w = new QLabel(qs(c.Text()), parent);
+        bind(c, w, [w, cp](const std::string&) { w->setText(qs(cp->Text())); });
+        return w;
+    }
+    return nullptr;  // an object without a look of its own
+}
+
+bool WindowView::eventFilter(QObject* o, QEvent* e) {
+    if (window_ && e->type() == QEvent::MouseButtonRelease) {
+        for (Bound& b : bound_) {
+            if (b.widget != o) continue;
+            if (auto* t = dynamic_cast<host::StaticText*>(b.control)) t->OperatorClick();
+            else if (auto* p = dynamic_cast<host::Picture*>(b.control)) p->OperatorClick();
+            break;
+        }
+    }
+    if (window_ && e->type() == QEvent::FocusOut) {
+        for (Bound& b : bound_) {
+            if (b.widget != o) continue;
+            if (auto* ml = dynamic_cast<host::MultiLineEdit*>(b.control)) {
+                auto* w = static_cast<QPlainTextEdit*>(b.widget);
+                if (w->toPlainText() != qs(ml->Text())) ml->OperatorType(w->toPlainText().toStdString());
+            }
+            break;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+}  // namespace app
