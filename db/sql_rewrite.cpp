@@ -393,6 +393,9 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
             t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), repl.begin(), repl.end());
         } else if (w == "isnull") {
             t[i].text = "coalesce";
+        } else if ((w == "left" || w == "right") && flavour == Flavour::SQLite) {
+            // Join keywords to SQLite's parser; the functions go by other names.
+            t[i].text = "bo_" + w;
         } else if (w == "dateadd" || w == "datediff") {
             std::size_t u = nextSig(t, o);
             if (u == npos || t[u].kind != Token::Word) continue;

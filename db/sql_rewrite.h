@@ -4,6 +4,8 @@
 // use; this file rewrites:
 //   ?                          -> $1, $2 ... (PostgreSQL)
 //   isnull(a, b)               -> coalesce(a, b)
+//   left(s, n), right(s, n)    -> bo_left / bo_right (SQLite, whose parser
+//                                 takes LEFT and RIGHT for join keywords)
 //   dateadd(month, n, x)       -> dateadd('month', n, x)   (also datediff; the
 //                                 unit may be written unquoted or quoted,
 //                                 and by its short names dd, mm, yy ...)

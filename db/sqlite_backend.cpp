@@ -108,7 +108,8 @@ Column columnOf(sqlite3_stmt* st, int i, bool haveRow) {
                 c.info.dbType = "decimal";
                 break;
             case SQLITE_TEXT:
-                if (std::regex_match(columnText(st, i), dateTimePattern())) {
+                if (sqlite3_value_subtype(sqlite3_column_value(st, i)) != kPlainTextSubtype &&
+                    std::regex_match(columnText(st, i), dateTimePattern())) {
                     c.info.type = host::VType::DateTime;
                     c.info.dbType = "datetime";
                 }
@@ -128,7 +129,9 @@ host::Value valueOf(sqlite3_stmt* st, int i, const Column& c) {
             case SQLITE_FLOAT: return decimalValue(st, i, c.info, false);
             case SQLITE_TEXT: {
                 std::string s = columnText(st, i);
-                if (c.info.type == VType::DateTime && std::regex_match(s, dateTimePattern()))
+                if (c.info.type == VType::DateTime &&
+                    sqlite3_value_subtype(sqlite3_column_value(st, i)) != kPlainTextSubtype &&
+                    std::regex_match(s, dateTimePattern()))
                     return host::Value(*dt::parse(s));
                 return host::Value(rtrimBlanks(std::move(s)));
             }

@@ -175,6 +175,8 @@ void fnConvertText(sqlite3_context* c, int, sqlite3_value** argv) {
         }
     }
     resultText(c, out.substr(0, charOffset(out, n)));
+    // Text, even when it looks like a stored date-time (style 120).
+    sqlite3_result_subtype(c, kPlainTextSubtype);
 }
 
 }  // namespace
@@ -192,8 +194,8 @@ int registerSqliteFunctions(sqlite3* db) {
         {"dateadd", 3, pure, fnDateadd},
         {"datediff", 3, pure, fnDatediff},
         {"len", 1, pure, fnLen},
-        {"left", 2, pure, fnLeft},
-        {"right", 2, pure, fnRight},
+        {"bo_left", 2, pure, fnLeft},
+        {"bo_right", 2, pure, fnRight},
         {"substring", 3, pure, fnSubstring},
         {"bo_datetime", 1, pure, fnDatetime},
         {"bo_convert_text", 3, pure, fnConvertText},

@@ -62,10 +62,7 @@ fsync = off
 synchronous_commit = off
 full_page_writes = off
 shared_buffers = 64MB
-timezone = 'UTC'
-log_timezone = 'UTC'
 CONF
-    if [ -n "${TZ:-}" ]; then echo "timezone = '$TZ'" >>"$dir/data/postgresql.conf"; fi
     as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null || {
         cat "$dir/server.log" >&2 || true; echo "pg-test-server: server did not start" >&2; rm -rf "$dir"; return 1; }
     as_pg "$bin/createdb" -h "$dir" -p "$port" -U "$PG_USER" -E UTF8 -T template0 "$db"
