@@ -41,7 +41,7 @@ struct EditStyleDef {
     int dddwPercentWidth = 100;     // dddw: list width, per cent of the column
     bool allowEdit = false;         // ddlb/dddw: the operator may type
     bool required = false;
-    bool nullIfEmpty = true;        // an empty text is stored as null (numbers, dates)
+    bool nullIfEmpty = false;       // an empty text is stored as null (numbers and dates always are)
 };
 
 // Properties not typed below are kept by name (x, y, width, height, color,
@@ -171,6 +171,10 @@ std::unique_ptr<GridDef> parseGridDef(const std::string& text, std::string& erro
 // Writes a definition back in the same format (parseGridDef of the result
 // gives an equal definition).
 std::string serializeGridDef(const GridDef& def);
+
+// Replaces the :named arguments of a statement by '?' (outside quotes and
+// comments; '::' casts are kept) and lists the names in order of use.
+std::string bindNamedArguments(const std::string& sql, std::vector<std::string>& names);
 
 // Builds a definition from the columns a query describes. style is "grid",
 // "tabular" or "freeform". Answers the definition text, or "" with `error`.
