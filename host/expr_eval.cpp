@@ -7,7 +7,6 @@
 // product keep 16 significant digits (the whole-number part stays exact).
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <exception>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "host/expr_impl.h"
+#include "host/functions.h"
 
 #if __has_include("host/format.h")
 #include "host/format.h"
@@ -407,13 +407,6 @@ std::optional<Time> timeOf(const Value& v) {
     return std::nullopt;
 }
 
-std::tm localNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
-
 // ------------------------------------------------------------- helpers
 
 long long wholeArg(const Value& v) {
@@ -674,14 +667,8 @@ Value call(const Node& n, const EvalContext& ctx, long row) {
             if (isDateType(v)) return Value(true);
             return Value(v.isText() && parseDateTime(v.str(), false).has_value());
         }
-        case Fn::Today: {
-            std::tm tm = localNow();
-            return Value(Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday});
-        }
-        case Fn::Now: {
-            std::tm tm = localNow();
-            return Value(Time{tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), 0});
-        }
+        case Fn::Today: return Value(clockNow().date);
+        case Fn::Now: return Value(clockNow().time);
         case Fn::Date: {
             if (k.size() == 1) {
                 auto d = dateOf(arg(0));

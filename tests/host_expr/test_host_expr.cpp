@@ -1,13 +1,16 @@
 // The grid expression language, as tables of (expression, row, expected).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/expr.h"
+#include "host/functions.h"
 #include "host/value.h"
 
 using host::AggScope;
@@ -264,8 +267,6 @@ TEST(ExprFunctions, EachFunction) {
         {"month(date('2024-03-05'))", "3"},
         {"day(datetime('2024-03-05 23:59:59'))", "5"},
         {"daynumber(date('2024-03-03'))", "1"},  // a Sunday
-        {"year(today()) > 2000", "true"},
-        {"isnull(now())", "false"},
         {"round(2.345, 2)", "2.35"},
         {"round(-2.345, 2)", "-2.35"},
         {"round(1234.5, -2)", "1200"},
@@ -293,6 +294,17 @@ TEST(ExprFunctions, EachFunction) {
     };
     Grid g = empty();
     for (const Case& c : cases) EXPECT_EQ(run(g, c.text, 0), c.expected) << c.text;
+}
+
+TEST(ExprFunctions, TodayAndNowReadTheHostClock) {
+    host::setClock(host::DateTime{host::Date{2024, 2, 29}, host::Time{13, 45, 10, 0}});
+    Grid g = empty();
+    EXPECT_EQ(run(g, "today()", 0), "2024-02-29");
+    EXPECT_EQ(run(g, "now()", 0), "13:45:10");
+    EXPECT_EQ(run(g, "relativedate(today(), 1)", 0), "2024-03-01");
+    EXPECT_EQ(run(g, "string(datetime(today(), now()), 'yyyy-mm-dd hh:mm:ss')", 0), "2024-02-29 13:45:10");
+    host::setClock(std::nullopt);
+    EXPECT_EQ(run(g, "year(today()) > 2000", 0), "true");
 }
 
 TEST(ExprFunctions, ResultTypes) {
@@ -636,10 +648,14 @@ TEST(ExprErrors, FuzzNeverCrashes) {
     const std::vector<std::string> words = {" and ", " or ", " not ", " in ", " like ", " between ", " for ",
                                             " all ", " group ", " distinct ", " when ", " then ", " else ",
                                             "sum(", "if(", "case(", "(", ")", ",", "'", "\"", "[-1]", "~"};
-    std::mt19937 rng(20240521);
+    const char* seedEnv = std::getenv("HOST_EXPR_FUZZ_SEED");
+    std::mt19937 rng(seedEnv ? static_cast<unsigned>(std::atoi(seedEnv)) : 20240521u);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     int compiled = 0;
-    for (int i = 0; i < 4000; ++i) {
+    // HOST_EXPR_FUZZ=n runs n inputs instead of the quick default.
+    const char* env = std::getenv("HOST_EXPR_FUZZ");
+    const int rounds = env ? std::max(1, std::atoi(env)) : 4000;
+    for (int i = 0; i < rounds; ++i) {
         std::string s;
         if (i % 10 == 0) {
             size_t n = pick(40);
