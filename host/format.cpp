@@ -413,7 +413,11 @@ std::string FormatValue(const Value& v, const std::string& format) {
             if (v.type() == VType::Double) return detail::doubleText(v.dbl());  // beyond the decimal range
             return {};
         }
-        return formatNumber(*n, splitSections(f));
+        try {
+            return formatNumber(*n, splitSections(f));
+        } catch (const std::exception&) {
+            return {};
+        }
     }
     if (isDateMask(f)) {
         auto dt = dateTimeOf(v);

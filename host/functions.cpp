@@ -472,13 +472,21 @@ Value Day(const Value& date) {
 Value Round(const Value& x, const Value& n) {
     if (anyNull({&x, &n})) return Value::null(VType::Decimal);
     long long k = std::clamp(n.lng(), -40LL, 40LL);
-    return Value(x.dec().round(static_cast<int>(k)));
+    try {
+        return Value(x.dec().round(static_cast<int>(k)));
+    } catch (const std::exception&) {
+        return Value::null(VType::Decimal);  // beyond the decimal range
+    }
 }
 
 Value Truncate(const Value& x, const Value& n) {
     if (anyNull({&x, &n})) return Value::null(VType::Decimal);
     long long k = std::clamp(n.lng(), -40LL, 40LL);
-    return Value(x.dec().truncate(static_cast<int>(k)));
+    try {
+        return Value(x.dec().truncate(static_cast<int>(k)));
+    } catch (const std::exception&) {
+        return Value::null(VType::Decimal);  // beyond the decimal range
+    }
 }
 
 Value Abs(const Value& x) {

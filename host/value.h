@@ -15,6 +15,8 @@ namespace host {
 // Exact decimal: a 128-bit mantissa and a decimal scale (digits after the
 // point, 0..kMaxScale). Arithmetic keeps at least 18 significant digits;
 // quotients are carried to 18 significant digits (capped at kMaxScale).
+// A result beyond the 128-bit range throws std::overflow_error (the Value
+// operators answer null instead).
 class Decimal {
 public:
     static constexpr int kMaxScale = 18;

@@ -145,3 +145,20 @@ TEST(EditMask, Accepts) {
         EXPECT_EQ(MaskAccepts(c.mask, c.text), c.want);
     }
 }
+
+TEST(DisplayFormat, MalformedFormatsGiveTextNotFaults) {
+    const char* formats[] = {";", ";;;;;", "\"unterminated", "[", "[red", "\\", "#,##0.00\\", "yyyy\"", "@",
+                             "0.0.0", ",,,", "#%%%", "[general", "mmmmmmmm", "ffffffffff", "a/p am/pm",
+                             "#,##0;", "0e+00", "\xff\xfe"};
+    const Value values[] = {dec("-1234.5"), Value(0.0), Value("abc"), Value(Date{2024, 3, 5}), Value::null(VType::Decimal),
+                            dec("170141183460469231731.687303715884105727")};
+    for (const char* f : formats) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(f) + " of " + v.str());
+            EXPECT_NO_THROW((void)FormatValue(v, f));
+            EXPECT_NO_THROW((void)MaskAccepts(f, v.str()));
+        }
+    }
+    EXPECT_EQ(FormatValue(dec("170141183460469231731.687303715884105727"), "0%"), "17014118346046923173169%");
+    EXPECT_EQ(FormatValue(dec("170141183460469231731687303715884105727"), "0%"), "");  // beyond the range
+}
