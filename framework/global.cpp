@@ -1,11 +1,9 @@
 #include "framework/global.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "framework/tables.h"
-#include "host/functions.h"
+#include "host/ini.h"
 
 namespace framework {
 
@@ -26,33 +24,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Key of a section of an initialisation file (GBK on disk); `def` when the
-// file, the section or the key is missing.
-std::string profileString(const std::string& file, const std::string& section, const std::string& key,
-                          const std::string& def) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return def;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = host::gbkToUtf8(ss.str());
-    std::istringstream lines(text);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(lines, line)) {
-        std::string t = trimmed(line);
-        if (t.empty() || t[0] == ';') continue;
-        if (t.front() == '[' && t.back() == ']') {
-            inSection = upper(trimmed(t.substr(1, t.size() - 2))) == upper(section);
-            continue;
-        }
-        if (!inSection) continue;
-        std::size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        if (upper(trimmed(t.substr(0, eq))) == upper(key)) return trimmed(t.substr(eq + 1));
-    }
-    return def;
-}
-
 bool readInt(const std::string& text, int& out) {
     std::string t = trimmed(text);
     if (t.empty()) return false;
@@ -67,7 +38,7 @@ bool readInt(const std::string& text, int& out) {
 bool setting(host::Transaction* tx, const std::string& initfile, const std::string& key, std::string& out) {
     bool found = false;
     if (!initfile.empty()) {
-        std::string v = profileString(initfile, "app_env", key, "\x01");
+        std::string v = host::ProfileString(initfile, "app_env", key, "\x01");
         if (v != "\x01") {
             out = v;
             found = true;
