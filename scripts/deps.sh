@@ -2,7 +2,7 @@
 # Installs what the build and the tests need, when it is missing. Safe to run twice.
 set -euo pipefail
 need=()
-pkgs=(build-essential cmake pkg-config libsqlite3-dev libpq-dev postgresql googletest libgtest-dev
+pkgs=(build-essential cmake pkg-config libsqlite3-dev libpq-dev libssl-dev postgresql googletest libgtest-dev
       libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-wqy-microhei)
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
