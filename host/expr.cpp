@@ -865,12 +865,25 @@ std::unique_ptr<Expression> Expression::compile(const std::string& text, const N
     return nullptr;
 }
 
+namespace {
+// Evaluations nested through computed fields (a field that reads another
+// field evaluates that one inside its own). A cycle of computed fields
+// would recurse without end; past this depth the inner value is null.
+constexpr int kMaxNestedEvaluations = 48;
+thread_local int nestedEvaluations = 0;
+}  // namespace
+
 Value Expression::evaluate(const EvalContext& ctx, long row) const {
+    if (nestedEvaluations >= kMaxNestedEvaluations) return Value::null(impl_->type);
+    ++nestedEvaluations;
+    Value result;
     try {
-        return expr::eval(*impl_->root, ctx, row);
+        result = expr::eval(*impl_->root, ctx, row);
     } catch (...) {
-        return Value::null();
+        result = Value::null(impl_->type);
     }
+    --nestedEvaluations;
+    return result;
 }
 
 bool Expression::test(const EvalContext& ctx, long row) const {

@@ -40,12 +40,21 @@ public:
     }
 
     void addRow(std::vector<Value> r) { rows_.push_back(std::move(r)); }
-    void addComputed(const std::string& name, const std::string& text) {
+    // A computed field's name, resolvable before its expression compiles.
+    void declareComputed(const std::string& name) {
         computedNames_.push_back(name);
-        computed_.emplace_back();  // resolvable before it compiles (self references)
+        computed_.emplace_back();
+    }
+    void addComputed(const std::string& name, const std::string& text) {
+        auto it = std::find(computedNames_.begin(), computedNames_.end(), name);
+        if (it == computedNames_.end()) {
+            declareComputed(name);
+            it = computedNames_.end() - 1;
+        }
         std::string err;
-        computed_.back() = Expression::compile(text, *this, err);
-        ASSERT_TRUE(computed_.back()) << name << ": " << err;
+        auto& slot = computed_[it - computedNames_.begin()];
+        slot = Expression::compile(text, *this, err);
+        ASSERT_TRUE(slot) << name << ": " << err;
     }
     void groupBy(int column) { groupCol_ = column; }
 
@@ -540,6 +549,18 @@ TEST(ExprRows, OffsetsCurrentRowAndNames) {
         {"if(flag = '1', '√','')", 1, ""},
     };
     for (const R& c : cases) EXPECT_EQ(run(g, c.text, c.row), c.expected) << c.text << " @ " << c.row;
+}
+
+TEST(ExprRows, ComputedFieldCycleGivesNullNotACrash) {
+    Grid g({"qty"}, {VType::Decimal});
+    g.addRow({D("2")});
+    g.declareComputed("c_b");
+    g.addComputed("c_a", "qty + c_b");
+    g.addComputed("c_b", "c_a * 2");
+    g.addComputed("c_ok", "qty * 3");
+    EXPECT_EQ(run(g, "c_a", 1), "null");
+    EXPECT_EQ(run(g, "isnull(c_b)", 1), "true");
+    EXPECT_EQ(run(g, "c_ok + 1", 1), "7");  // nothing left behind by the cycle
 }
 
 // -------------------------------------------------------------- errors
