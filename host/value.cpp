@@ -11,10 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 namespace host {
@@ -1053,15 +1050,16 @@ const std::vector<std::uint16_t>& gbkTable() {
     return table;
 }
 
-// Sort key of one character: ASCII bytes and GBK codes keep the code
-// page's order; characters outside it sort after all of them, by code point,
-// and malformed bytes last.
+// Sort key of one character, ordered as the GBK bytes compare: an ASCII
+// byte b as b * 256 (below every two-byte code, whose lead byte is at least
+// 0x81), a GBK character as its two-byte code. Characters outside the code
+// page sort after all of them by code point, malformed bytes last.
 std::uint32_t sortKey(long cp) {
     if (cp < 0) return 0xFFFFFFFFu;
-    if (cp < 0x80) return static_cast<std::uint32_t>(cp) << 8;  // a single byte before any lead byte's pair
+    if (cp < 0x80) return static_cast<std::uint32_t>(cp) << 8;
     if (cp < 0x10000) {
         std::uint16_t g = gbkTable()[static_cast<std::size_t>(cp)];
-        if (g) return g;  // lead byte 0x81.. > any ASCII shifted? see below
+        if (g) return g;
     }
     return 0x01000000u + static_cast<std::uint32_t>(cp);
 }
