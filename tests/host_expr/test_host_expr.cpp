@@ -385,9 +385,9 @@ TEST(ExprNulls, GridNullLogic) {
 // ---------------------------------------------------- the order lines
 
 // The order line grid: big-unit price and the summary fields.
-class OrderLines : public ::testing::Test {
+class ExprOrderLines : public ::testing::Test {
 protected:
-    OrderLines()
+    ExprOrderLines()
         : g({"base_price", "order_qnty", "num1", "other2", "other3", "tax_rate"},
             {VType::Decimal, VType::Decimal, VType::Decimal, VType::String, VType::String, VType::Decimal}) {}
 
@@ -403,7 +403,7 @@ protected:
     Grid g;
 };
 
-TEST_F(OrderLines, BigUnitPrice) {
+TEST_F(ExprOrderLines, BigUnitPrice) {
     struct Line {
         Value base, num1, other2, other3;
         const char* expected;
@@ -424,7 +424,7 @@ TEST_F(OrderLines, BigUnitPrice) {
         EXPECT_EQ(run(g, "unit_price", r), lines[r - 1].expected) << "line " << r;
 }
 
-TEST_F(OrderLines, LineAmountsAndSums) {
+TEST_F(ExprOrderLines, LineAmountsAndSums) {
     g.addRow({D("10"), D("3"), D("12"), S(""), S(""), D("0.17")});
     g.addRow({D("2.5"), D("24"), D("12"), S("2"), S("60"), D("0")});
     g.addRow({D("4"), D("5"), D("0"), S(""), S(""), D("0")});
@@ -437,7 +437,7 @@ TEST_F(OrderLines, LineAmountsAndSums) {
     EXPECT_EQ(run(g, "sum( sub_amount_tmp  *   tax_rate / (1+ tax_rate ) for all)", 1), "4.358974358974359");
 }
 
-TEST_F(OrderLines, ValidationRulesReadTheEditText) {
+TEST_F(ExprOrderLines, ValidationRulesReadTheEditText) {
     const Case cases[] = {
         {"0.5", "true"}, {"0", "true"}, {"1", "false"}, {"-0.01", "false"}, {"abc", "true"},
     };
@@ -451,9 +451,9 @@ TEST_F(OrderLines, ValidationRulesReadTheEditText) {
 
 // ---------------------------------------------------------- aggregates
 
-class Aggregates : public ::testing::Test {
+class ExprAggregates : public ::testing::Test {
 protected:
-    Aggregates() : g({"grp", "v", "sheet", "amt"}, {VType::String, VType::Decimal, VType::String, VType::Decimal}) {
+    ExprAggregates() : g({"grp", "v", "sheet", "amt"}, {VType::String, VType::Decimal, VType::String, VType::Decimal}) {
         // two batches of sheet amounts repeated once per face value
         g.addRow({S("A"), D("1"), S("S1"), D("100")});
         g.addRow({S("A"), D("2"), S("S1"), D("100")});
@@ -465,7 +465,7 @@ protected:
     Grid g;
 };
 
-TEST_F(Aggregates, RangesDistinctAndNulls) {
+TEST_F(ExprAggregates, RangesDistinctAndNulls) {
     struct Agg {
         const char* text;
         long row;
@@ -500,7 +500,7 @@ TEST_F(Aggregates, RangesDistinctAndNulls) {
     for (const Agg& c : cases) EXPECT_EQ(run(g, c.text, c.row), c.expected) << c.text << " @ " << c.row;
 }
 
-TEST_F(Aggregates, EmptyRangeAndFlags) {
+TEST_F(ExprAggregates, EmptyRangeAndFlags) {
     Grid none({"v"}, {VType::Decimal});
     EXPECT_EQ(run(none, "sum(v for all)", 0), "0");
     EXPECT_EQ(run(none, "count(v for all)", 0), "0");
