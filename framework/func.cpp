@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "db/sqlca.h"
 #include "framework/global.h"
 #include "framework/tables.h"
 #include "host/functions.h"
@@ -51,11 +52,8 @@ std::string dbError(const host::Transaction& tx) {
 
 }  // namespace
 
-host::Transaction& sqlca() {
-    if (!g_sqlca) throw std::logic_error("framework: no transaction object set (setSqlca)");
-    return *g_sqlca;
-}
-bool hasSqlca() { return g_sqlca != nullptr; }
+host::Transaction& sqlca() { return g_sqlca ? *g_sqlca : db::sqlca(); }
+bool hasSqlca() { return g_sqlca != nullptr || db::sqlca().connected(); }
 void setSqlca(host::Transaction* tx) { g_sqlca = tx; }
 
 std::string todayYYMMDD() {

@@ -19,8 +19,9 @@ class DataWindow;
 
 namespace framework {
 
-// The application's transaction object the framework works on. Set once at
-// start-up (the desktop and the tests do it after connecting).
+// The application's transaction object the framework works on: db::sqlca()
+// unless setSqlca() named another one (tests with several databases).
+// hasSqlca() tells whether it is connected.
 host::Transaction& sqlca();
 bool hasSqlca();
 void setSqlca(host::Transaction* tx);

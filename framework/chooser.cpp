@@ -1,0 +1,220 @@
+#include "framework/chooser.h"
+
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/register.h"
+#include "host/griddef.h"
+#include "host/ui.h"
+
+namespace framework {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// A text as a literal of the grid expression language.
+std::string literal(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'' || c == '~' || c == '"') out += '~';
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string trimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+pub_w_choose_code::pub_w_choose_code()
+    : w_response("pub_w_choose_code"),
+      sle_filter("sle_filter"),
+      dw_list("dw_list"),
+      cb_ok("cb_ok", "确定(&O)"),
+      cb_cancel("cb_cancel", "取消(&C)"),
+      cb_all("cb_all", "全选(&A)") {
+    add(sle_filter);
+    add(dw_list);
+    add(cb_ok);
+    add(cb_all);
+    add(cb_cancel);
+    cb_ok.Default = true;
+    cb_cancel.Cancel = true;
+    cb_ok.on("clicked", [this](const host::Values&) { return host::Value(choose()); });
+    cb_cancel.on("clicked", [this](const host::Values&) {
+        cancel();
+        return host::Value(0);
+    });
+    cb_all.on("clicked", [this](const host::Values&) {
+        if (parm_.multiple) dw_list.SelectRow(0, true);
+        return host::Value(0);
+    });
+    sle_filter.on("modified", [this](const host::Values&) {
+        applyFilter(sle_filter.Text());
+        return host::Value(0);
+    });
+    dw_list.on("clicked", [this](const host::Values& a) {
+        long row = a.size() > 2 ? static_cast<long>(a[2].lng()) : 0;
+        if (row < 1 || row > dw_list.RowCount()) return host::Value(0);
+        if (parm_.multiple) {
+            dw_list.SelectRow(row, !dw_list.IsSelected(row));
+        } else {
+            dw_list.SelectRow(0, false);
+            dw_list.SelectRow(row, true);
+        }
+        dw_list.SetRow(row);
+        return host::Value(0);
+    });
+    dw_list.on("doubleclicked", [this](const host::Values& a) {
+        long row = a.size() > 2 ? static_cast<long>(a[2].lng()) : 0;
+        if (row < 1 || row > dw_list.RowCount()) return host::Value(0);
+        if (!parm_.multiple) {
+            dw_list.SelectRow(0, false);
+            dw_list.SelectRow(row, true);
+        }
+        dw_list.SetRow(row);
+        return host::Value(choose());
+    });
+}
+
+long pub_w_choose_code::open() {
+    w_response::open();
+    auto* p = host::Message().object<pub_s_choose_code>();
+    if (!p) {
+        cancel();
+        return 0;
+    }
+    parm_ = *p;
+    SetTitle(parm_.title);
+    std::string error;
+    std::string style = parm_.style.empty() ? "grid" : lower(parm_.style);
+    if (style != "grid" && style != "tabular" && style != "freeform") style = "grid";
+    std::string syntax = hasSqlca() ? host::SyntaxFromSQL(sqlca(), parm_.select, style, error) : std::string();
+    if (syntax.empty() || dw_list.Create(syntax, error) != 1) {
+        host::MessageBox(gvar.apptitle, "选择列表无法建立！\r\n" + error, host::Icon::StopSign, host::Buttons::OK, 1);
+        cancel();
+        return 0;
+    }
+    parm_.keyColumn = lower(trim(parm_.keyColumn));
+    parm_.returnColumn = lower(trim(parm_.returnColumn));
+    if (parm_.returnColumn.empty()) parm_.returnColumn = parm_.keyColumn;
+    if (!dw_list.hasColumn(parm_.keyColumn) || !dw_list.hasColumn(parm_.returnColumn)) {
+        host::MessageBox(gvar.apptitle, "选择列表没有列[" + parm_.keyColumn + "]！", host::Icon::StopSign,
+                         host::Buttons::OK, 1);
+        cancel();
+        return 0;
+    }
+    dw_list.Modify("datawindow.readonly=yes");
+    if (!trim(parm_.labels).empty()) dw_list.Modify(parm_.labels);
+    dw_list.SetTransObject(&sqlca());
+    if (dw_list.Retrieve() < 0) {
+        host::MessageBox(gvar.apptitle, "选择列表读取失败！\r\n" + dw_list.is_dberror_text, host::Icon::StopSign,
+                         host::Buttons::OK, 1);
+        cancel();
+        return 0;
+    }
+    applyFilter("");
+    if (dw_list.RowCount() > 0) dw_list.SetRow(1);
+    cb_all.SetVisible(parm_.multiple);
+    return 0;
+}
+
+long pub_w_choose_code::close() {
+    if (!answered_) host::Message().StringParm.clear();
+    return host::defaultResult();
+}
+
+void pub_w_choose_code::applyFilter(const std::string& text) {
+    std::string expr = trim(parm_.filter);
+    std::string t = lower(trim(text));
+    if (!t.empty()) {
+        std::string any;
+        const host::GridDef* def = dw_list.definition();
+        if (def)
+            for (const auto& c : def->columns) {
+                if (!any.empty()) any += " or ";
+                any += "pos(lower(string(" + c.name + ")), " + literal(t) + ") > 0";
+            }
+        if (!any.empty()) expr = expr.empty() ? "(" + any + ")" : "(" + expr + ") and (" + any + ")";
+    }
+    dw_list.SetFilter(expr);
+    dw_list.Filter();
+    dw_list.SelectRow(0, false);
+    if (dw_list.RowCount() > 0) dw_list.SetRow(1);
+}
+
+int pub_w_choose_code::choose() {
+    std::vector<long> rows;
+    if (parm_.multiple)
+        for (long r = dw_list.GetSelectedRow(0); r > 0; r = dw_list.GetSelectedRow(r)) rows.push_back(r);
+    if (rows.empty()) {
+        long r = dw_list.GetRow();
+        if (r < 1 && dw_list.RowCount() == 1) r = 1;
+        if (r >= 1 && r <= dw_list.RowCount()) rows.push_back(r);
+    }
+    if (rows.empty()) {
+        host::MessageBox(gvar.apptitle, "请先选择一项！", host::Icon::Exclamation, host::Buttons::OK, 1);
+        return 0;
+    }
+    std::string answer;
+    for (long r : rows) {
+        std::string entry = trimRight(dw_list.GetItemString(r, parm_.keyColumn).str());
+        if (parm_.returnColumn != parm_.keyColumn)
+            entry += "^" + trimRight(dw_list.GetItemString(r, parm_.returnColumn).str());
+        if (!answer.empty()) answer += "|";
+        answer += entry;
+    }
+    answered_ = true;
+    host::CloseWithReturn(this, host::Parm(answer));
+    return 1;
+}
+
+void pub_w_choose_code::cancel() {
+    answered_ = true;
+    if (host::IsOpenWindow(this))
+        host::CloseWithReturn(this, host::Parm(std::string()));
+    else
+        host::Message().StringParm.clear();
+}
+
+// --- the service -------------------------------------------------------------------
+
+int pub_u_func::pub_f_choose_code(const std::string& title, const std::string& style, const std::string& selectText,
+                                  const std::string& keyColumn, const std::string& returnColumn,
+                                  const std::string& multiple, const std::string& filter,
+                                  const std::string& labels) {
+    host::Message().StringParm.clear();
+    std::string sql = trim(selectText);
+    if (lower(sql.substr(0, 6)) != "select" || sql.find(';') != std::string::npos) {
+        host::MessageBox(gvar.apptitle, "选择语句不正确！", host::Icon::StopSign, host::Buttons::OK, 1);
+        return -1;
+    }
+    pub_s_choose_code p;
+    p.title = title;
+    p.style = style;
+    p.select = sql;
+    p.keyColumn = keyColumn;
+    p.returnColumn = returnColumn;
+    p.multiple = trim(multiple) == "Y" || trim(multiple) == "y";
+    p.filter = filter;
+    p.labels = labels;
+    if (!host::WindowRegistry::has("pub_w_choose_code")) registerWindows();
+    host::OpenWithParm("pub_w_choose_code", host::Parm::object(p));
+    return host::Message().StringParm.empty() ? 0 : 1;
+}
+
+}  // namespace framework

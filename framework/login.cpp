@@ -1,0 +1,93 @@
+#include "framework/login.h"
+
+#include "db/password.h"
+#include "framework/global.h"
+#include "framework/tables.h"
+
+namespace framework {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+LoginResult login(host::Transaction& tx, const std::string& operCode, const std::string& password,
+                  std::string& message) {
+    std::string code = trim(operCode);
+    if (code.empty()) {
+        message = "请输入操作员编码！";
+        return LoginResult::UnknownOperator;
+    }
+    host::Value name, branch, hash, status;
+    int rc = tx.selectInto(std::string("select oper_name, branch_no, pwd_hash, oper_status from ") + systab::kOperator +
+                               " where oper_id = ?",
+                           {code}, {&name, &branch, &hash, &status});
+    if (rc < 0) {
+        message = "数据库错误：" + tx.SQLErrText;
+        tx.rollback();
+        return LoginResult::DatabaseError;
+    }
+    // The same answer for an unknown code and a wrong password.
+    if (rc == 100 || hash.isNull() || !db::verifyPassword(password, trim(hash.str()))) {
+        message = "操作员编码或密码不正确！";
+        return rc == 100 ? LoginResult::UnknownOperator : LoginResult::WrongPassword;
+    }
+    if (!status.isNull() && trim(status.str()) != "1") {
+        message = "操作员[" + code + "]已停用，不能登录！";
+        return LoginResult::Disabled;
+    }
+    gvar.operinfo.operid = code;
+    gvar.operinfo.name = trim(name.str());
+    gvar.operinfo.branch = trim(branch.str());
+    gvar.g_branch_no = gvar.operinfo.branch;
+    message.clear();
+    return LoginResult::Ok;
+}
+
+LoginResult login(host::Transaction& tx, const std::string& operCode, const std::string& password) {
+    std::string m;
+    return login(tx, operCode, password, m);
+}
+
+int addOperator(host::Transaction& tx, const std::string& operCode, const std::string& name,
+                const std::string& branch, const std::string& password, std::string& error) {
+    std::string hash = db::hashPassword(password);
+    if (tx.execute(std::string("insert into ") + systab::kOperator +
+                       " (oper_id, oper_name, branch_no, pwd_hash, oper_status) values (?, ?, ?, ?, '1')",
+                   {trim(operCode), name, branch, hash}) < 0) {
+        error = tx.SQLErrText;
+        tx.rollback();
+        return -1;
+    }
+    return tx.commit() < 0 ? -1 : 0;
+}
+
+int grantWindow(host::Transaction& tx, const std::string& operCode, const std::string& windowClass,
+                std::string& error) {
+    if (tx.execute(std::string("insert into ") + systab::kOperRight + " (oper_id, win_name) values (?, ?)",
+                   {trim(operCode), trim(windowClass)}) < 0) {
+        error = tx.SQLErrText;
+        tx.rollback();
+        return -1;
+    }
+    return tx.commit() < 0 ? -1 : 0;
+}
+
+int revokeWindow(host::Transaction& tx, const std::string& operCode, const std::string& windowClass,
+                 std::string& error) {
+    if (tx.execute(std::string("delete from ") + systab::kOperRight + " where oper_id = ? and win_name = ?",
+                   {trim(operCode), trim(windowClass)}) < 0) {
+        error = tx.SQLErrText;
+        tx.rollback();
+        return -1;
+    }
+    return tx.commit() < 0 ? -1 : 0;
+}
+
+}  // namespace framework

@@ -1,0 +1,16 @@
+#include "framework/register.h"
+
+#include "framework/chooser.h"
+#include "framework/colvalue.h"
+#include "framework/main_frame.h"
+#include "host/window.h"
+
+namespace framework {
+
+void registerWindows() {
+    host::WindowRegistry::add<sys_w_main_frame>("sys_w_main_frame");
+    host::WindowRegistry::add<pub_w_choose_code>("pub_w_choose_code");
+    host::WindowRegistry::add<pub_w_colvalue>("pub_w_colvalue");
+}
+
+}  // namespace framework

@@ -1,0 +1,10 @@
+// Registers the framework's window classes with the host's window registry
+// (the main frame, the code chooser, the formula dialog). Safe to call more
+// than once.
+#pragma once
+
+namespace framework {
+
+void registerWindows();
+
+}  // namespace framework
