@@ -370,8 +370,12 @@ void EditMask::SetData(const Value& v) {
             std::size_t start = (s[0] == '-') ? 1 : 0;
             std::size_t end = s.find('.');
             if (end == std::string::npos) end = s.size();
-            for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(end) - 3; i > static_cast<std::ptrdiff_t>(start); i -= 3)
-                s.insert(static_cast<std::size_t>(i), ",");
+            std::string grouped = s.substr(0, start);
+            for (std::size_t i = start; i < end; ++i) {
+                if (i > start && (end - i) % 3 == 0) grouped += ',';
+                grouped += s[i];
+            }
+            s = grouped + s.substr(end);
         }
         SetText(s);
         break;

@@ -147,6 +147,11 @@ public:
     std::size_t pendingAnswers() const { return answers_.size(); }
     std::size_t pendingDialogs() const { return dialogs_.size(); }
     void clear();
+    // Forgets queued answers / dialog actions / file answers that were not used.
+    void dropAnswers() { answers_.clear(); }
+    void dropDialogs() { dialogs_.clear(); }
+    void dropFileAnswers() { fileAnswers_.clear(); }
+    std::size_t pendingFileAnswers() const { return fileAnswers_.size(); }
 
     // --- OperatorInterface ------------------------------------------------------
     int messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,

@@ -1,0 +1,81 @@
+// Scenario steps of the sheet framework: the session's sqlca and gvar,
+// the operator's sign-in, and the sheet toolbar's buttons (uo_1.2, or the
+// step "toolbar 2").
+#include <cctype>
+
+#include "db/sqlca.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/toolbar.h"
+#include "tests/scenario/scenario.h"
+
+namespace scenario {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+host::CommandButton* toolbarButton(host::Window& w, const std::string& path) {
+    auto dot = path.find('.');
+    if (dot == std::string::npos) return nullptr;
+    auto* tb = dynamic_cast<framework::uo_sheet_toolbar*>(w.control(path.substr(0, dot)));
+    if (!tb) return nullptr;
+    std::string rest = path.substr(dot + 1);
+    if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return tb->button(std::stoi(rest));
+    for (host::CommandButton* b : tb->buttons())
+        if (lower(b->ClassName()) == lower(rest)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+void registerFrameworkSteps() {
+    addSessionHook({[](Context& ctx) {
+                        framework::gvar.reset();
+                        framework::setSqlca(&db::sqlca());
+                        framework::gvar.initfile = ctx.iniFile;
+                        framework::loadSettings(&db::sqlca(), ctx.iniFile);
+                    },
+                    [](Context&) {
+                        framework::setSqlca(nullptr);
+                        framework::gvar.reset();
+                    }});
+
+    addResolver([](host::Window& w, const std::string& path) -> host::Control* { return toolbarButton(w, path); });
+
+    addCommand("toolbar", [](Context& ctx, const Step& s) {
+        if (s.args.empty()) throw StepError("usage: toolbar NUMBER");
+        host::CommandButton* b = toolbarButton(ctx.window(), "uo_1." + s.args[0]);
+        if (!b) throw StepError("the window has no toolbar button " + s.args[0]);
+        if (b->OperatorClick() < 0) throw StepError("the toolbar button " + s.args[0] + " is disabled or hidden");
+    });
+
+    // Signs the operator in: gvar gets the code, name and branch; the
+    // settings are read again (the ini file may have changed).
+    addCommand("login", [](Context& ctx, const Step& s) {
+        if (s.args.empty()) throw StepError("usage: login OPERATOR");
+        host::Value name, branch;
+        ctx.tx->selectInto("select oper_name, branch_no from sa_t_operator_i where oper_id = ?", {host::Value(s.args[0])},
+                           {&name, &branch});
+        long code = ctx.tx->SQLCode;
+        ctx.tx->rollback();
+        if (code != 0) throw StepError("no operator " + s.args[0]);
+        framework::loadSettings(ctx.tx, ctx.iniFile);
+        auto& g = framework::gvar;
+        g.operinfo.operid = s.args[0];
+        g.operinfo.name = trimmed(name.str());
+        g.operinfo.branch = trimmed(branch.str());
+        g.g_branch_no = g.operinfo.branch;
+    });
+}
+
+}  // namespace scenario
