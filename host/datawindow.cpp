@@ -610,7 +610,7 @@ struct DataWindow::Impl {
                 return Accept::RejectedMove;
             default: {
                 std::string msg;
-                if (!fromChanged && !c.validationMsg.empty()) msg = validationMessage(row, col, text);
+                if (!fromChanged && converted && !c.validationMsg.empty()) msg = validationMessage(row, col, text);
                 if (msg.empty()) msg = standardItemErrorText(text);
                 showMessage("数据窗口错误", msg, Icon::Exclamation);
                 return Accept::RejectedKeep;

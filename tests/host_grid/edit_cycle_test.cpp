@@ -1,0 +1,626 @@
+// Buffers and statuses, the edit cycle, find/filter/sort, export and the
+// render model, on grids without a database.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/host_grid/grid_fixture.h"
+
+using host::Buffer;
+using host::DataStore;
+using host::DataWindow;
+using host::ItemStatus;
+using host::Value;
+using host::Values;
+
+namespace {
+
+const char* kEditGrid = R"(grid t_edit
+  style: grid
+  update: t_edit
+column code
+  type: char(4)
+  key: yes
+  update: yes
+  tabsequence: 10
+  label: 编码
+column qty
+  type: decimal(2)
+  update: yes
+  initial: 1
+  tabsequence: 20
+  validation: number(gettext()) >= 0
+  validationmsg: 数量不能为负
+column price
+  type: decimal(2)
+  update: yes
+  tabsequence: 30
+column note
+  type: char(20)
+  update: yes
+  tabsequence: 40
+  validation: dec(gettext()) >= 0
+column locked
+  type: char(4)
+  tabsequence: 0
+)";
+
+void make(DataWindow& dw) {
+    std::string err;
+    ASSERT_EQ(dw.Create(kEditGrid, err), 1) << err;
+}
+
+// --- statuses ----------------------------------------------------------------------
+
+TEST(GridStatus, SetItemStatusFollowsTheHostTable) {
+    gridtest::MessageScope scope;
+    using S = ItemStatus;
+    struct Case {
+        S from;
+        S to;
+        int rc;
+        S result;
+    } cases[] = {
+        {S::New, S::NewModified, 1, S::NewModified},   {S::New, S::DataModified, 1, S::DataModified},
+        {S::New, S::NotModified, -1, S::New},          {S::NewModified, S::New, -1, S::NewModified},
+        {S::NewModified, S::NotModified, 1, S::New},   {S::NewModified, S::DataModified, 1, S::DataModified},
+        {S::DataModified, S::New, 1, S::NewModified},  {S::DataModified, S::NewModified, 1, S::NewModified},
+        {S::DataModified, S::NotModified, 1, S::NotModified},
+        {S::NotModified, S::New, 1, S::New},           {S::NotModified, S::NewModified, 1, S::NewModified},
+        {S::NotModified, S::DataModified, 1, S::DataModified},
+    };
+    for (auto& c : cases) {
+        DataStore ds;
+        make(ds);
+        ds.InsertRow(0);
+        // bring the row to the starting status
+        switch (c.from) {
+            case S::New: break;
+            case S::NewModified: ds.SetItem(1, "code", Value("A")); break;
+            case S::DataModified:
+                ds.SetItem(1, "code", Value("A"));
+                ds.ResetUpdate();
+                ds.SetItem(1, "code", Value("B"));
+                break;
+            case S::NotModified:
+                ds.SetItem(1, "code", Value("A"));
+                ds.ResetUpdate();
+                break;
+        }
+        ASSERT_EQ(ds.GetItemStatus(1, 0), c.from) << host::itemStatusName(c.from);
+        EXPECT_EQ(ds.SetItemStatus(1, 0, Buffer::Primary, c.to), c.rc)
+            << host::itemStatusName(c.from) << " -> " << host::itemStatusName(c.to);
+        EXPECT_EQ(ds.GetItemStatus(1, 0), c.result)
+            << host::itemStatusName(c.from) << " -> " << host::itemStatusName(c.to);
+        if (c.result == S::New || c.result == S::NotModified) {
+            EXPECT_EQ(ds.GetItemStatus(1, "code"), S::NotModified) << "columns are reset";
+        }
+    }
+}
+
+TEST(GridStatus, EditsInsertsAndDeletesMoveTheStatusesAndCounts) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    make(ds);
+    EXPECT_EQ(ds.InsertRow(0), 1);
+    EXPECT_EQ(ds.InsertRow(0), 2);
+    EXPECT_EQ(ds.InsertRow(1), 1);  // before the first row
+    EXPECT_EQ(ds.InsertRow(9), -1);
+    EXPECT_EQ(ds.GetItemStatus(1, 0), ItemStatus::New);
+    EXPECT_EQ(ds.GetItemDecimal(1, "qty").dec().toString(), "1");  // initial value, still New
+    EXPECT_EQ(ds.ModifiedCount(), 0);
+    EXPECT_EQ(ds.SetItem(2, "qty", Value(host::Decimal(5))), 1);
+    EXPECT_EQ(ds.GetItemStatus(2, 0), ItemStatus::NewModified);
+    EXPECT_EQ(ds.GetItemStatus(2, "qty"), ItemStatus::DataModified);
+    EXPECT_EQ(ds.ModifiedCount(), 1);
+    EXPECT_EQ(ds.SetItem(2, "qty", Value("five")), -1);   // text into a number column
+    EXPECT_EQ(ds.SetItem(2, "code", Value(5)), -1);       // number into a text column
+    EXPECT_EQ(ds.SetItem(2, "no_such", Value(5)), -1);
+    EXPECT_EQ(ds.SetItem(7, "qty", Value(5)), -1);
+    EXPECT_EQ(ds.SetItem(2, 2, Value::null()), 1);        // by number; null of any kind
+    EXPECT_TRUE(ds.GetItemNumber(2, "qty").isNull());
+    ds.ResetUpdate();
+    EXPECT_EQ(ds.GetItemStatus(2, 0), ItemStatus::NotModified);
+    EXPECT_EQ(ds.GetItemStatus(1, 0), ItemStatus::New);   // New stays New
+    ds.SetItem(2, "price", Value(host::Decimal(3)));
+    EXPECT_EQ(ds.GetItemStatus(2, 0), ItemStatus::DataModified);
+    EXPECT_TRUE(ds.GetItemDecimal(2, "price", Buffer::Primary, true).isNull());  // original value
+    EXPECT_EQ(ds.DeleteRow(2), 1);
+    EXPECT_EQ(ds.RowCount(), 2);
+    EXPECT_EQ(ds.DeletedCount(), 1);
+    EXPECT_EQ(ds.GetItemStatus(1, 0, Buffer::Delete), ItemStatus::DataModified);
+    EXPECT_EQ(ds.GetItemDecimal(1, "price", Buffer::Delete).dec().toString(), "3");
+    EXPECT_EQ(ds.DeleteRow(5), -1);
+    ds.Reset();
+    EXPECT_EQ(ds.RowCount() + ds.DeletedCount() + ds.FilteredCount(), 0);
+}
+
+TEST(GridStatus, DeleteWithoutUpdateTableDiscards) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create("grid g\ncolumn a\n  type: char(4)\n", err), 1) << err;
+    ds.InsertRow(0);
+    ds.SetItem(1, "a", Value("x"));
+    EXPECT_EQ(ds.DeleteRow(1), 1);
+    EXPECT_EQ(ds.DeletedCount(), 0);
+}
+
+TEST(GridRows, RowsCopyAndMoveBetweenGridsAndBuffers) {
+    gridtest::MessageScope scope;
+    DataStore a, b;
+    make(a);
+    make(b);
+    for (const char* c : {"A", "B", "C"}) {
+        long r = a.InsertRow(0);
+        a.SetItem(r, "code", Value(c));
+    }
+    a.ResetUpdate();
+    EXPECT_EQ(a.RowsCopy(2, 3, Buffer::Primary, b, 1, Buffer::Primary), 1);
+    EXPECT_EQ(b.RowCount(), 2);
+    EXPECT_EQ(b.GetItemString(1, "code").str(), "B");
+    EXPECT_EQ(b.GetItemStatus(1, 0), ItemStatus::NewModified);
+    EXPECT_EQ(a.RowsMove(1, 1, Buffer::Primary, a, 1, Buffer::Delete), 1);  // within one grid: status kept
+    EXPECT_EQ(a.RowCount(), 2);
+    EXPECT_EQ(a.GetItemStatus(1, 0, Buffer::Delete), ItemStatus::NotModified);
+    EXPECT_EQ(a.RowsMove(1, 1, Buffer::Delete, a, 0, Buffer::Primary), 1);   // undelete
+    EXPECT_EQ(a.GetItemString(3, "code").str(), "A");
+    EXPECT_EQ(a.RowsCopy(5, 6, Buffer::Primary, b, 1, Buffer::Primary), -1);
+}
+
+// --- the edit cycle ------------------------------------------------------------------
+
+struct EditCase {
+    const char* name;
+    const char* text;          // typed into qty of row 1 (holding 1)
+    int itemchanged;           // answer of itemchanged, -1 no script
+    int itemerror;             // answer of itemerror, -1 no script
+    const char* value;         // qty afterwards
+    int accept;                // AcceptText's answer
+    int move;                  // OperatorSetCell(1, "price") afterwards
+    const char* column;        // current column afterwards
+    const char* message;       // message shown, "" none, "std" the host's own
+    int changedRuns;           // itemchanged runs
+    int errorRuns;             // itemerror runs
+};
+
+class EditCycle : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditCycle, AnswersDecideWhereValueAndFocusEnd) {
+    const EditCase& c = GetParam();
+    gridtest::MessageScope scope;
+    DataWindow dw;
+    make(dw);
+    ASSERT_EQ(dw.InsertRow(0), 1);
+    int changed = 0, errors = 0;
+    std::string oldSeen, textSeen;
+    if (c.itemchanged >= 0)
+        dw.on("itemchanged", [&](const Values& a) {
+            ++changed;
+            oldSeen = dw.GetItemDecimal(a[0].lng(), a[1].str()).str();  // the cell still holds the old value
+            textSeen = dw.GetText();
+            return Value(c.itemchanged);
+        });
+    if (c.itemerror >= 0)
+        dw.on("itemerror", [&](const Values&) {
+            ++errors;
+            return Value(c.itemerror);
+        });
+    else
+        dw.on("itemerror", [&](const Values&) {
+            ++errors;
+            return Value(0);
+        });
+    ASSERT_EQ(dw.OperatorSetCell(1, "qty"), 1);
+    ASSERT_EQ(dw.OperatorType(c.text), 1);
+    EXPECT_EQ(dw.AcceptText(), c.accept);
+    EXPECT_EQ(dw.GetItemDecimal(1, "qty").str(), c.value);
+    EXPECT_EQ(dw.OperatorSetCell(1, "price"), c.move);
+    EXPECT_EQ(dw.GetColumnName(), c.column);
+    EXPECT_EQ(changed, c.changedRuns);
+    EXPECT_EQ(errors, c.errorRuns);
+    if (c.changedRuns) {
+        EXPECT_EQ(oldSeen, "1");
+        EXPECT_EQ(textSeen, c.text);
+    }
+    std::string expected = std::string(c.message) == "std" ? host::standardItemErrorText(c.text) : c.message;
+    if (expected.empty()) {
+        EXPECT_TRUE(gridtest::shown().empty()) << gridtest::shown().front();
+    } else {
+        ASSERT_FALSE(gridtest::shown().empty());
+        EXPECT_EQ(gridtest::shown().front(), expected);
+    }
+    EXPECT_EQ(dw.GetItemStatus(1, 0), std::string(c.value) == "1" ? ItemStatus::New : ItemStatus::NewModified);
+}
+
+// A rejected value that keeps the focus is accepted once more when the focus
+// tries to leave (AcceptText and the move each run the cycle).
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EditCycle,
+    ::testing::Values(
+        EditCase{"accept", "5", 0, -1, "5", 1, 1, "price", "", 1, 0},
+        EditCase{"no_script", "6", -1, -1, "6", 1, 1, "price", "", 0, 0},
+        EditCase{"reject_keep_message", "5", 1, 0, "1", -1, -1, "qty", "std", 2, 2},
+        EditCase{"reject_keep_silent", "5", 1, 1, "1", -1, -1, "qty", "", 2, 2},
+        EditCase{"reject_move", "5", 2, -1, "1", -1, 1, "price", "", 1, 0},
+        EditCase{"rule_fails_message", "-1", 0, 0, "1", -1, -1, "qty", "数量不能为负", 0, 2},
+        EditCase{"rule_fails_silent", "-1", 0, 1, "1", -1, -1, "qty", "", 0, 2},
+        EditCase{"rule_fails_accept_anyway", "-1", 0, 2, "-1", 1, 1, "price", "", 0, 1},
+        EditCase{"rule_fails_silent_move", "-1", 0, 3, "1", -1, 1, "price", "", 0, 1},
+        EditCase{"not_a_number", "abc", 0, 0, "1", -1, -1, "qty", "std", 0, 2},
+        EditCase{"empty_is_null", "", 0, -1, "", 1, 1, "price", "", 1, 0},
+        EditCase{"group_separators", "1,000.50", 0, -1, "1000.5", 1, 1, "price", "", 1, 0}),
+    [](const ::testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
+
+TEST(EditCycleMore, SetItemAndInsertRowRaiseNoEventAndEnterAccepts) {
+    gridtest::MessageScope scope;
+    DataWindow dw;
+    make(dw);
+    int events = 0;
+    for (const char* e : {"itemchanged", "itemerror", "editchanged"})
+        dw.on(e, [&](const Values&) {
+            ++events;
+            return Value(0);
+        });
+    dw.InsertRow(0);
+    dw.SetItem(1, "qty", Value(host::Decimal(-5)));  // no rule check for scripts
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(dw.AcceptText(), 1);  // nothing pending
+    dw.OperatorSetCell(1, "code");
+    dw.OperatorType("X1");
+    EXPECT_EQ(events, 1);  // editchanged
+    EXPECT_EQ(dw.OperatorEnter(), 1);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(dw.GetItemString(1, "code").str(), "X1");
+    // a column with tab order 0 takes no focus; the row still moves
+    dw.InsertRow(0);
+    EXPECT_EQ(dw.OperatorSetCell(2, "locked"), 0);
+    EXPECT_EQ(dw.GetRow(), 2);
+    EXPECT_EQ(dw.GetColumnName(), "code");
+    // read-only grid: no typing
+    dw.Modify("datawindow.readonly=yes");
+    EXPECT_EQ(dw.OperatorType("zz"), -1);
+}
+
+TEST(EditCycleMore, RuleWithDecOfBadTextSeesZero) {
+    gridtest::MessageScope scope;
+    DataWindow dw;
+    make(dw);
+    dw.InsertRow(0);
+    dw.OperatorSetCell(1, "note");
+    dw.OperatorType("abc");  // dec('abc') is 0, and 0 >= 0 holds
+    EXPECT_EQ(dw.AcceptText(), 1);
+    EXPECT_EQ(dw.GetItemString(1, "note").str(), "abc");
+    dw.Modify("note.validation='dec(gettext()) > 0'");
+    dw.OperatorType("xyz");
+    EXPECT_EQ(dw.AcceptText(), -1);
+    ASSERT_EQ(gridtest::shown().size(), 1u);
+    EXPECT_EQ(gridtest::shown()[0], host::standardItemErrorText("xyz"));
+}
+
+TEST(EditCycleMore, HandlersMayAcceptOtherGridsButNotRerunTheirOwn) {
+    gridtest::MessageScope scope;
+    DataWindow a, b;
+    make(a);
+    make(b);
+    a.InsertRow(0);
+    b.InsertRow(0);
+    int aRuns = 0, bRuns = 0, userRuns = 0, innerAccept = 0, otherAccept = 0;
+    a.on("itemchanged", [&](const Values&) {
+        ++aRuns;
+        innerAccept = a.AcceptText();  // its own pending handler does not run again
+        otherAccept = b.AcceptText();  // the other grid's does
+        return Value(0);
+    });
+    b.on("itemchanged", [&](const Values&) {
+        ++bRuns;
+        a.TriggerEvent("ue_total");
+        return Value(0);
+    });
+    a.on("ue_total", [&](const Values&) {
+        ++userRuns;
+        return Value(0);
+    });
+    b.OperatorSetCell(1, "price");
+    b.OperatorType("7");
+    a.OperatorSetCell(1, "qty");
+    a.OperatorType("3");
+    EXPECT_EQ(a.OperatorEnter(), 1);
+    EXPECT_EQ(aRuns, 1);
+    EXPECT_EQ(bRuns, 1);
+    EXPECT_EQ(userRuns, 1);
+    EXPECT_EQ(innerAccept, 1);
+    EXPECT_EQ(otherAccept, 1);
+    EXPECT_EQ(a.GetItemDecimal(1, "qty").str(), "3");
+    EXPECT_EQ(b.GetItemDecimal(1, "price").str(), "7");
+}
+
+TEST(EditCycleMore, OrderLineRulesShowTheirMessages) {
+    gridtest::MessageScope scope;
+    DataWindow dw;
+    ASSERT_EQ(dw.SetDataObject("co_dw_orderdetail"), 1);
+    ASSERT_EQ(dw.InsertRow(0), 1);
+    ASSERT_EQ(dw.Modify("tax_rate.visible=1"), "");  // shown, so the operator can reach it
+    struct Case {
+        const char* column;
+        const char* text;
+        int accept;
+        const char* message;  // "" none, "std" the host's own
+    } cases[] = {
+        {"base_price", "-1", -1, "价格不能为负数,请重新输入"},
+        {"base_price", "2.5", 1, ""},
+        {"order_qnty", "-3", -1, "采购数量不能为负数,请重新输入"},
+        {"order_qnty", "0", 1, ""},
+        {"tax_rate", "1", -1, "std"},
+        {"tax_rate", "0.13", 1, ""},
+    };
+    for (auto& c : cases) {
+        gridtest::shown().clear();
+        ASSERT_EQ(dw.OperatorSetCell(1, c.column), 1) << c.column;
+        dw.OperatorType(c.text);
+        EXPECT_EQ(dw.AcceptText(), c.accept) << c.column << " " << c.text;
+        std::string expected = std::string(c.message) == "std" ? host::standardItemErrorText(c.text) : c.message;
+        if (expected.empty()) {
+            EXPECT_TRUE(gridtest::shown().empty()) << c.column << " " << c.text;
+        } else {
+            ASSERT_EQ(gridtest::shown().size(), 1u) << c.column << " " << c.text;
+            EXPECT_EQ(gridtest::shown()[0], expected);
+        }
+    }
+    EXPECT_EQ(dw.GetItemDecimal(1, "tax_rate").dec().toString(), "0.13");
+}
+
+TEST(EditCycleMore, DropDownSelectionAndButtons) {
+    gridtest::MessageScope scope;
+    DataWindow dw;
+    std::string err;
+    ASSERT_EQ(dw.Create(R"(grid g
+column status
+  type: char(1)
+  tabsequence: 10
+  edit.style: ddlb
+  code: 未进货 = 0
+  code: 完全进货 = 2
+button cb_pick
+  text: 选择
+)",
+                        err),
+              1)
+        << err;
+    dw.InsertRow(0);
+    std::vector<std::string> seen;
+    dw.on("itemchanged", [&](const Values& a) {
+        seen.push_back(a[1].str() + "=" + a[2].str());
+        return Value(0);
+    });
+    dw.on("buttonclicked", [&](const Values& a) {
+        seen.push_back("button " + a[2].str() + " row " + a[0].str());
+        return Value(0);
+    });
+    EXPECT_EQ(dw.OperatorSelectDropDown(1, "status", "2"), 1);
+    EXPECT_EQ(dw.GetItemString(1, "status").str(), "2");
+    EXPECT_EQ(dw.LookupDisplay(1, "status"), "完全进货");
+    EXPECT_EQ(dw.displayText(1, 1), "完全进货");
+    EXPECT_EQ(dw.OperatorClickButton("cb_pick", 1), 1);
+    EXPECT_EQ(dw.OperatorClickButton("status", 1), -1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"status=2", "button cb_pick row 1"}));
+}
+
+// --- find, filter, sort ------------------------------------------------------------------
+
+class Searching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        make(ds);
+        const char* codes[] = {"A", "B", "C", "D", "E"};
+        Value qty[] = {Value(host::Decimal(3)), Value::null(), Value(host::Decimal(7)), Value(host::Decimal(7)),
+                       Value(host::Decimal(1))};
+        for (int i = 0; i < 5; ++i) {
+            long r = ds.InsertRow(0);
+            ds.SetItem(r, "code", Value(codes[i]));
+            ds.SetItem(r, "qty", qty[i]);
+        }
+    }
+    std::string codes() {
+        std::string s;
+        for (long r = 1; r <= ds.RowCount(); ++r) s += ds.GetItemString(r, "code").str();
+        return s;
+    }
+    gridtest::MessageScope scope;
+    DataStore ds;
+};
+
+TEST_F(Searching, FindSearchesForwardAndBackward) {
+    struct Case {
+        const char* expr;
+        long start, end, found;  // found -1: any negative answer
+    } cases[] = {
+        {"qty = 7", 1, 5, 3},       {"qty = 7", 5, 1, 4},        {"qty = 7", 4, 5, 4},
+        {"qty = 7", 99, 1, 4},      {"qty > 100", 1, 5, 0},      {"isnull(qty)", 1, 5, 2},
+        {"qty > 5", 2, 2, 0},       {"not (qty > 5)", 2, 2, 2},  {"code = 'E' or qty = 3", 5, 1, 5},
+        {"qty >", 1, 5, -1},        {"no_such = 1", 1, 5, -1},   {"sum(qty for all) > 0", 1, 5, -1},
+        {"qty = 7", 1, 2, 0},
+    };
+    for (auto& c : cases) {
+        long r = ds.Find(c.expr, c.start, c.end);
+        if (c.found < 0) {
+            EXPECT_LT(r, 0) << c.expr;
+        } else {
+            EXPECT_EQ(r, c.found) << c.expr << " " << c.start << ".." << c.end;
+        }
+    }
+}
+
+TEST_F(Searching, FilterHidesRowsAndGivesThemBack) {
+    EXPECT_EQ(ds.SetFilter("qty >"), -1);
+    EXPECT_EQ(ds.SetFilter("qty >= 3 and code <> 'D' or isnull(qty)"), 1);
+    EXPECT_EQ(ds.Filter(), 1);
+    EXPECT_EQ(codes(), "ABC");
+    EXPECT_EQ(ds.FilteredCount(), 2);
+    EXPECT_EQ(ds.ModifiedCount(), 5);  // filtered rows still count
+    EXPECT_EQ(ds.SetFilter(""), 1);
+    EXPECT_EQ(ds.Filter(), 1);
+    EXPECT_EQ(ds.RowCount(), 5);
+    EXPECT_EQ(ds.FilteredCount(), 0);
+}
+
+TEST_F(Searching, SortOnKeysAndExpressions) {
+    struct Case {
+        const char* spec;
+        const char* order;
+    } cases[] = {
+        {"qty A, code D", "BEADC"},
+        {"qty D, code A", "CDAEB"},
+        {"code d", "EDCBA"},
+        {"if(isnull(qty), 0, qty) * -1 A, code A", "CDAEB"},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(ds.SetSort(c.spec), 1) << c.spec;
+        ASSERT_EQ(ds.Sort(), 1);
+        EXPECT_EQ(codes(), c.order) << c.spec;
+    }
+    EXPECT_EQ(ds.SetSort("no_such A"), -1);
+}
+
+TEST(GridText2, ChineseTextSortsInCodePageOrder) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    make(ds);
+    for (const char* n : {"张", "阿", "李"}) ds.SetItem(ds.InsertRow(0), "code", Value(n));
+    ds.SetSort("code A");
+    ds.Sort();
+    EXPECT_EQ(ds.GetItemString(1, "code").str() + ds.GetItemString(2, "code").str() + ds.GetItemString(3, "code").str(),
+              "阿李张");
+}
+
+// --- export and rendering -----------------------------------------------------------------
+
+TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    make(ds);
+    ds.SetItem(ds.InsertRow(0), "code", Value("甲,1"));
+    ds.SetItem(1, "qty", Value(host::Decimal::parse("2.5").value()));
+    auto path = std::filesystem::temp_directory_path() / ("grid-export-" + testsupport::uniqueTag() + ".txt");
+    struct Case {
+        const char* format;
+        bool headings;
+        const char* expected;
+    } cases[] = {
+        {"text", true, "code\tqty\tprice\tnote\tlocked\r\n甲,1\t2.5\t\t\t\r\n"},
+        {"text", false, "甲,1\t2.5\t\t\t\r\n"},
+        {"csv", false, "\"甲,1\",2.5,,,\r\n"},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(ds.SaveAs(path.string(), c.format, c.headings), 1);
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        EXPECT_EQ(buf.str(), host::utf8ToGbk(c.expected)) << c.format;
+        EXPECT_EQ(host::gbkToUtf8(buf.str()), c.expected) << c.format;
+    }
+    EXPECT_EQ(ds.SaveAs(path.string(), "pdf", false), -1);
+    EXPECT_EQ(ds.SaveAs("/no/such/folder/x.txt", "text", false), -1);
+    std::filesystem::remove(path);
+}
+
+TEST(GridRender, BandsCarryFormattedTextsAndSums) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    ASSERT_EQ(ds.SetDataObject("co_dw_orderdetail"), 1);
+    for (int i = 0; i < 2; ++i) {
+        long r = ds.InsertRow(0);
+        ds.SetItem(r, "item_no", Value(i ? "I002" : "I001"));
+        ds.SetItem(r, "base_price", Value(host::Decimal::parse("1234.5").value()));
+        ds.SetItem(r, "order_qnty", Value(host::Decimal(i + 1)));
+    }
+    auto bands = ds.Render();
+    ASSERT_EQ(bands.size(), 5u);  // header, 2 details, summary, footer
+    EXPECT_EQ(bands[0].kind, host::RenderedBand::Kind::Header);
+    EXPECT_EQ(bands[1].kind, host::RenderedBand::Kind::Detail);
+    EXPECT_EQ(bands[3].kind, host::RenderedBand::Kind::Summary);
+    auto find = [](const host::RenderedBand& b, const std::string& n) -> const host::RenderedItem* {
+        for (auto& i : b.items)
+            if (i.name == n) return &i;
+        return nullptr;
+    };
+    ASSERT_NE(find(bands[0], "item_no_t"), nullptr);
+    EXPECT_EQ(find(bands[0], "item_no_t")->text, "商品编码");
+    EXPECT_EQ(find(bands[0], "tax_rate_t"), nullptr);  // hidden with its column
+    ASSERT_NE(find(bands[2], "sub_amount_tmp"), nullptr);
+    EXPECT_EQ(find(bands[2], "sub_amount_tmp")->text, "2,469.00");
+    EXPECT_EQ(find(bands[2], "item_no")->text, "I002");
+    EXPECT_EQ(find(bands[2], "tax_rate"), nullptr);
+    ASSERT_NE(find(bands[3], "c_total_amount"), nullptr);
+    EXPECT_EQ(find(bands[3], "c_total_amount")->text, "3,703.50");
+    EXPECT_EQ(find(bands[3], "t_total")->text, "合计：");
+}
+
+TEST(GridRender, GroupsGiveHeadersAndTrailersWithTheirSums) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create(R"(grid g
+  style: tabular
+  group: who
+column who
+  type: char(10)
+  suppress: yes
+column amt
+  type: decimal(2)
+compute t_sum
+  band: trailer.1
+  expression: who + '小计：'
+compute c_grp
+  band: trailer.1
+  expression: sum(amt for group 1)
+compute c_all
+  band: summary
+  expression: sum(amt for all)
+)",
+                        err),
+              1)
+        << err;
+    const char* who[] = {"甲", "甲", "乙"};
+    int amt[] = {1, 2, 4};
+    for (int i = 0; i < 3; ++i) {
+        long r = ds.InsertRow(0);
+        ds.SetItem(r, "who", Value(who[i]));
+        ds.SetItem(r, "amt", Value(host::Decimal(amt[i])));
+    }
+    std::vector<std::string> seen;
+    for (auto& b : ds.Render()) {
+        for (auto& i : b.items)
+            if (!i.text.empty()) seen.push_back(i.name + "=" + i.text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"who=甲", "amt=1", "amt=2", "t_sum=甲小计：", "c_grp=3", "who=乙",
+                                              "amt=4", "t_sum=乙小计：", "c_grp=4", "c_all=7"}));
+    EXPECT_EQ(ds.GetItemDecimal(2, "c_grp").str(), "3");
+}
+
+TEST(GridListenerEvents, FrontEndFollowsTheGrid) {
+    gridtest::MessageScope scope;
+    struct Recorder : host::GridListener {
+        std::vector<std::string> log;
+        void rowsInserted(DataWindow&, long row, long count) override { log.push_back("ins " + std::to_string(row) + "+" + std::to_string(count)); }
+        void rowsDeleted(DataWindow&, long row, long) override { log.push_back("del " + std::to_string(row)); }
+        void itemChanged(DataWindow&, long row, int col) override { log.push_back("item " + std::to_string(row) + "," + std::to_string(col)); }
+        void rowsChanged(DataWindow&, long f, long) override { log.push_back("rows " + std::to_string(f)); }
+        void propertyModified(DataWindow&, const std::string& o, const std::string& p) override { log.push_back(o + "." + p); }
+    } rec;
+    DataWindow dw;
+    make(dw);
+    dw.addListener(&rec);
+    dw.InsertRow(0);
+    dw.SetItem(1, "qty", Value(2));
+    dw.SetRedraw(false);
+    dw.SetItem(1, "qty", Value(3));  // nothing while redraw is off
+    dw.SetRedraw(true);
+    dw.Modify("qty.visible=0");
+    dw.DeleteRow(1);
+    dw.removeListener(&rec);
+    dw.InsertRow(0);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"ins 1+1", "item 1,2", "rows 0", "qty.visible", "del 1"}));
+}
+
+}  // namespace
