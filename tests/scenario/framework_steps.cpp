@@ -6,6 +6,7 @@
 #include "db/sqlca.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/login.h"
 #include "framework/toolbar.h"
 #include "tests/scenario/scenario.h"
 
@@ -59,17 +60,27 @@ void registerFrameworkSteps() {
         if (b->OperatorClick() < 0) throw StepError("the toolbar button " + s.args[0] + " is disabled or hidden");
     });
 
-    // Signs the operator in: gvar gets the code, name and branch; the
-    // settings are read again (the ini file may have changed).
+    // Signs the operator in: with a password through the framework's
+    // login (which must accept it), without one directly (gvar gets the
+    // code, name and branch). The settings are read again first (the ini
+    // file may have changed).
     addCommand("login", [](Context& ctx, const Step& s) {
-        if (s.args.empty()) throw StepError("usage: login OPERATOR");
+        if (s.args.empty()) throw StepError("usage: login OPERATOR [PASSWORD]");
+        framework::loadSettings(ctx.tx, ctx.iniFile);
+        framework::gvar.initfile = ctx.iniFile;
+        if (s.args.size() > 1) {
+            std::string message;
+            auto r = framework::login(*ctx.tx, s.args[0], s.args[1], message);
+            ctx.tx->rollback();
+            if (r != framework::LoginResult::Ok) throw StepError("login refused: " + message);
+            return;
+        }
         host::Value name, branch;
         ctx.tx->selectInto("select oper_name, branch_no from sa_t_operator_i where oper_id = ?", {host::Value(s.args[0])},
                            {&name, &branch});
         long code = ctx.tx->SQLCode;
         ctx.tx->rollback();
         if (code != 0) throw StepError("no operator " + s.args[0]);
-        framework::loadSettings(ctx.tx, ctx.iniFile);
         auto& g = framework::gvar;
         g.operinfo.operid = s.args[0];
         g.operinfo.name = trimmed(name.str());

@@ -1182,9 +1182,11 @@ std::vector<Failure> run(const Scenario& sc, const Options& o) {
             ++started;
         }
         // The frame that holds the sheets.
-        if (!sc.frame.empty()) {
+        std::string frameClass = sc.frame;
+        if (frameClass.empty() && host::WindowRegistry::has("sys_w_main_frame")) frameClass = "sys_w_main_frame";
+        if (!frameClass.empty()) {
             host::Window* f = nullptr;
-            if (host::Open(sc.frame, &f) != 1 || !f) throw StepError("cannot open the frame " + sc.frame);
+            if (host::Open(frameClass, &f) != 1 || !f) throw StepError("cannot open the frame " + frameClass);
             ctx.frame = f;
         } else {
             auto f = std::make_unique<host::Window>("scn_w_frame");
