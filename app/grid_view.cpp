@@ -110,6 +110,7 @@ void GridTable::reopen(int row, int viewColumn) {
     QTimer::singleShot(0, this, [this, row, viewColumn] {
         if (!model_->grid() || row >= model_->rowCount() || viewColumn >= model_->columnCount()) return;
         QModelIndex i = model_->index(row, viewColumn);
+        if (state() == EditingState && currentIndex() == i) return;
         syncing_ = true;
         setCurrentIndex(i);
         syncing_ = false;
@@ -121,10 +122,19 @@ QWidget* GridTable::editCell(int row, const std::string& column) {
     int c = model_->viewColumnOf(column);
     if (c < 0 || row < 0 || row >= model_->rowCount()) return nullptr;
     QModelIndex i = model_->index(row, c);
-    setCurrentIndex(i);
-    if (!(model_->flags(i) & Qt::ItemIsEditable)) return nullptr;
-    edit(i);
-    return indexWidget(i) ? indexWidget(i) : focusWidget();
+    if (!(state() == EditingState && currentIndex() == i)) {
+        setCurrentIndex(i);
+        if (!(model_->flags(i) & Qt::ItemIsEditable)) return nullptr;
+        edit(i);
+    }
+    return openEditor();
+}
+
+QWidget* GridTable::openEditor() const {
+    // Closed editors linger until deleted: the open one is visible.
+    for (QWidget* w : findChildren<QWidget*>())
+        if ((w->objectName() == "cellEditor" || w->objectName() == "dropdown") && !w->isHidden()) return w;
+    return nullptr;
 }
 
 void GridTable::keyPressEvent(QKeyEvent* e) {

@@ -30,6 +30,8 @@ public:
     // Starts editing a cell as the operator does (moves the grid's current
     // cell first). Answers the editor, nullptr when the cell is read-only.
     QWidget* editCell(int row, const std::string& column);
+    // The editor open now, nullptr when none.
+    QWidget* openEditor() const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -130,8 +130,13 @@ int MainFrame::openSheet(const QString& windowClass, const QString& parm) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("窗口 %1 不存在").arg(windowClass));
         return -1;
     }
+    std::unique_ptr<host::Window> w = host::WindowRegistry::create(cls);
+    if (!w) return -1;
     host::Window* opened = nullptr;
-    return host::OpenSheetWithParm(cls, host::Parm(parm.toStdString()), hostFrame_, &opened);
+    // A dialog opens modal; everything else as a sheet of the frame.
+    if (w->Type == host::WindowType::Response || !hostFrame_ || !host::IsOpenWindow(hostFrame_))
+        return host::OpenWithParm(std::move(w), host::Parm(parm.toStdString()), &opened);
+    return host::OpenSheetWithParm(std::move(w), host::Parm(parm.toStdString()), hostFrame_, &opened);
 }
 
 void MainFrame::openReports() {

@@ -2,14 +2,8 @@
 // menu entries. A new business window adds one addMenuEntry line here.
 #include "app/menu.h"
 
-#if __has_include("framework/register.h")
 #include "framework/register.h"
-#define HAVE_FRAMEWORK_WINDOWS 1
-#endif
-#if __has_include("grids/grids.h")
 #include "grids/grids.h"
-#define HAVE_GRIDS 1
-#endif
 #ifdef BACKOFFICE_HAVE_ORDERS
 #include "orders/orders.h"
 #endif
@@ -31,12 +25,8 @@ void registerModules() {
     static bool done = false;
     if (done) return;
     done = true;
-#ifdef HAVE_FRAMEWORK_WINDOWS
     framework::registerWindows();
-#endif
-#ifdef HAVE_GRIDS
     grids::registerAll();
-#endif
 #ifdef BACKOFFICE_HAVE_ORDERS
     orders::registerWindows();
     addMenuEntry({"订单", "采购订单", "co_w_sheet_orderinfo", "/PO"});

@@ -51,8 +51,8 @@ std::vector<ReportInfo> systemReports() {
     for (const std::string& name : lib.names()) {
         auto def = lib.find(name);
         if (!def || def->arguments.empty()) continue;
-        auto flag = def->props.find("report");
-        bool flagged = flag != def->props.end() && (flag->second == "1" || flag->second == "yes" || flag->second == "true");
+        auto tag = def->props.find("tag");
+        bool flagged = tag != def->props.end() && tag->second.find("report") != std::string::npos;
         auto known = knownReports().find(def->name.empty() ? name : def->name);
         if (!flagged && known == knownReports().end()) continue;
         ReportInfo r;

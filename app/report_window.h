@@ -5,8 +5,8 @@
 //
 // Reports are the definitions of the grid library that retrieve with
 // arguments and either are on the list of the system's reports (the order
-// lists and item summaries) or carry `report=1` in their definition; a
-// definition's `title` names it, else the list's name does.
+// lists and item summaries) or carry the word "report" in their grid `tag`;
+// a definition's `title` names it, else the list's name does.
 #pragma once
 
 #include <QWidget>

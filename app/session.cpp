@@ -9,9 +9,7 @@ SessionInfo currentSession(host::Transaction& tx, const Settings& s) {
     const auto& g = framework::gvar;
     info.operCode = QString::fromStdString(g.operinfo.operid);
     info.branchNo = QString::fromStdString(g.g_branch_no);
-    host::Value name;
-    if (tx.selectInto("SELECT oper_name FROM sa_t_operator_i WHERE oper_id = ?", {host::Value(g.operinfo.operid)}, {&name}) == 0)
-        info.operName = QString::fromStdString(name.str()).trimmed();
+    info.operName = QString::fromStdString(g.operinfo.name).trimmed();
     host::Value branch;
     if (tx.selectInto("SELECT branch_name FROM bi_t_branch_info WHERE branch_no = ?", {host::Value(g.g_branch_no)}, {&branch}) == 0)
         info.branchName = QString::fromStdString(branch.str()).trimmed();

@@ -9,10 +9,7 @@
 #include "data/schema.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#if __has_include("framework/login.h")
 #include "framework/login.h"
-#define HAVE_LOGIN 1
-#endif
 #include "host/window.h"
 
 namespace app {
@@ -91,16 +88,11 @@ std::string setupFonts(QApplication& app) {
 }
 
 std::string checkLogin(host::Transaction& tx, const std::string& code, const std::string& password) {
-#ifdef HAVE_LOGIN
-    std::string error;
-    int r = framework::login(tx, code, password, error);
+    std::string message;
+    framework::LoginResult r = framework::login(tx, code, password, message);
     tx.rollback();
-    if (r == 1) return {};
-    return error.empty() ? std::string("操作员代码或密码错误") : error;
-#else
-    (void)tx; (void)code; (void)password;
-    return "login is not available";
-#endif
+    if (r == framework::LoginResult::Ok) return {};
+    return message.empty() ? std::string("操作员代码或密码错误") : message;
 }
 
 namespace {

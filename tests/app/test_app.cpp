@@ -1,0 +1,469 @@
+// Front-end tests: the desktop program's widgets driven as an operator
+// drives them, on Qt's offscreen platform, over a fresh embedded database.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+#include "app/grid_model.h"
+#include "app/grid_view.h"
+#include "app/login_dialog.h"
+#include "app/main_frame.h"
+#include "app/menu.h"
+#include "app/print.h"
+#include "app/qt_operator.h"
+#include "app/report_window.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/window_view.h"
+#include "framework/global.h"
+#include "host/controls.h"
+#include "host/datawindow.h"
+#include "host/window.h"
+
+namespace {
+
+// Answers the next message box that appears: records it and presses a
+// button (1-based), as the operator would.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(int button) : button_(button) {
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start(20);
+    }
+    bool seen = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+
+private:
+    void poll() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            timer_.stop();
+            seen = true;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+            if (auto* b = box->findChild<QPushButton*>(QString("button%1").arg(button_))) QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    }
+    int button_;
+    QTimer timer_;
+};
+
+// Runs `action` once a visible top-level widget of that object name is up.
+void whenShown(const QString& name, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(w);
+                return;
+            }
+    });
+    timer->start(20);
+}
+
+// --- windows of the tests --------------------------------------------------------
+
+const char* kLinesDef = R"(grid tst_lines
+  style: grid
+
+column item_no
+  type: char(13)
+  tabsequence: 10
+  label: 商品编码
+
+column qty
+  type: decimal(2)
+  tabsequence: 20
+  label: 数量
+  validation: number(gettext()) >= 0
+  validationmsg: 数量不能为负数
+  alignment: 1
+
+column approved
+  type: char(1)
+  tabsequence: 30
+  label: 选择
+  edit.style: checkbox
+  edit.checkon: 1
+  edit.checkoff: 0
+  initial: 0
+)";
+
+const char* kReportDef = R"(grid tst_branch_report
+  style: grid
+  title: 机构清单
+  tag: report
+  argument: as_branch string
+  select: |
+    SELECT branch_no, branch_name FROM bi_t_branch_info WHERE branch_no LIKE :as_branch ORDER BY branch_no
+  readonly: yes
+
+column branch_no
+  type: char(6)
+  label: 机构编码
+  x: 10
+  width: 200
+
+column branch_name
+  type: char(30)
+  label: 机构名称
+  x: 220
+  width: 600
+
+compute c_count
+  band: summary
+  expression: "'合计：' + string(count(branch_no for all)) + ' 个机构'"
+  x: 10
+  width: 600
+)";
+
+std::vector<std::string> gLog;
+
+// A window with a line grid whose item-changed script rejects the item
+// code "BAD", a button that asks a question, and one that opens a dialog.
+class TstWindow : public host::Window {
+public:
+    TstWindow() : host::Window("tst_w_lines") {
+        Title = "测试窗口";
+        cb_ask.SetText("询问");
+        cb_open.SetText("打开对话框");
+        cb_ask.on("clicked", [this](const host::Values&) {
+            answer = host::MessageBox("测试标题", "是否继续？", host::Icon::Question, host::Buttons::YesNoCancel, 2);
+            return host::Value(0);
+        });
+        cb_open.on("clicked", [](const host::Values&) {
+            gLog.push_back("before");
+            host::OpenWithParm("tst_w_dialog", host::Parm(std::string("参数")));
+            gLog.push_back("after:" + host::Message().StringParm);
+            return host::Value(0);
+        });
+        dw_1.on("itemchanged", [this](const host::Values& a) {
+            std::string col = a.size() > 1 ? a[1].str() : "";
+            std::string data = a.size() > 2 ? a[2].str() : "";
+            if (col == "item_no" && data == "BAD") return host::Value(1);
+            ++changes;
+            return host::Value(0);
+        });
+    }
+    long create() override {
+        add(st_title);
+        add(cb_ask);
+        add(cb_open);
+        add(dw_1);
+        st_title.SetText("采购订单明细");
+        dw_1.SetDataObject("tst_lines");
+        dw_1.InsertRow(0);
+        return 0;
+    }
+    host::StaticText st_title{"st_title"};
+    host::CommandButton cb_ask{"cb_ask"}, cb_open{"cb_open"};
+    host::DataWindow dw_1{"dw_1"};
+    int answer = 0;
+    int changes = 0;
+};
+
+class TstDialog : public host::Window {
+public:
+    TstDialog() : host::Window("tst_w_dialog") {
+        Type = host::WindowType::Response;
+        cb_ok.SetText("确定");
+        cb_ok.on("clicked", [this](const host::Values&) {
+            host::CloseWithReturn(this, host::Parm("OK:" + sle_name.Text()));
+            return host::Value(0);
+        });
+    }
+    long create() override {
+        add(st_name);
+        add(sle_name);
+        add(cb_ok);
+        st_name.SetText("姓名");
+        return 0;
+    }
+    long open() override {
+        SetTitle("对话框 " + host::Message().StringParm);
+        return 0;
+    }
+    host::StaticText st_name{"st_name"};
+    host::SingleLineEdit sle_name{"sle_name"};
+    host::CommandButton cb_ok{"cb_ok"};
+};
+
+}  // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    app::Settings settings_;
+    std::unique_ptr<db::SqlTransaction> tx_;
+    app::QtOperator op_;
+
+    host::Window* openTest(const std::string& cls, app::WindowView*& view) {
+        host::Window* w = nullptr;
+        if (host::Open(cls, &w) != 1 || !w) return nullptr;
+        view = op_.viewOf(w);
+        return w;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        app::setupFonts(*qApp);
+        settings_ = app::parseSettings({"test_app", "--db", (dir_.path() + "/test.db").toStdString(), "--ini",
+                                        (dir_.path() + "/none.ini").toStdString()});
+        // The ini file need not exist when named through --db's defaults.
+        if (!settings_.error.empty()) {
+            settings_.error.clear();
+            settings_.sqlitePath = (dir_.path() + "/test.db").toStdString();
+            settings_.iniFile = (dir_.path() + "/none.ini").toStdString();
+        }
+        app::registerModules();
+        std::string error;
+        tx_ = app::openDatabase(settings_, error);
+        QVERIFY2(tx_ != nullptr, error.c_str());
+        app::useDatabase(*tx_, settings_);
+        std::string e;
+        QVERIFY2(host::GridLibrary::Add("tst_lines", kLinesDef, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_branch_report", kReportDef, &e), e.c_str());
+        host::WindowRegistry::add<TstWindow>("tst_w_lines");
+        host::WindowRegistry::add<TstDialog>("tst_w_dialog");
+        host::setUi(&op_);
+    }
+
+    void cleanupTestCase() {
+        for (host::Window* w : host::OpenWindows()) host::Close(w);
+        host::setUi(nullptr);
+    }
+
+    void settingsFromCommandLine() {
+        app::Settings s = app::parseSettings({"x", "--pg", "host=db dbname=bo password=secret"});
+        QCOMPARE(s.backend, std::string("postgresql"));
+        QCOMPARE(s.describeDatabase(), std::string("postgresql host=db dbname=bo password=***"));
+        QVERIFY(!app::parseSettings({"x", "--db", "a.db", "--pg", "host=x"}).error.empty());
+        QVERIFY(!app::parseSettings({"x", "--db"}).error.empty());
+        QVERIFY(!app::parseSettings({"x", "--bogus"}).error.empty());
+        // An ini file names the database; the command line wins over it.
+        QString ini = dir_.path() + "/bo.ini";
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[database]\nbackend=sqlite\npath=/tmp/from_ini.db\n");
+        f.close();
+        QCOMPARE(app::parseSettings({"x", "--ini", ini.toStdString()}).sqlitePath, std::string("/tmp/from_ini.db"));
+        QCOMPARE(app::parseSettings({"x", "--ini", ini.toStdString(), "--db", "/tmp/cli.db"}).sqlitePath,
+                 std::string("/tmp/cli.db"));
+    }
+
+    void loginThreeFailuresLockOut() {
+        app::LoginDialog dlg([this](const std::string& c, const std::string& p) { return app::checkLogin(*tx_, c, p); },
+                             "sqlite test");
+        dlg.show();
+        auto* ok = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::keyClicks(dlg.codeEdit(), "1001");
+        for (int i = 0; i < 3; ++i) {
+            dlg.passwordEdit()->clear();
+            QTest::keyClicks(dlg.passwordEdit(), "wrong");
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        QVERIFY(dlg.lockedOut());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.errorLabel()->text().isEmpty());
+    }
+
+    void loginWithRightPassword() {
+        app::LoginDialog dlg([this](const std::string& c, const std::string& p) { return app::checkLogin(*tx_, c, p); },
+                             "sqlite test");
+        dlg.show();
+        auto* ok = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::keyClicks(dlg.codeEdit(), "1002");
+        QTest::keyClicks(dlg.passwordEdit(), "bad");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dlg.failures(), 1);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClicks(dlg.passwordEdit(), "1002");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(framework::gvar.operinfo.operid, std::string("1002"));
+        app::SessionInfo s = app::currentSession(*tx_, settings_);
+        QCOMPARE(s.operName, QStringLiteral("张丽"));
+        QCOMPARE(s.branchNo, QStringLiteral("001"));
+    }
+
+    void scriptMessageBoxIsShownAndAnswered() {
+        app::WindowView* view = nullptr;
+        auto* w = static_cast<TstWindow*>(openTest("tst_w_lines", view));
+        QVERIFY(w && view);
+        auto* button = qobject_cast<QPushButton*>(view->widgetFor("cb_ask"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("询问"));
+        BoxAnswerer answer(2);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.title, QStringLiteral("测试标题"));
+        QCOMPARE(answer.text, QStringLiteral("是否继续？"));
+        QCOMPARE(answer.icon, QMessageBox::Question);
+        QCOMPARE(answer.buttons.size(), 3);
+        QCOMPARE(answer.defaultButton, app::QtOperator::buttonText(host::Buttons::YesNoCancel, 2));
+        QCOMPARE(w->answer, 2);
+        host::Close(w);
+        QVERIFY(!op_.viewOf(w));
+    }
+
+    void modalDialogBlocksItsCaller() {
+        gLog.clear();
+        app::WindowView* view = nullptr;
+        host::Window* w = openTest("tst_w_lines", view);
+        QVERIFY(w && view);
+        whenShown("tst_w_dialog", [](QWidget* dlg) {
+            gLog.push_back("dialog shown: " + dlg->windowTitle().toStdString());
+            auto* edit = dlg->findChild<QLineEdit*>("sle_name");
+            edit->insert(QStringLiteral("张三"));  // as an input method commits it
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::mouseClick(dlg->findChild<QPushButton*>("cb_ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(qobject_cast<QPushButton*>(view->widgetFor("cb_open")), Qt::LeftButton);
+        std::vector<std::string> expected = {"before", "dialog shown: 对话框 参数", "after:OK:张三"};
+        QCOMPARE(gLog, expected);
+        QVERIFY(!host::FindOpenWindow("tst_w_dialog"));
+        host::Close(w);
+    }
+
+    void gridEditRunsTheEditCycle() {
+        app::WindowView* view = nullptr;
+        auto* w = static_cast<TstWindow*>(openTest("tst_w_lines", view));
+        QVERIFY(w && view);
+        app::GridView* gv = view->gridView("dw_1");
+        QVERIFY(gv && gv->table());
+        app::GridTable* table = gv->table();
+        app::GridModel* model = table->gridModel();
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("商品编码"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("数量"));
+
+        auto type = [&](const std::string& column, const QString& text) {
+            QWidget* ed = table->editCell(0, column);
+            QVERIFY(ed);
+            auto* line = qobject_cast<QLineEdit*>(ed);
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();  // the view commits the editor from its queue
+        };
+        type("item_no", "6901234567890");
+        QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("6901234567890"));
+        QCOMPARE(w->changes, 1);
+        type("qty", "12.5");
+        QCOMPARE(w->dw_1.GetItemDecimal(1, "qty").dec().toString(), std::string("12.5"));
+        QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString().toDouble(), 12.5);
+
+        // A rejected item code keeps the old value and tells the operator.
+        {
+            BoxAnswerer answer(1);
+            type("item_no", "BAD");
+            QVERIFY(answer.seen);
+            QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("6901234567890"));
+        }
+        // The grid keeps the focus in the cell: the operator corrects it.
+        QTRY_VERIFY(table->openEditor() != nullptr);
+        QCOMPARE(qobject_cast<QLineEdit*>(table->openEditor())->text(), QStringLiteral("BAD"));
+        type("item_no", "6900000000001");
+        QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("6900000000001"));
+        QVERIFY(!w->dw_1.editPending());
+
+        // A validation rule's message.
+        {
+            BoxAnswerer answer(1);
+            type("qty", "-3");
+            QVERIFY(answer.seen);
+            QCOMPARE(answer.text, QStringLiteral("数量不能为负数"));
+            QCOMPARE(w->dw_1.GetItemDecimal(1, "qty").dec().toString(), std::string("12.5"));
+        }
+        type("qty", "4");
+        QCOMPARE(w->dw_1.GetItemDecimal(1, "qty").dec().toString(), std::string("4"));
+
+        // A check box column goes through the drop-down entry.
+        QModelIndex check = model->index(0, model->viewColumnOf("approved"));
+        QVERIFY(model->flags(check) & Qt::ItemIsUserCheckable);
+        QVERIFY(model->setData(check, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(w->dw_1.GetItemString(1, "approved").str(), std::string("1"));
+
+        // Rows a script inserts appear; a hidden column goes.
+        w->dw_1.InsertRow(0);
+        QCOMPARE(model->rowCount(), 2);
+        w->dw_1.Modify("qty.visible=0");
+        QCOMPARE(model->viewColumnOf("qty"), -1);
+        host::Close(w);
+    }
+
+    void reportIsPreviewedAndWrittenToPdf() {
+        app::ReportWindow rw;
+        rw.show();
+        bool listed = false;
+        for (const app::ReportInfo& r : app::systemReports()) listed = listed || r.name == "tst_branch_report";
+        QVERIFY(listed);
+        QVERIFY(rw.selectReport("tst_branch_report"));
+        QCOMPARE(rw.argumentEditors().size(), size_t(1));
+        QCOMPARE(rw.retrieve(), 5L);
+        QCOMPARE(rw.grid()->GetItemString(1, "branch_name").str(), std::string("总部仓库"));
+
+        int pages = 0;
+        app::previewHook = [&pages](QWidget* dlg) {
+            QTimer::singleShot(300, dlg, [dlg, &pages] {
+                pages = 1;
+                static_cast<QDialog*>(dlg)->reject();
+            });
+        };
+        rw.preview();
+        app::previewHook = nullptr;
+        QCOMPARE(pages, 1);
+
+        QString pdf = dir_.path() + "/report.pdf";
+        QVERIFY(rw.writePdfTo(pdf));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray head = f.read(5);
+        QCOMPARE(head, QByteArray("%PDF-"));
+        QVERIFY(f.size() > 1000);
+
+        // The render model has a header, the detail rows and the summary.
+        app::PrintDocument doc = app::documentOf(*rw.grid(), "机构清单");
+        int details = 0;
+        bool summary = false;
+        for (const auto& b : doc.bands) {
+            if (b.kind == host::RenderedBand::Kind::Detail) ++details;
+            if (b.kind == host::RenderedBand::Kind::Summary)
+                for (const auto& it : b.items) summary = summary || it.text == "合计：5 个机构";
+        }
+        QCOMPARE(details, 5);
+        QVERIFY(summary);
+    }
+};
+
+QTEST_MAIN(AppTest)
+#include "test_app.moc"
