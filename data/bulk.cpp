@@ -49,7 +49,7 @@ bool BulkInsert::flush() {
     if (pending_.empty()) return true;
     const std::size_t nrows = pending_.size() / ncols_;
     const std::string sql = nrows == batchRows_ ? fullSql_ : head_ + valuesList(ncols_, nrows);
-    if (tx_.execute(sql, pending_) != 0) {
+    if (tx_.execute(sql, pending_) < 0) {
         error_ = table_ + ": " + tx_.SQLErrText;
         return false;
     }

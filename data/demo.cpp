@@ -358,7 +358,7 @@ host::DateTime demoDay() { return host::DateTime{{2026, 12, 1}, {9, 0, 0, 0}}; }
 // --- loading ----------------------------------------------------------
 
 bool run(host::Transaction& tx, const std::string& sql, const Values& params, std::string& error) {
-    if (tx.execute(sql, params) == 0) return true;
+    if (tx.execute(sql, params) >= 0) return true;
     error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
     return false;
 }

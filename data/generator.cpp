@@ -38,7 +38,7 @@ bool clear(host::Transaction& tx, std::string& error) {
         "DELETE FROM bi_t_item_cls WHERE item_clsno LIKE '99%' OR item_clsno LIKE 'G%'",
     };
     for (const char* sql : stmts) {
-        if (tx.execute(sql, {}) != 0) {
+        if (tx.execute(sql, {}) < 0) {
             error = tx.SQLErrText;
             return false;
         }

@@ -2,8 +2,6 @@
 // sheet-number counter, on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,55 +16,25 @@
 #include "db/password.h"
 #include "db/transaction.h"
 #include "framework/func.h"
+#include "tests/support/backends.h"
 
 namespace {
 
 using host::Value;
 
-// A fresh, private database per test: a new SQLite file, or a schema of
-// its own on the PostgreSQL server named by BACKOFFICE_PG_DSN.
-class DataTest : public ::testing::TestWithParam<std::string> {
+class DataTest : public testsupport::BackendTest {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        const std::string tag = std::to_string(::getpid()) + "_" + std::to_string(++counter);
-        if (GetParam() == "sqlite") {
-            path_ = (std::filesystem::temp_directory_path() / ("test_data_" + tag + ".db")).string();
-            std::filesystem::remove(path_);
-            settings_.backend = "sqlite";
-            settings_.sqlitePath = path_;
-        } else {
-            const char* dsn = std::getenv("BACKOFFICE_PG_DSN");
-            ASSERT_TRUE(dsn && *dsn) << "BACKOFFICE_PG_DSN is not set: the PostgreSQL tests need a server";
-            std::string error;
-            admin_ = db::connect({"postgresql", "", dsn}, error);
-            ASSERT_TRUE(admin_) << error;
-            schema_ = "test_data_" + tag;
-            ASSERT_EQ(admin_->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", {}), 0) << admin_->SQLErrText;
-            ASSERT_EQ(admin_->execute("CREATE SCHEMA " + schema_, {}), 0) << admin_->SQLErrText;
-            ASSERT_EQ(admin_->commit(), 0) << admin_->SQLErrText;
-            settings_.backend = "postgresql";
-            settings_.pgConninfo = std::string(dsn) + " options='-csearch_path=" + schema_ + ",public'";
-        }
-        tx_ = open();
-        ASSERT_TRUE(tx_);
+        BackendTest::SetUp();
+        if (!HasFatalFailure()) tx_ = &tx();
     }
 
-    void TearDown() override {
-        if (tx_) tx_->disconnect();
-        if (!path_.empty()) std::filesystem::remove(path_);
-        if (admin_) {
-            admin_->rollback();
-            admin_->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", {});
-            admin_->commit();
-        }
-    }
-
+    // Another workstation on the same database.
     std::unique_ptr<db::SqlTransaction> open() {
         std::string error;
-        auto tx = db::connect(settings_, error);
-        EXPECT_TRUE(tx) << error;
-        return tx;
+        auto other = database().connectAgain(error);
+        EXPECT_TRUE(other) << error;
+        return other;
     }
 
     long long count(const std::string& sql, const host::Values& params = {}) {
@@ -80,13 +48,10 @@ protected:
         ASSERT_EQ(data::loadDemoData(*tx_, error), 1) << error;
     }
 
-    db::Settings settings_;
-    std::string path_, schema_;
-    std::unique_ptr<db::SqlTransaction> admin_, tx_;
+    db::SqlTransaction* tx_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, DataTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+BACKOFFICE_INSTANTIATE_BACKENDS(DataTest);
 
 TEST_P(DataTest, SchemaInstallsOnceAndAgainIsANoOp) {
     std::string error;
@@ -357,9 +322,10 @@ TEST_P(DataTest, GeneratorWritesTheAskedSizesAndReplacesItsRows) {
         EXPECT_EQ(count("SELECT count(*) FROM co_t_order_child"), 45);
         EXPECT_EQ(count("SELECT count(DISTINCT flow_id) FROM co_t_order_child"), 45);
     }
-    // Each head's total is the sum of its lines.
-    EXPECT_EQ(count("SELECT count(*) FROM co_t_order_main m WHERE m.total_amount <> "
-                    "(SELECT sum(c.sub_amount) FROM co_t_order_child c WHERE c.sheet_no = m.sheet_no)"),
+    // Each head's total is the sum of its lines (SQLite sums its stored
+    // decimals as floating point, hence the tolerance).
+    EXPECT_EQ(count("SELECT count(*) FROM co_t_order_main m WHERE abs(m.total_amount - "
+                    "(SELECT sum(c.sub_amount) FROM co_t_order_child c WHERE c.sheet_no = m.sheet_no)) > 0.00005"),
               0);
     EXPECT_EQ(count("SELECT count(*) FROM co_t_order_main WHERE trans_no = 'S' AND sup_no NOT LIKE 'GC%'"), 0);
 
