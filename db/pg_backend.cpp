@@ -29,6 +29,7 @@ struct Result_ {
     PGresult* r = nullptr;
     explicit Result_(PGresult* p) : r(p) {}
     ~Result_() { PQclear(r); }
+    Result_(Result_&& o) noexcept : r(o.r) { o.r = nullptr; }
     Result_(const Result_&) = delete;
     Result_& operator=(const Result_&) = delete;
 };
@@ -225,22 +226,32 @@ public:
             values.push_back(p.null ? nullptr : p.text.c_str());
         }
         // Every statement runs inside the open unit, behind a savepoint, so
-        // that a failing statement is undone alone as on SQLite.
-        if (PQtransactionStatus(c_) == PQTRANS_IDLE) {
-            if (!simple("BEGIN; SAVEPOINT bo_stmt", err)) return false;
-        } else if (!simple("SAVEPOINT bo_stmt", err)) {
-            return false;
-        }
-        Result_ r(PQexecParams(c_, rw.text.c_str(), static_cast<int>(ps.size()), types.data(), values.data(),
-                               nullptr, nullptr, 0));
+        // that a failing statement is undone alone as on SQLite. The
+        // commands go in one pipeline: one round trip to the server.
+        bool begin = PQtransactionStatus(c_) == PQTRANS_IDLE;
+        std::vector<Result_> res;
+        if (!pipeline(begin, rw.text, ps.size(), types.data(), values.data(), res, err)) return false;
+        Result_& r = res[begin ? 2 : 1];
         auto st = PQresultStatus(r.r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            err = resultError(c_, r.r);
+            // The first command that failed tells why (BEGIN, SAVEPOINT or the statement).
+            for (auto& x : res) {
+                auto xs = PQresultStatus(x.r);
+                if (xs != PGRES_COMMAND_OK && xs != PGRES_TUPLES_OK) {
+                    err = resultError(c_, x.r);
+                    break;
+                }
+            }
             Error ignored;
-            if (PQstatus(c_) == CONNECTION_OK) simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
+            if (PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_INERROR)
+                simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
             return false;
         }
-        if (!simple("RELEASE SAVEPOINT bo_stmt", err)) return false;
+        auto rs = PQresultStatus(res.back().r);
+        if (rs != PGRES_COMMAND_OK) {
+            err = resultError(c_, res.back().r);
+            return false;
+        }
         int ncol = PQnfields(r.r), nrow = PQntuples(r.r);
         std::vector<Oid> oids;
         for (int i = 0; i < ncol; ++i) {
@@ -258,6 +269,58 @@ public:
         }
         out.dml = rw.firstWord == "insert" || rw.firstWord == "update" || rw.firstWord == "delete";
         out.affected = out.dml ? std::atol(PQcmdTuples(r.r)) : 0;
+        return true;
+    }
+
+    // Sends [BEGIN,] SAVEPOINT, the statement and RELEASE in one pipeline
+    // and collects one result per command (null results for commands the
+    // server never answered). False only when the connection failed.
+    bool pipeline(bool begin, const std::string& text, std::size_t n, const Oid* types, const char* const* values,
+                  std::vector<Result_>& res, Error& err) {
+        if (PQenterPipelineMode(c_) != 1) {
+            err = resultError(c_, nullptr);
+            return false;
+        }
+        int sent = 0;
+        bool ok = true;
+        auto send = [&](const char* sql, int np, const Oid* t, const char* const* v) {
+            if (ok && PQsendQueryParams(c_, sql, np, t, v, nullptr, nullptr, 0) == 1) ++sent;
+            else ok = false;
+        };
+        if (begin) send("BEGIN", 0, nullptr, nullptr);
+        send("SAVEPOINT bo_stmt", 0, nullptr, nullptr);
+        send(text.c_str(), static_cast<int>(n), types, values);
+        send("RELEASE SAVEPOINT bo_stmt", 0, nullptr, nullptr);
+        if (ok && PQpipelineSync(c_) != 1) ok = false;
+        res.reserve(static_cast<std::size_t>(sent));
+        for (int k = 0; k < sent; ++k) {
+            PGresult* first = nullptr;
+            while (PGresult* r = PQgetResult(c_)) {
+                if (!first) first = r;
+                else PQclear(r);
+            }
+            res.emplace_back(first);
+        }
+        if (ok) {
+            // The sync point's own result ends the pipeline.
+            while (PGresult* r = PQgetResult(c_)) {
+                bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sync) break;
+            }
+        }
+        if (PQexitPipelineMode(c_) != 1) ok = false;
+        if (!ok || static_cast<int>(res.size()) != (begin ? 4 : 3) || PQstatus(c_) != CONNECTION_OK) {
+            err = resultError(c_, nullptr);
+            if (PQstatus(c_) == CONNECTION_OK) {
+                for (auto& x : res)
+                    if (x.r && PQresultStatus(x.r) == PGRES_FATAL_ERROR) {
+                        err = resultError(c_, x.r);
+                        break;
+                    }
+            }
+            return false;
+        }
         return true;
     }
 
