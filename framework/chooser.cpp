@@ -127,7 +127,7 @@ long pub_w_choose_code::open() {
         cancel();
         return 0;
     }
-    applyFilter("");
+    if (!trim(parm_.filter).empty()) applyFilter("");
     if (dw_list.RowCount() > 0) dw_list.SetRow(1);
     cb_all.SetVisible(parm_.multiple);
     return 0;
@@ -151,7 +151,10 @@ void pub_w_choose_code::applyFilter(const std::string& text) {
             }
         if (!any.empty()) expr = expr.empty() ? "(" + any + ")" : "(" + expr + ") and (" + any + ")";
     }
+    // Fetched again under the filter, so that the rows keep the order of
+    // the select text.
     dw_list.SetFilter(expr);
+    if (dw_list.transObject()) dw_list.Retrieve();
     dw_list.Filter();
     dw_list.SelectRow(0, false);
     if (dw_list.RowCount() > 0) dw_list.SetRow(1);
@@ -160,7 +163,8 @@ void pub_w_choose_code::applyFilter(const std::string& text) {
 int pub_w_choose_code::choose() {
     std::vector<long> rows;
     if (parm_.multiple)
-        for (long r = dw_list.GetSelectedRow(0); r > 0; r = dw_list.GetSelectedRow(r)) rows.push_back(r);
+        for (long r = 1; r <= dw_list.RowCount(); ++r)
+            if (dw_list.IsSelected(r)) rows.push_back(r);
     if (rows.empty()) {
         long r = dw_list.GetRow();
         if (r < 1 && dw_list.RowCount() == 1) r = 1;

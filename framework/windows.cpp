@@ -211,6 +211,8 @@ pub_w_sheetno_input::pub_w_sheetno_input(std::string className)
     add(dw_3);
     add(dw_4);
     add(st_amount);
+    uo_1.cb_save.SetEnabled(false);
+    uo_1.cb_confirm.SetEnabled(false);
     r_1.SetVisible(false);
     uo_hpanel.SetVisible(false);
     dw_3.SetVisible(false);
@@ -780,6 +782,7 @@ const CodeColumn kCodeColumns[] = {
     {"oper_id", "select oper_name from sa_t_operator_i where oper_id = ?", ""},
     {"order_man", "select oper_name from sa_t_operator_i where oper_id = ?", ""},
     {"sale_man", "select oper_name from sa_t_operator_i where oper_id = ?", ""},
+    {"coin_no", "select coin_name from bi_t_currency_info where coin_no = ?", "t_coin_t"},
 };
 
 }  // namespace
@@ -1066,24 +1069,18 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
 
     long failCode = 0;
     std::string failText;
-    if (ok) {
-        int rc = dw_1.Update(true, false);
-        if (rc != 1 || ib_updatestart_cancelled) {
-            ok = false;
-            if (rc < 0) {
-                failCode = tx.SQLDBCode ? tx.SQLDBCode : dw_1.il_dberror_code;
-                failText = tx.SQLErrText.empty() ? dw_1.is_dberror_text : tx.SQLErrText;
-            }
-        }
-    }
-    if (ok && dw_2.hasDefinition()) {
-        int rc = dw_2.Update(true, false);
-        if (rc != 1 || ib_updatestart_cancelled) {
-            ok = false;
-            if (rc < 0) {
-                failCode = tx.SQLDBCode ? tx.SQLDBCode : dw_2.il_dberror_code;
-                failText = tx.SQLErrText.empty() ? dw_2.is_dberror_text : tx.SQLErrText;
-            }
+    // Head first, then lines; a cancelled update start counts as a failure.
+    for (uo_dw* dw : {&dw_1, &dw_2}) {
+        if (!ok || !dw->hasDefinition()) continue;
+        dw->il_dberror_code = 0;
+        dw->is_dberror_text.clear();
+        int rc = dw->Update(true, false);
+        if (rc == 1 && !ib_updatestart_cancelled) continue;
+        ok = false;
+        if (!ib_updatestart_cancelled) {
+            failCode = dw->il_dberror_code ? dw->il_dberror_code : tx.SQLDBCode;
+            failText = !dw->is_dberror_text.empty() ? dw->is_dberror_text : tx.SQLErrText;
+            if (failText.empty()) failText = "数据窗口更新失败";
         }
     }
     if (ok && tx.commit() < 0) {
@@ -1101,6 +1098,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         uo_1.uf_cb_enabled(2, false);
         uo_1.uf_cb_enabled(3, true);
         ib_in_save = false;
+        wf_set_amount();
         return 1;
     }
 
