@@ -8,6 +8,7 @@
 #include "framework/global.h"
 #include "framework/login.h"
 #include "framework/toolbar.h"
+#include "framework/uo_dw.h"
 #include "tests/scenario/scenario.h"
 
 namespace scenario {
@@ -59,6 +60,20 @@ void registerFrameworkSteps() {
         if (!b) throw StepError("the window has no toolbar button " + s.args[0]);
         if (b->OperatorClick() < 0) throw StepError("the toolbar button " + s.args[0] + " is disabled or hidden");
     });
+
+    // The stamp a framework grid shows ("已审核" for code 2, the default).
+    addCommand(
+        "mark",
+        [](Context& ctx, const Step& s) {
+            std::vector<std::string> l;
+            std::size_t i = 0;
+            for (; i < s.args.size() && !(s.args[i] == "=" && !s.quoted[i]); ++i) l.push_back(s.args[i]);
+            if (l.empty() || i >= s.args.size()) throw StepError("usage: mark GRID [CODE] = TEXT");
+            std::string expected = i + 1 < s.args.size() ? s.args[i + 1] : "''";
+            auto& dw = ctx.control<framework::uo_dw>(l[0], "a framework grid (uo_dw)");
+            ctx.expect(s, "stamp of " + l[0], expected, dw.markText(l.size() > 1 ? l[1] : "2"));
+        },
+        true);
 
     // Signs the operator in: with a password through the framework's
     // login (which must accept it), without one directly (gvar gets the

@@ -153,6 +153,10 @@ bool parse(const std::string& text, const std::string& file, Scenario& out, std:
             for (++m; m < lines.size() && !trim(lines[m]).empty(); ++m) {
                 if (trim(lines[m])[0] == '#') continue;
                 s.rows.push_back(splitRow(lines[m]));
+                if (s.rows.back().size() != s.rows.front().size())
+                    err(static_cast<int>(m) + 1, "this row has " + std::to_string(s.rows.back().size()) +
+                                                     " cells, the first " + std::to_string(s.rows.front().size()) +
+                                                     " (a blank line ends the rows)");
             }
             n = m;  // the blank line (or the end)
         } else {

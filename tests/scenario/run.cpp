@@ -90,7 +90,7 @@ host::Date today(int plusDays) {
     return host::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// ${name}, ${today}, ${today+N}, ${today-N}, ${backend}.
+// ${name}, ${today}, ${today+N}, ${today-N}, ${yymmdd}, ${backend}.
 std::string substitute(const std::string& in, const Context& ctx) {
     std::string out;
     for (std::size_t i = 0; i < in.size();) {
@@ -105,6 +105,9 @@ std::string substitute(const std::string& in, const Context& ctx) {
                     if (!rest.empty() && rest[0] == '+') rest.erase(0, 1);
                     if (!rest.empty() && !isNumber(rest, n)) throw StepError("bad ${" + name + "}");
                     value = dateText(today(static_cast<int>(n)));
+                } else if (name == "yymmdd") {
+                    host::Date d = today(0);
+                    value = two(d.year % 100) + two(d.month) + two(d.day);
                 } else if (name == "backend") {
                     value = ctx.options ? ctx.options->backend : "";
                 } else {
