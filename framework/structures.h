@@ -16,7 +16,7 @@ namespace framework {
 
 // The operator who signed in.
 struct pub_s_operinfo : host::PowerObject {
-    std::string operid;  // operator code (pieces that write oper_id mean this field)
+    std::string operid;  // operator code (also called oper_id)
     std::string name;    // operator name
     std::string branch;  // the operator's branch
 };
