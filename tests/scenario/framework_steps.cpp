@@ -58,7 +58,8 @@ void registerFrameworkSteps() {
         if (s.args.empty()) throw StepError("usage: toolbar NUMBER");
         host::CommandButton* b = toolbarButton(ctx.window(), "uo_1." + s.args[0]);
         if (!b) throw StepError("the window has no toolbar button " + s.args[0]);
-        if (b->OperatorClick() < 0) throw StepError("the toolbar button " + s.args[0] + " is disabled or hidden");
+        if (!b->Enabled || !b->Visible) throw StepError("the toolbar button " + s.args[0] + " is disabled or hidden");
+        b->OperatorClick();  // its answer is the sheet's
     });
 
     // The stamp a framework grid shows ("已审核" for code 2, the default).

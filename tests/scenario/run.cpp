@@ -432,6 +432,13 @@ host::Window* openInstance(Context& ctx, const std::string& cls, const std::stri
     return opened;
 }
 
+// The operator can reach the control (the result of its event is the
+// script's, not a refusal).
+void requireUsable(const host::Control& c, const std::string& path) {
+    if (!c.Enabled || !c.Visible || (c.parent() && !c.parent()->Enabled))
+        throw StepError(path + " is " + (!c.Visible ? "hidden" : "disabled"));
+}
+
 std::string controlText(host::Control& c) {
     if (auto* cb = dynamic_cast<host::CheckBox*>(&c)) return cb->Checked ? "1" : "0";
     return c.Text();
@@ -658,7 +665,8 @@ void registerBuiltins() {
                 return;
             }
             if (auto* b = dynamic_cast<host::CommandButton*>(c)) {
-                if (b->OperatorClick() < 0) throw StepError("the button " + b->ClassName() + " is disabled");
+                requireUsable(*b, b->ClassName());
+                b->OperatorClick();
                 return;
             }
         }
@@ -694,6 +702,7 @@ void registerBuiltins() {
     addCommand("click", [](Context& ctx, const Step& s) {
         need(s, 1, "click CONTROL | click GRID ROW [OBJECT]");
         host::Control& c = ctx.control(s.args[0]);
+        requireUsable(c, s.args[0]);
         long r = -1;
         if (auto* dw = asGrid(c)) {
             need(s, 2, "click GRID ROW [OBJECT]");
@@ -707,7 +716,7 @@ void registerBuiltins() {
             need(s, 2, "click TREE PATH");
             r = tv->OperatorSelect(treeItem(*tv, s.args[1]));
         } else throw StepError(s.args[0] + " (" + c.kind() + ") cannot be clicked");
-        if (r < 0 && !asGrid(c)) throw StepError(s.args[0] + " is disabled or hidden");
+        (void)r;  // the event's own answer
     });
 
     addCommand("doubleclick", [](Context& ctx, const Step& s) {
@@ -781,10 +790,11 @@ void registerBuiltins() {
         return [on](Context& ctx, const Step& s) {
             need(s, 1, on ? "check CONTROL" : "uncheck CONTROL");
             host::Control& c = ctx.control(s.args[0]);
+            requireUsable(c, s.args[0]);
             if (auto* cb = dynamic_cast<host::CheckBox*>(&c)) {
-                if (cb->Checked != on && cb->OperatorClick() < 0) throw StepError(s.args[0] + " is disabled");
+                if (cb->Checked != on) cb->OperatorClick();
             } else if (auto* rb = dynamic_cast<host::RadioButton*>(&c); rb && on) {
-                if (rb->OperatorClick() < 0) throw StepError(s.args[0] + " is disabled");
+                rb->OperatorClick();
             } else {
                 throw StepError(s.args[0] + " (" + c.kind() + ") cannot be " + (on ? "checked" : "unchecked"));
             }
