@@ -332,13 +332,6 @@ const char* kRights1002[] = {
     "co_w_sheet_orderinfo", "sm_w_sheet_saleaudit_info", "sm_w_sheet_paidall_form", "sm_w_item_choose",
     "rp_w_pay_record", "st_w_parent_query", "st_w_flow_query", "st_w_parent_query_condition",
 };
-const char* kRightsAll[] = {
-    "co_w_sheet_orderinfo", "sm_w_sheet_saleaudit_info", "sm_w_sheet_paidall_form", "sm_w_item_choose",
-    "rp_w_pay_record", "pm_w_sheet_priceaudit_info", "pm_w_sheet_quoteprice_info", "st_w_parent_query",
-    "st_w_flow_query", "st_w_parent_query_condition", "vrel_sm_w_sheet_saleaudit_batch",
-    "vrel_sm_dw_salesheet_get", "vrel_sm_w_grant", "vrel_sm_w_salesheet_batch_date",
-    "vrel_sm_w_salesheet_batch_input",
-};
 
 struct SysVar { const char* id; const char* name; const char* value; };
 const SysVar kSysVars[] = {
@@ -496,8 +489,8 @@ int load(host::Transaction& tx, std::string& error) {
                  {o.id, o.name, o.branch, hash}, error))
             return -1;
     }
-    for (const char* w : kRightsAll)
-        if (!run(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1001', ?)", {w}, error)) return -1;
+    // The administrator may open every window ('*').
+    if (!run(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1001', '*')", {}, error)) return -1;
     for (const char* w : kRights1002)
         if (!run(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1002', ?)", {w}, error)) return -1;
 
@@ -530,7 +523,7 @@ DemoCounts demoCounts() {
     c.nameGroups = static_cast<int>(ds.nameGroups.size());
     c.currencies = 3;
     c.operators = 2;
-    c.rights = static_cast<int>(std::size(kRightsAll) + std::size(kRights1002));
+    c.rights = 1 + static_cast<int>(std::size(kRights1002));
     c.custPrices = kCustPriceCustomers * kCustPricesEach;
     c.branchPrices = kBranchPrices;
     c.regions = static_cast<int>(std::size(kRegions));

@@ -247,12 +247,13 @@ TEST_P(DataTest, DemoOperatorsKeepOnlyPasswordHashes) {
     }
     EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i WHERE pwd_hash = oper_id OR oper_name = oper_id"), 0);
     // The second operator may not open the price adjustment sheet; the
-    // administrator may.
+    // administrator may open every window.
     EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right WHERE oper_id = '1002' AND win_name = ?",
                     {"pm_w_sheet_priceaudit_info"}),
               0);
-    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right WHERE oper_id = '1001' AND win_name = ?",
-                    {"pm_w_sheet_priceaudit_info"}),
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right WHERE oper_id = '1001' AND win_name = '*'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right WHERE oper_id = '1002' AND win_name = ?",
+                    {"co_w_sheet_orderinfo"}),
               1);
 }
 
