@@ -508,6 +508,7 @@ void GridView::build() {
 }
 
 void GridView::definitionChanged(host::DataWindow&) {
+    if (dw_->Visible && dw_->hasDefinition() && isHidden()) show();
     // The table and the form follow a new definition themselves; only a
     // change between them needs a new widget, after the current event.
     if (isFreeform(*dw_) == freeform_) return;

@@ -53,7 +53,10 @@ MainFrame::MainFrame(host::Window* hostFrame, QtOperator& op, const SessionInfo&
 }
 
 MainFrame::~MainFrame() {
-    if (op_.frame() == this) op_.setFrame(nullptr);
+    disconnect(mdi_, nullptr, this, nullptr);
+    if (reports_) disconnect(reports_, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) sub->removeEventFilter(this);
+    op_.releaseFrame(this);
 }
 
 void MainFrame::buildMenus() {

@@ -185,6 +185,19 @@ void QtOperator::runModal(host::Window& w) {
     dlg->deleteLater();
 }
 
+void QtOperator::releaseFrame(MainFrame* frame) {
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(it->second.container.data());
+        if (sub && sub->mdiArea() == frame->mdiArea()) {
+            if (it->second.view) it->second.view->detach();
+            it = shown_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (frame_ == frame) frame_ = nullptr;
+}
+
 void QtOperator::forget(const host::Window* w) {
     auto it = shown_.find(w);
     if (it == shown_.end()) return;

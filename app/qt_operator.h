@@ -30,6 +30,8 @@ public:
     // The MDI frame that receives sheets; without one a sheet becomes a
     // top-level window of its own.
     void setFrame(MainFrame* frame) { frame_ = frame; }
+    // The frame is going: its sheets' views stop following their windows.
+    void releaseFrame(MainFrame* frame);
     MainFrame* frame() const { return frame_; }
 
     // The view that shows a host window (nullptr when none).

@@ -76,6 +76,8 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
     for (host::Control* c : w.controls()) {
         if (auto* g = dynamic_cast<host::GroupBox*>(c))
             for (host::Control* m : g->members()) placedInside_.push_back(m);
+        if (auto* tb = dynamic_cast<framework::uo_sheet_toolbar*>(c))
+            for (host::CommandButton* b : tb->buttons()) placedInside_.push_back(b);
         if (auto* p = dynamic_cast<host::TabPage*>(c)) {
             placedInside_.push_back(p);
             for (host::Control* m : p->members()) placedInside_.push_back(m);
@@ -174,8 +176,12 @@ QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
 
 void WindowView::refreshCommon(host::Control& c, QWidget* w) {
     w->setEnabled(c.Enabled);
+    bool visible = c.Visible;
+    // A grid without a definition has nothing to show.
+    if (auto* dw = dynamic_cast<host::DataWindow*>(&c)) visible = visible && dw->hasDefinition();
+    if (auto* t = dynamic_cast<host::StaticText*>(&c)) visible = visible && !t->Text().empty();
     // A widget inside a hidden parent stays hidden by itself.
-    if (c.Visible != !w->isHidden()) w->setVisible(c.Visible);
+    if (visible != !w->isHidden()) w->setVisible(visible);
 }
 
 void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBoxLayout* into, bool dialogButtons) {

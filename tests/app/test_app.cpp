@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,12 +32,17 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/window_view.h"
+#include "framework/func.h"
 #include "framework/global.h"
+#include "framework/login.h"
+#include "framework/windows.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/window.h"
 
 namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Answers the next message box that appears: records it and presses a
 // button (1-based), as the operator would.
@@ -142,6 +148,151 @@ compute c_count
   x: 10
   width: 600
 )";
+
+// A small document sheet on the framework's pub_w_sheetno_input: head in
+// co_t_order_main, lines in co_t_order_child, sheet type "TS".
+const char* kSheetHead = R"(grid tst_dw_sheet_head
+  style: freeform
+  argument: as_sheetno string
+  select: select sheet_no, oper_id, approve_flag, memo, trans_no, order_status from co_t_order_main where sheet_no = :as_sheetno
+  update: co_t_order_main
+  where: key
+
+text t_title
+  band: header
+  text: 测试单
+
+column sheet_no
+  type: char(14)
+  key: yes
+  update: yes
+  label: 单据号:
+  x: 1200
+  y: 10
+
+column oper_id
+  type: char(4)
+  update: yes
+  tabsequence: 10
+  label: 操作员:
+  x: 200
+  y: 10
+
+column memo
+  type: char(100)
+  update: yes
+  tabsequence: 20
+  label: 备注:
+  x: 200
+  y: 100
+
+column approve_flag
+  type: char(1)
+  update: yes
+  initial: 0
+  layout: no
+
+column trans_no
+  type: char(1)
+  update: yes
+  initial: T
+  layout: no
+
+column order_status
+  type: char(1)
+  update: yes
+  initial: 0
+  layout: no
+)";
+
+const char* kSheetLines = R"(grid tst_dw_sheet_lines
+  style: grid
+  argument: as_sheetno string
+  select: select flow_id, sheet_no, item_no, order_qnty from co_t_order_child where sheet_no = :as_sheetno order by flow_id
+  update: co_t_order_child
+  where: key
+
+column flow_id
+  type: long
+  key: yes
+  identity: yes
+  layout: no
+
+column sheet_no
+  type: char(14)
+  update: yes
+  layout: no
+
+column item_no
+  type: char(13)
+  update: yes
+  tabsequence: 10
+  label: 商品编码
+
+column order_qnty
+  type: decimal(4)
+  update: yes
+  initial: 0
+  tabsequence: 20
+  label: 数量
+  format: #,##0.00
+)";
+
+class TstSheet : public framework::pub_w_sheetno_input {
+public:
+    TstSheet() : pub_w_sheetno_input("tst_w_sheet") {
+        Title = "测试单";
+        dw_1.SetDataObject("tst_dw_sheet_head");
+        dw_2.SetDataObject("tst_dw_sheet_lines");
+        on("ue_addline", [this](const host::Values&) { return host::Value(dw_2.InsertRow(0)); });
+    }
+    long open() override {
+        is_sheetcode = "TS";
+        is_sheetname = "测试单";
+        return pub_w_sheetno_input::open();
+    }
+    long ue_save() override {
+        pub_w_sheetno_input::ue_save();
+        return wf_save("TS");
+    }
+    long ue_approve() override {
+        pub_w_sheetno_input::ue_approve();
+        if (!framework::gfunc.pub_f_approve(is_sheetno, "co_t_order_main")) return 0;
+        uo_1.uf_cb_enabled(3, false);
+        dw_1.Modify("datawindow.readonly=yes");
+        dw_2.Modify("datawindow.readonly=yes");
+        dw_1.uf_mark(true, "已审核", "2");
+        return 1;
+    }
+    long dw_1_itemchanged(long, const std::string&, const std::string&) override {
+        uo_1.uf_cb_enabled(2, true);
+        uo_1.uf_cb_enabled(3, false);
+        return 0;
+    }
+    long dw_2_itemchanged(long row, const std::string& column, const std::string& data) override {
+        if (column == "item_no") {
+            host::Value name;
+            framework::sqlca().selectInto("select item_name from bi_t_item_info where item_no = ?", {host::Value(data)},
+                                          {&name});
+            if (framework::sqlca().SQLCode != 0) {
+                host::MessageBox("测试单", "商品[" + data + "]不存在", host::Icon::Exclamation);
+                dw_2.SetText(data);
+                return 1;
+            }
+        }
+        uo_1.uf_cb_enabled(2, true);
+        uo_1.uf_cb_enabled(3, false);
+        // The next empty line comes after this event (the value is stored first).
+        if (row == dw_2.RowCount() && !data.empty() && column == "order_qnty") PostEvent("ue_addline");
+        return 0;
+    }
+    long dw_2_itemerror(long, const std::string&, const std::string&) override { return 1; }
+    long dw_2_updatestart() override {
+        for (long r = 1; r <= dw_2.RowCount(); ++r)
+            if (dw_2.GetItemString(r, "item_no").str().empty()) dw_2.DeleteRow(r--);
+        return wf_update() == 0 ? 1 : 0;
+    }
+};
 
 std::vector<std::string> gLog;
 
@@ -252,6 +403,10 @@ private slots:
         std::string e;
         QVERIFY2(host::GridLibrary::Add("tst_lines", kLinesDef, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_branch_report", kReportDef, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_dw_sheet_head", kSheetHead, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_dw_sheet_lines", kSheetLines, &e), e.c_str());
+        host::WindowRegistry::add<TstSheet>("tst_w_sheet");
+        QCOMPARE(framework::grantWindow(*tx_, "1001", "tst_w_sheet", e), 0);
         host::WindowRegistry::add<TstWindow>("tst_w_lines");
         host::WindowRegistry::add<TstDialog>("tst_w_dialog");
         host::setUi(&op_);
@@ -419,6 +574,120 @@ private slots:
         w->dw_1.Modify("qty.visible=0");
         QCOMPARE(model->viewColumnOf("qty"), -1);
         host::Close(w);
+    }
+
+    void sheetIsEnteredSavedAndApprovedThroughTheWidgets() {
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        QVERIFY(hostFrame);
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        QVERIFY(frame.statusOperator()->text().contains("1001"));
+        QVERIFY(frame.statusDatabase()->text().contains("sqlite"));
+
+        QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
+        auto* sheet = dynamic_cast<TstSheet*>(host::FindOpenWindow("tst_w_sheet"));
+        QVERIFY(sheet);
+        QMdiSubWindow* sub = frame.mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("测试单"));
+        app::WindowView* view = op_.viewOf(sheet);
+        QVERIFY(view);
+
+        // The toolbar with its numbered buttons and their states.
+        auto* bar = qobject_cast<QToolBar*>(view->widgetFor("uo_1"));
+        QVERIFY(bar);
+        auto action = [&](const char* name) { return bar->findChild<QAction*>(name); };
+        QVERIFY(action("cb_save") && action("cb_confirm"));
+        QCOMPARE(action("cb_save")->text(), QStringLiteral("保存"));
+
+        // The head is a form of label and field.
+        app::GridView* head = view->gridView("dw_1");
+        QVERIFY(head && head->form());
+        auto* oper = qobject_cast<QLineEdit*>(head->form()->field("oper_id"));
+        QVERIFY(oper);
+        oper->setFocus();
+        QTest::keyClicks(oper, "1001");
+        QTest::keyClick(oper, Qt::Key_Return);
+        QCOMPARE(sheet->dw_1.GetItemString(1, "oper_id").str(), std::string("1001"));
+
+        // Lines: an item code and a quantity typed into the table.
+        app::GridTable* lines = view->gridView("dw_2")->table();
+        QVERIFY(lines);
+        std::string item;
+        {
+            host::Value v;
+            QCOMPARE(tx_->selectInto("select min(item_no) from bi_t_item_info where display_flag = '1'", {}, {&v}), 0);
+            item = v.str();
+            tx_->rollback();
+        }
+        auto type = [&](int row, const std::string& column, const QString& text) {
+            auto* line = qobject_cast<QLineEdit*>(lines->editCell(row, column));
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        {
+            BoxAnswerer unknown(1);
+            type(0, "item_no", "0000000000000");
+            QVERIFY(unknown.seen);
+            QVERIFY(unknown.text.contains("0000000000000"));
+        }
+        type(0, "item_no", qs(item));
+        QCOMPARE(sheet->dw_2.GetItemString(1, "item_no").str(), item);
+        type(0, "order_qnty", "24");
+        QCOMPARE(sheet->dw_2.GetItemDecimal(1, "order_qnty").dec().toString(), std::string("24"));
+        QCOMPARE(lines->model()->rowCount(), 2);  // the script added the next line
+        QCOMPARE(lines->model()->data(lines->model()->index(0, 1)).toString(), QStringLiteral("24.00"));
+
+        // Save from the toolbar.
+        QVERIFY(action("cb_save")->isEnabled());
+        {
+            BoxAnswerer any(1);
+            action("cb_save")->trigger();
+            QApplication::processEvents();
+        }
+        std::string no = sheet->dw_1.GetItemString(1, "sheet_no").str();
+        QVERIFY2(no.rfind("TS", 0) == 0, no.c_str());
+        QCOMPARE(qobject_cast<QLineEdit*>(head->form()->field("sheet_no"))->text(), qs(no));
+        host::Value lineCount, qty;
+        QCOMPARE(tx_->selectInto("select count(*), sum(order_qnty) from co_t_order_child where sheet_no = ?", {host::Value(no)},
+                                 {&lineCount, &qty}),
+                 0);
+        tx_->rollback();
+        QCOMPARE(lineCount.lng(), 1LL);
+        QCOMPARE(qty.dec().toString(), std::string("24"));
+
+        // Approve: read-only, stamped, the approve button off.
+        QVERIFY(action("cb_confirm")->isEnabled());
+        {
+            BoxAnswerer any(1);
+            action("cb_confirm")->trigger();
+            QApplication::processEvents();
+        }
+        host::Value flag;
+        QCOMPARE(tx_->selectInto("select approve_flag from co_t_order_main where sheet_no = ?", {host::Value(no)}, {&flag}), 0);
+        tx_->rollback();
+        QCOMPARE(flag.str(), std::string("1"));
+        QVERIFY(head->stamp()->isVisible());
+        QCOMPARE(head->stamp()->text(), QStringLiteral("已审核"));
+        QVERIFY(!action("cb_confirm")->isEnabled());
+        QVERIFY(!(lines->model()->flags(lines->model()->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(oper->isReadOnly());
+
+        // The window list names the sheet; closing it removes the sub-window.
+        frame.windowMenu()->aboutToShow();
+        bool listed = false;
+        for (QAction* a : frame.windowMenu()->actions()) listed = listed || a->text().contains(QStringLiteral("测试单"));
+        QVERIFY(listed);
+        sub->close();
+        QApplication::processEvents();
+        QVERIFY(!host::FindOpenWindow("tst_w_sheet"));
+        QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 0);
+        frame.close();
+        QVERIFY(!host::IsOpenWindow(hostFrame));
     }
 
     void reportIsPreviewedAndWrittenToPdf() {
