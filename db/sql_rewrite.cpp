@@ -441,6 +441,36 @@ std::vector<std::string> splitStatements(std::string_view sql) {
     return out;
 }
 
+Statements statements(std::string_view sql) {
+    Statements out;
+    std::string cur, first;
+    int params = 0;
+    bool any = false;
+    auto finish = [&]() {
+        if (any) {
+            out.text.push_back(cur);
+            out.params.push_back(params);
+            out.firstWord.push_back(first);
+        }
+        cur.clear();
+        first.clear();
+        params = 0;
+        any = false;
+    };
+    for (const Token& tok : tokenize(sql)) {
+        if (isPunct(tok, ";")) {
+            finish();
+            continue;
+        }
+        if (significant(tok)) any = true;
+        if (tok.kind == Token::Param) ++params;
+        if (first.empty() && tok.kind == Token::Word) first = lower(tok.text);
+        cur += tok.text;
+    }
+    finish();
+    return out;
+}
+
 int countParams(std::string_view sql) {
     int n = 0;
     for (const Token& tok : tokenize(sql))

@@ -49,4 +49,13 @@ std::vector<std::string> splitStatements(std::string_view sql);
 // Number of '?' placeholders outside literals and comments.
 int countParams(std::string_view sql);
 
+// One text split into statements, with each one's placeholder count and
+// lower-cased first keyword.
+struct Statements {
+    std::vector<std::string> text;
+    std::vector<int> params;
+    std::vector<std::string> firstWord;
+};
+Statements statements(std::string_view sql);
+
 }  // namespace db::sql

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "db/backend.h"
 #include "db/sql_rewrite.h"
@@ -9,6 +10,17 @@
 namespace db {
 
 namespace detail {
+
+// Statement texts already split, by the text callers wrote.
+struct PlanCache {
+    std::unordered_map<std::string, sql::Statements> map;
+    const sql::Statements& get(const std::string& sql) {
+        auto it = map.find(sql);
+        if (it != map.end()) return it->second;
+        if (map.size() > 1000) map.clear();
+        return map.emplace(sql, sql::statements(sql)).first->second;
+    }
+};
 
 std::string rtrimBlanks(std::string s) {
     auto e = s.find_last_not_of(' ');
@@ -148,7 +160,7 @@ bool controlWord(const std::string& w) {
 }  // namespace
 
 SqlTransaction::SqlTransaction(std::unique_ptr<detail::Backend> be, Settings settings)
-    : be_(std::move(be)), settings_(std::move(settings)) {}
+    : be_(std::move(be)), settings_(std::move(settings)), plans_(std::make_unique<detail::PlanCache>()) {}
 
 SqlTransaction::~SqlTransaction() { disconnect(); }
 
@@ -236,17 +248,15 @@ int SqlTransaction::selectInto(const std::string& sql, const host::Values& param
 
 int SqlTransaction::execute(const std::string& sql, const host::Values& params) {
     if (!ready()) return SQLCode;
-    std::vector<std::string> stmts = sql::splitStatements(sql);
+    const sql::Statements& plan = plans_->get(sql);
+    const std::vector<std::string>& stmts = plan.text;
     if (stmts.empty()) {
         fail(detail::dbCodeForState("42601"), "42601", "empty statement");
         return SQLCode;
     }
-    std::vector<int> counts;
+    const std::vector<int>& counts = plan.params;
     std::size_t total = 0;
-    for (const auto& s : stmts) {
-        counts.push_back(sql::countParams(s));
-        total += static_cast<std::size_t>(counts.back());
-    }
+    for (int c : counts) total += static_cast<std::size_t>(c);
     if (total != params.size()) {
         fail(detail::dbCodeForState("07001"), "07001",
              "the statement has " + std::to_string(total) + " parameter(s) but " + std::to_string(params.size()) +
@@ -257,7 +267,7 @@ int SqlTransaction::execute(const std::string& sql, const host::Values& params) 
     long rows = 0;
     bool lastEmptyDml = false;
     for (std::size_t k = 0; k < stmts.size(); ++k) {
-        std::string first = sql::rewrite(stmts[k], sql::Flavour::SQLite).firstWord;
+        const std::string& first = plan.firstWord[k];
         if (controlWord(first)) {
             if (stmts.size() == 1 && first == "commit") return commit();
             if (stmts.size() == 1 && first == "rollback") return rollback();
@@ -265,12 +275,15 @@ int SqlTransaction::execute(const std::string& sql, const host::Values& params) 
                  "units of work end with commit() or rollback(), not with '" + first + "' in the SQL text");
             return SQLCode;
         }
-        host::Values part(params.begin() + static_cast<std::ptrdiff_t>(next),
-                          params.begin() + static_cast<std::ptrdiff_t>(next + static_cast<std::size_t>(counts[k])));
+        host::Values part;
+        if (stmts.size() > 1)
+            part.assign(params.begin() + static_cast<std::ptrdiff_t>(next),
+                        params.begin() + static_cast<std::ptrdiff_t>(next + static_cast<std::size_t>(counts[k])));
         next += static_cast<std::size_t>(counts[k]);
+        const host::Values& values = stmts.size() > 1 ? part : params;
         detail::Result r;
         detail::Error err;
-        if (!guarded(err, [&] { return be_->run(stmts[k], part, r, err); })) {
+        if (!guarded(err, [&] { return be_->run(stmts[k], values, r, err); })) {
             fail(err.dbcode, err.state, err.text);
             return SQLCode;
         }
@@ -289,8 +302,9 @@ int SqlTransaction::insertIdentity(const std::string& sql, const host::Values& p
         fail(detail::dbCodeForState("42703"), "42703", "not a column name: '" + identityColumn + "'");
         return SQLCode;
     }
-    std::vector<std::string> stmts = sql::splitStatements(sql);
-    if (stmts.size() != 1 || sql::rewrite(stmts[0], sql::Flavour::SQLite).firstWord != "insert") {
+    const sql::Statements& plan = plans_->get(sql);
+    const std::vector<std::string>& stmts = plan.text;
+    if (stmts.size() != 1 || plan.firstWord[0] != "insert") {
         fail(detail::dbCodeForState("42601"), "42601", "insertIdentity needs one INSERT statement");
         return SQLCode;
     }

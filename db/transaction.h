@@ -30,6 +30,7 @@ struct Settings {
 
 namespace detail {
 class Backend;
+struct PlanCache;
 }
 
 class SqlTransaction : public host::Transaction {
@@ -77,6 +78,7 @@ private:
 
     std::unique_ptr<detail::Backend> be_;
     Settings settings_;
+    std::unique_ptr<detail::PlanCache> plans_;
 };
 
 // Opens a connection; nullptr with `error` set when it cannot. On
