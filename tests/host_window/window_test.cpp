@@ -344,3 +344,22 @@ TEST_F(Fixture, FocusMovesUnlessTheFocusedControlKeepsIt) {
     EXPECT_EQ(b.SetFocus(), 1);
     EXPECT_EQ(w.focused(), &b);
 }
+
+TEST_F(Fixture, FileChoicesAndProgressGoThroughTheOperatorInterface) {
+    op.chooseFileAnswer("/tmp/export.txt").chooseFileAnswer("");
+    EXPECT_EQ(ui().chooseFile(FileMode::Save, "导出", "Text (*.txt),*.txt", "orders.txt"), "/tmp/export.txt");
+    EXPECT_EQ(ui().chooseFile(FileMode::Open, "导入", "", ""), "");  // cancelled
+    ASSERT_EQ(op.fileRequests().size(), 2u);
+    EXPECT_EQ(op.fileRequests()[0].defaultName, "orders.txt");
+    EXPECT_EQ(op.fileRequests()[1].mode, FileMode::Open);
+    EXPECT_THROW(ui().chooseFile(FileMode::Open, "再导入", "", ""), UnansweredBox);
+
+    ProgressBegin("导入");
+    ProgressStep("第1行", 0.5);
+    ProgressStep("第2行", 1.7);  // kept within 0..1
+    ProgressEnd();
+    ASSERT_EQ(op.progress().size(), 4u);
+    EXPECT_EQ(op.progress()[1].text, "第1行");
+    EXPECT_DOUBLE_EQ(op.progress()[2].fraction, 1.0);
+    EXPECT_EQ(op.progress()[3].what, "end");
+}
