@@ -261,6 +261,35 @@ TEST_P(DbTest, TsqlFunctions) {
     tx().rollback();
 }
 
+// Statements in the forms the windows' scripts and grids write them.
+TEST_P(DbTest, StatementsAsTheScriptsWriteThem) {
+    Value v;
+    ASSERT_EQ(tx().selectInto("select min(right(code, 1)) || '~' || max(right(code, 1)) AS bills, "
+                              "convert(char(10), max(made), 120) last_day, "
+                              "case substring(code, 1, 1) when 'A' then 1 when 'B' then '2' else -1 end kind "
+                              "from item where code like 'A%' group by substring(code, 1, 1)",
+                              {}, {&v, nullptr, nullptr}),
+              0)
+        << tx().SQLErrText;
+    EXPECT_EQ(v.str(), "1~2");
+    std::vector<host::ColumnInfo> cols;
+    ASSERT_TRUE(tx().describe("select convert(varchar, qty) || '张' AS q, isnull(name, '') n from item", {}, cols))
+        << tx().SQLErrText;
+    EXPECT_EQ(cols.at(0).name, "q");
+    EXPECT_EQ(cols.at(1).name, "n");
+    EXPECT_EQ(one("select convert(varchar, qty) || '张' from item where code = 'A1'").str(), "10张");
+    EXPECT_EQ(one("select convert(int, price) from item where code = 'A1'").lng(), 3);
+    EXPECT_EQ(count("convert(char(10), made, 111) = ?", {"2024/03/31"}), 1);
+    EXPECT_EQ(count("made >= convert(datetime, ?) and made < dateadd(day, 1, convert(datetime, ?))",
+                    {"2024/01/31", "2024-01-31"}),
+              1);
+    Value id = 5L;
+    ASSERT_EQ(tx().execute("create table f (id " + type("identity") + ", c " + type("char(2)") + ")", {}), 0);
+    EXPECT_EQ(tx().insertIdentity("insert into f (c) select code from item where 1 = 0", {}, "id", id), 100);
+    EXPECT_EQ(id.lng(), 5);
+    tx().rollback();
+}
+
 TEST_P(DbTest, CharColumnsIgnoreTrailingBlanks) {
     EXPECT_EQ(count("code = 'A1    '"), 1);
     EXPECT_EQ(count("code = ?", {"A1   "}), 1);
