@@ -449,7 +449,12 @@ long pub_w_sheetno_input::dw_1_constructor() {
     if (dw_1.RowCount() > 0 && dw_1.GetRow() < 1) dw_1.SetRow(1);
     return host::defaultResult();
 }
-long pub_w_sheetno_input::dw_1_itemchanged(long, const std::string&, const std::string&) {
+long pub_w_sheetno_input::dw_1_itemchanged(long row, const std::string&, const std::string&) {
+    // Every edit of the head can be saved, and must be before approval.
+    if (row >= 1 && !ib_refused) {
+        uo_1.uf_cb_enabled(2, true);
+        uo_1.uf_cb_enabled(3, false);
+    }
     return host::defaultResult();
 }
 long pub_w_sheetno_input::dw_1_itemerror(long, const std::string&, const std::string&) {
@@ -671,11 +676,10 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据尚未保存，请先保存单据！");
         return false;
     }
-    for (uo_dw* dw : {&dw_1, &dw_2})
-        if (dw->hasDefinition() && (dw->ModifiedCount() > 0 || dw->DeletedCount() > 0)) {
-            box("单据已修改，请先保存！");
-            return false;
-        }
+    if (wf_modified()) {
+        box("单据已修改，请先保存！");
+        return false;
+    }
     if (wf_is_approved() ||
         (isSheetHeadTable(headTable()) && gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1")) {
         box("单据[" + trim(is_sheetno) + "]已审核！");
@@ -697,11 +701,10 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
         box("单据尚未保存，请先保存单据！");
         return false;
     }
-    for (uo_dw* dw : {&dw_1, &dw_2})
-        if (dw->hasDefinition() && (dw->ModifiedCount() > 0 || dw->DeletedCount() > 0)) {
-            box("单据已修改，请先保存！");
-            return false;
-        }
+    if (wf_modified()) {
+        box("单据已修改，请先保存！");
+        return false;
+    }
     long headRow = std::max(1L, dw_1.GetRow());
     std::string headBranch = gridHas(dw_1, "branch_no") ? trim(dw_1.GetItemString(headRow, "branch_no").str()) : "";
     long items = 0;
