@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -49,7 +50,16 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// Every row gets a serial number of its own when it is made, so that an
+// edit can find its row again after a handler has inserted or deleted
+// other rows.
+std::uint64_t nextRowSerial() {
+    static std::uint64_t n = 0;
+    return ++n;
+}
+
 struct GridRow {
+    std::uint64_t serial = nextRowSerial();
     std::vector<Value> v;
     std::vector<Value> orig;     // values as retrieved / last updated; empty until a change
     std::vector<uint8_t> mod;    // column DataModified flags; empty when none
@@ -670,7 +680,21 @@ struct DataWindow::Impl {
             }
         }
         if (!ok) return itemError(row, col, text, false, converted, newValue);
+        const std::uint64_t serial = primary[row - 1].serial;
         long ans = fire("itemchanged", {Value(row), Value(c.name), Value(text)});
+        if (shape != structure && dw.def_) {
+            // The handler inserted or deleted rows (an empty line appended
+            // at the end, say): the edit belongs to its row wherever that
+            // row is now.
+            long at = 0;
+            if (row <= static_cast<long>(primary.size()) && primary[row - 1].serial == serial) at = row;
+            for (long i = 1; at == 0 && i <= static_cast<long>(primary.size()); ++i)
+                if (primary[i - 1].serial == serial) at = i;
+            if (at > 0 && col < ncols()) {
+                row = at;
+                shape = structure;
+            }
+        }
         if (shape != structure || row > static_cast<long>(primary.size()) || !dw.def_) {
             // The handler rebuilt the grid; nothing is left to store into.
             dw.editPending_ = false;
@@ -867,7 +891,7 @@ long DataWindow::Retrieve(const Values& args) {
         GridRow row;
         row.v.resize(n);
         for (int i = 0; i < m; ++i) {
-            Value v = rs->get(i);
+            Value v = rs->take(i);
             if (v.type() != types[i]) {
                 if (v.isNull()) v = Value::null(types[i]);
                 else v = v.as(types[i]);
@@ -1501,29 +1525,146 @@ int DataWindow::Impl::applySort() {
     }
     const size_t n = primary.size();
     const size_t nk = keys.size();
-    std::vector<Value> vals(n * nk);
+    // The keys of every row, computed once and held in the form that
+    // compares fastest: text, decimal, or any value.
+    struct KeyValues {
+        enum Kind { Number, Scaled, General } kind = General;
+        std::vector<Decimal> number;
+        std::vector<long long> scaled;  // numbers brought to one scale
+        std::vector<Value> general;
+        std::vector<char> null;
+    };
+    std::vector<KeyValues> kv(nk);
     Ctx ctx(*this, primary);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t k = 0; k < nk; ++k)
-            vals[i * nk + k] = keys[k].column >= 0 ? primary[i].v[keys[k].column]
-                                                   : keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
+    for (size_t k = 0; k < nk; ++k) {
+        std::vector<Value> vals(n);
+        for (size_t i = 0; i < n; ++i)
+            vals[i] = keys[k].column >= 0 ? primary[i].v[keys[k].column]
+                                          : keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
+        bool allText = true, allNumber = true;
+        for (auto& v : vals) {
+            if (v.isNull()) continue;
+            allText = allText && v.isText();
+            allNumber = allNumber && v.isNumeric() && v.type() != VType::Double;
+        }
+        KeyValues& K = kv[k];
+        K.null.resize(n);
+        for (size_t i = 0; i < n; ++i) K.null[i] = vals[i].isNull();
+        if (allText) {
+            // Texts become their rank among the distinct texts, so that the
+            // sort itself compares integers.
+            K.kind = KeyValues::Scaled;
+            K.scaled.assign(n, 0);
+            std::unordered_map<std::string, long long> ids;
+            std::vector<const std::string*> distinct;
+            std::vector<long long> id(n, -1);
+            for (size_t i = 0; i < n; ++i) {
+                if (K.null[i]) continue;
+                auto [it, added] = ids.try_emplace(vals[i].str(), static_cast<long long>(distinct.size()));
+                if (added) distinct.push_back(&it->first);
+                id[i] = it->second;
+            }
+            std::vector<long long> order(distinct.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](long long a, long long b) { return compareText(*distinct[a], *distinct[b]) < 0; });
+            std::vector<long long> rank(distinct.size());
+            for (size_t r = 0; r < order.size(); ++r) {
+                // texts that compare equal share a rank
+                if (r > 0 && compareText(*distinct[order[r - 1]], *distinct[order[r]]) == 0) rank[order[r]] = rank[order[r - 1]];
+                else rank[order[r]] = static_cast<long long>(r);
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (!K.null[i]) K.scaled[i] = rank[id[i]];
+        } else if (allNumber) {
+            K.kind = KeyValues::Number;
+            K.number.resize(n);
+            int scale = 0;
+            for (size_t i = 0; i < n; ++i)
+                if (!K.null[i]) {
+                    K.number[i] = vals[i].dec();
+                    scale = std::max(scale, K.number[i].scale());
+                }
+            // Small numbers of one scale compare as integers.
+            bool fits = scale <= 9;
+            const __int128 limit = static_cast<__int128>(1) << 62;
+            if (fits) {
+                K.scaled.resize(n);
+                for (size_t i = 0; i < n && fits; ++i) {
+                    if (K.null[i]) continue;
+                    __int128 m = K.number[i].mantissa();
+                    for (int p = K.number[i].scale(); p < scale && fits; ++p) {
+                        m *= 10;
+                        fits = m < limit && m > -limit;
+                    }
+                    fits = fits && m < limit && m > -limit;
+                    K.scaled[i] = static_cast<long long>(m);
+                }
+            }
+            if (fits) {
+                K.kind = KeyValues::Scaled;
+                K.number.clear();
+            }
+        } else {
+            K.kind = KeyValues::General;
+            K.general = std::move(vals);
+        }
+    }
     std::vector<size_t> idx(n);
     std::iota(idx.begin(), idx.end(), 0);
-    auto cmp = [&](const Value& a, const Value& b) -> int {
-        bool an = a.isNull(), bn = b.isNull();
-        if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-        if (a.isText() && b.isText()) return compareText(a.str(), b.str());
-        auto o = compare(a, b);
-        if (!o) return compareText(a.str(), b.str());
-        return *o < 0 ? -1 : (*o > 0 ? 1 : 0);
-    };
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t x, size_t y) {
-        for (size_t k = 0; k < nk; ++k) {
-            int c = cmp(vals[x * nk + k], vals[y * nk + k]);
-            if (c != 0) return keys[k].desc ? c > 0 : c < 0;
+    auto cmp = [&](const KeyValues& K, size_t x, size_t y) -> int {
+        bool an = K.null[x], bn = K.null[y];
+        if (an || bn) return an == bn ? 0 : (an ? -1 : 1);  // nulls first
+        switch (K.kind) {
+            case KeyValues::Scaled: return K.scaled[x] < K.scaled[y] ? -1 : (K.scaled[x] > K.scaled[y] ? 1 : 0);
+            case KeyValues::Number: {
+                auto o = K.number[x] <=> K.number[y];
+                return o < 0 ? -1 : (o > 0 ? 1 : 0);
+            }
+            default: {
+                auto o = compare(K.general[x], K.general[y]);  // text in the code page's order
+                if (!o) return compareText(K.general[x].str(), K.general[y].str());
+                return *o < 0 ? -1 : (*o > 0 ? 1 : 0);
+            }
         }
-        return false;
-    });
+    };
+    bool allScaled = nk <= 4;
+    for (auto& K : kv) allScaled = allScaled && K.kind == KeyValues::Scaled;
+    if (allScaled) {
+        // Every key is an integer: sort packed entries, the row number last
+        // so that equal keys keep their order.
+        struct Entry {
+            long long k[4];
+            size_t row;
+        };
+        std::vector<Entry> e(n);
+        for (size_t i = 0; i < n; ++i) {
+            e[i].row = i;
+            for (size_t k = 0; k < 4; ++k) {
+                long long v = 0;
+                if (k < nk) {
+                    bool desc = keys[k].desc;
+                    if (kv[k].null[i]) v = desc ? LLONG_MAX : LLONG_MIN;  // nulls first, last when descending
+                    else v = desc ? -kv[k].scaled[i] : kv[k].scaled[i];
+                }
+                e[i].k[k] = v;
+            }
+        }
+        std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) {
+            for (int k = 0; k < 4; ++k)
+                if (a.k[k] != b.k[k]) return a.k[k] < b.k[k];
+            return a.row < b.row;
+        });
+        for (size_t i = 0; i < n; ++i) idx[i] = e[i].row;
+    } else {
+        std::stable_sort(idx.begin(), idx.end(), [&](size_t x, size_t y) {
+            for (size_t k = 0; k < nk; ++k) {
+                int c = cmp(kv[k], x, y);
+                if (c != 0) return keys[k].desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
     Rows sorted;
     sorted.reserve(n);
     for (size_t i : idx) sorted.push_back(std::move(primary[i]));

@@ -33,6 +33,10 @@ public:
     virtual int next() = 0;
     // Value of column i (0-based) of the current row, typed by columns()[i].
     virtual Value get(int i) const = 0;
+    // The same value for a caller that keeps it and does not read the
+    // column of this row again (a grid's retrieve): a result set that holds
+    // its rows may move the value out instead of copying it.
+    virtual Value take(int i) { return get(i); }
 };
 
 class Transaction {
