@@ -207,7 +207,33 @@ public:
         return false;
     }
 
+    bool setupSession(Error& err) {
+        if (PQsetClientEncoding(c_, "UTF8") != 0) {
+            err = resultError(c_, nullptr);
+            return false;
+        }
+        return simple("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; "
+                      "SET standard_conforming_strings = on; SET client_min_messages = warning",
+                      err);
+    }
+
+    // A connection the server dropped is opened again before the next
+    // statement; the unit of work it had is lost (the server rolled it back).
+    bool alive(Error& err) {
+        if (PQstatus(c_) == CONNECTION_OK) return true;
+        PQreset(c_);
+        if (PQstatus(c_) != CONNECTION_OK) {
+            err = resultError(c_, nullptr);
+            err.state = "08006";
+            err.dbcode = dbCodeForState(err.state);
+            err.text = "the connection to PostgreSQL is lost: " + err.text;
+            return false;
+        }
+        return setupSession(err);
+    }
+
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
+        if (!alive(err)) return false;
         const sql::Rewritten& rw = rewritten(sql);
         if (rw.paramCount != static_cast<int>(params.size())) {
             err.state = "07001";
@@ -326,6 +352,7 @@ public:
 
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
                   Error& err) override {
+        if (!alive(err)) return false;
         const sql::Rewritten& rw = rewritten(sql);
         std::vector<Oid> types;
         for (const auto& v : params) types.push_back(paramOf(v).type);
@@ -439,11 +466,8 @@ std::unique_ptr<Backend> openPostgres(const Settings& s, std::string& error) {
     }
     auto be = std::make_unique<PgBackend>(c);
     Error err;
-    if (PQsetClientEncoding(c, "UTF8") != 0 ||
-        !be->simple("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; "
-                    "SET standard_conforming_strings = on; SET client_min_messages = warning",
-                    err)) {
-        error = "cannot set up the PostgreSQL session: " + (err.text.empty() ? std::string(PQerrorMessage(c)) : err.text);
+    if (!be->setupSession(err)) {
+        error = "cannot set up the PostgreSQL session: " + err.text;
         return nullptr;
     }
     if (!be->installFunctions(s.pgFunctionSchema, error)) return nullptr;

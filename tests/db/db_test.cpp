@@ -450,6 +450,27 @@ TEST(Sqlca, GlobalObjectIsUnconnectedUntilSet) {
     EXPECT_FALSE(db::sqlca().connected());
 }
 
+TEST(PostgreSQL, DroppedConnectionIsOpenedAgain) {
+    testsupport::FreshDatabase fresh("postgresql");
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    std::string err;
+    auto killer = fresh.connectAgain(err);
+    ASSERT_TRUE(killer) << err;
+    Value pid;
+    ASSERT_EQ(fresh.tx().selectInto("select pg_backend_pid()", {}, {&pid}), 0);
+    fresh.tx().commit();
+    Value ok;
+    ASSERT_EQ(killer->selectInto("select pg_terminate_backend(?)", {pid}, {&ok}), 0) << killer->SQLErrText;
+    killer->commit();
+    Value v;
+    int first = fresh.tx().selectInto("select 1", {}, {&v});  // may find the connection gone
+    if (first != 0) {
+        EXPECT_FALSE(fresh.tx().SQLErrText.empty());
+    }
+    EXPECT_EQ(fresh.tx().selectInto("select 2", {}, {&v}), 0) << fresh.tx().SQLErrText;
+    EXPECT_EQ(v.lng(), 2);
+}
+
 TEST(Connect, BadSettingsGiveAMessage) {
     std::string err;
     db::Settings s;
