@@ -1001,8 +1001,8 @@ bool operator>=(const Value& a, const Value& b) {
 
 namespace {
 
-// Decodes one UTF-8 character at s[i]; answers -1 for a malformed byte
-// (which is then consumed alone).
+// Decodes one UTF-8 character at s[i]; answers -1 - byte for a malformed
+// byte (which is then consumed alone).
 long decodeUtf8(std::string_view s, std::size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
@@ -1014,11 +1014,11 @@ long decodeUtf8(std::string_view s, std::size_t& i) {
     if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
     else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
     else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else { ++i; return -1; }
-    if (i + static_cast<std::size_t>(len) > s.size()) { ++i; return -1; }
+    else { ++i; return -1 - c; }
+    if (i + static_cast<std::size_t>(len) > s.size()) { ++i; return -1 - c; }
     for (int k = 1; k < len; ++k) {
         unsigned char d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((d & 0xC0) != 0x80) { ++i; return -1; }
+        if ((d & 0xC0) != 0x80) { ++i; return -1 - c; }
         cp = (cp << 6) | (d & 0x3F);
     }
     i += static_cast<std::size_t>(len);
@@ -1055,7 +1055,7 @@ const std::vector<std::uint16_t>& gbkTable() {
 // 0x81), a GBK character as its two-byte code. Characters outside the code
 // page sort after all of them by code point, malformed bytes last.
 std::uint32_t sortKey(long cp) {
-    if (cp < 0) return 0xFFFFFFFFu;
+    if (cp < 0) return 0xFF000000u + static_cast<std::uint32_t>(-1 - cp);  // malformed byte
     if (cp < 0x80) return static_cast<std::uint32_t>(cp) << 8;
     if (cp < 0x10000) {
         std::uint16_t g = gbkTable()[static_cast<std::size_t>(cp)];
@@ -1114,22 +1114,30 @@ int compareText(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     for (;;) {
         // Equal bytes are equal characters: skip to the first difference,
-        // then back to the start of the character that holds it.
+        // then back to the start of the character that holds it (never
+        // before where this round began).
+        const std::size_t from = i;
         auto [pa, pb] = std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(i), a.end(),
                                       b.begin() + static_cast<std::ptrdiff_t>(i), b.end());
         i = static_cast<std::size_t>(pa - a.begin());
         if (i == a.size()) return i == b.size() ? 0 : -1;
         if (i == b.size()) return 1;
-        while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) --i;
+        std::size_t start = i;
+        for (std::size_t k = 1; k <= 3 && i >= from + k; ++k) {
+            unsigned char c = static_cast<unsigned char>(a[i - k]);
+            if ((c & 0xC0) == 0x80) continue;
+            std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (len > k) start = i - k;  // that lead byte's sequence reaches i
+            break;
+        }
+        i = start;
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
         if (ca < 0x80 && cb < 0x80) return ca < cb ? -1 : 1;
         std::size_t ia = i, ib = i;
         std::uint32_t ka = sortKey(decodeUtf8(a, ia));
         std::uint32_t kb = sortKey(decodeUtf8(b, ib));
         if (ka != kb) return ka < kb ? -1 : 1;
-        // Two malformed bytes: go on after them.
-        if (ia != ib) return ia < ib ? -1 : 1;
-        i = ia;
+        i = ia;  // the same malformed lead byte in both: go on after it
     }
 }
 

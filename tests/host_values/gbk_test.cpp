@@ -53,3 +53,20 @@ TEST(GbkText, Conversions) {
     EXPECT_EQ(host::gbkLength("a😀"), 2u);  // as its '?' in GBK
     EXPECT_EQ(host::gbkLength(text), host::utf8ToGbk(text).size());
 }
+
+TEST(GbkText, BrokenUtf8ComparesAndEnds) {
+    struct Case { const char* a; const char* b; int want; };
+    const Case cases[] = {
+        {"\xE4\xB8" "a", "\xE4\xB8" "b", -1},      // a cut character, then different text
+        {"\xB8\xB8\x80", "\xB8\xB8\x81", -1},      // stray continuation bytes differ late
+        {"x\xB8\xB8\x80", "x\xB8\xB8\x81", -1},
+        {"\x80", "\x81", -1},                        // different broken bytes are not equal
+        {"\xE4\xB8", "\xE4\xB8", 0},
+        {"\xE4\xB8\xAD", "\xE4\xB8", 1},            // a cut-off copy sorts first, like a prefix
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.a)) + " vs " + ::testing::PrintToString(std::string(c.b)));
+        EXPECT_EQ(sign(compareText(c.a, c.b)), c.want);
+        EXPECT_EQ(sign(compareText(c.b, c.a)), -c.want);
+    }
+}
