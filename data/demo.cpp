@@ -545,7 +545,7 @@ bool demoDataLoaded(host::Transaction& tx, bool& loaded, std::string& error) {
 int loadDemoData(host::Transaction& tx, std::string& error) {
     if (installSchema(tx, error) < 0) return -1;
     bool loaded = false;
-    if (!demoDataLoaded(tx, loaded, error)) {
+    if (!lockSchema(tx, error) || !demoDataLoaded(tx, loaded, error)) {
         tx.rollback();
         return -1;
     }

@@ -44,7 +44,7 @@ int applyStep(host::Transaction& tx, Backend backend, const SchemaStep& step, st
         std::vector<std::string> stmts;
         if (!createTableSql(backend, t, stmts, error)) return -1;
         for (const std::string& sql : stmts) {
-            if (tx.execute(sql, {}) != 0) {
+            if (tx.execute(sql, {}) < 0) {
                 error = "table " + t.name + ": " + dbError(tx);
                 return -1;
             }
@@ -164,45 +164,73 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
     return true;
 }
 
+namespace {
+
+// Makes sure the version table exists. Two installers that meet a new
+// database at the same moment both try to create it; the one that loses
+// finds it made by the other.
+bool ensureVersionTable(host::Transaction& tx, Backend backend, std::string& error) {
+    bool exists = false;
+    if (!tableExists(tx, kVersionTable, exists, error)) {
+        tx.rollback();
+        return false;
+    }
+    tx.rollback();  // ends the reading unit
+    if (exists) return true;
+    std::vector<std::string> stmts;
+    if (!createTableSql(backend, versionTable(), stmts, error)) return false;
+    bool ok = true;
+    for (const std::string& sql : stmts)
+        if (ok && tx.execute(sql, {}) < 0) ok = false;
+    if (ok && tx.commit() == 0) return true;
+    const std::string why = dbError(tx);
+    tx.rollback();
+    if (tableExists(tx, kVersionTable, exists, error) && exists) {
+        tx.rollback();
+        return true;
+    }
+    tx.rollback();
+    error = std::string("cannot create ") + kVersionTable + ": " + why;
+    return false;
+}
+
+bool lockVersions(host::Transaction& tx, Backend backend) {
+    const std::string sql = backend == Backend::PostgreSQL
+        ? std::string("LOCK TABLE ") + kVersionTable + " IN SHARE ROW EXCLUSIVE MODE"
+        : std::string("UPDATE ") + kVersionTable + " SET owner = owner WHERE 1 = 0";
+    return tx.execute(sql, {}) >= 0;
+}
+
+}  // namespace
+
+bool lockSchema(host::Transaction& tx, std::string& error) {
+    if (lockVersions(tx, backendOf(tx))) return true;
+    error = "cannot lock " + std::string(kVersionTable) + ": " + dbError(tx);
+    return false;
+}
+
 int installSchema(host::Transaction& tx, std::string& error) {
     if (!tx.connected()) {
         error = "not connected to a database";
         return -1;
     }
     const Backend backend = backendOf(tx);
-
-    bool exists = false;
-    if (!tableExists(tx, kVersionTable, exists, error)) {
-        tx.rollback();
-        return -1;
-    }
-    if (!exists) {
-        std::vector<std::string> stmts;
-        if (!createTableSql(backend, versionTable(), stmts, error)) return -1;
-        for (const std::string& sql : stmts) {
-            if (tx.execute(sql, {}) != 0) {
-                error = std::string("cannot create ") + kVersionTable + ": " + dbError(tx);
-                tx.rollback();
-                return -1;
-            }
-        }
-        if (tx.commit() != 0) {
-            error = std::string("cannot create ") + kVersionTable + ": " + dbError(tx);
-            tx.rollback();
-            return -1;
-        }
-    }
+    if (!ensureVersionTable(tx, backend, error)) return -1;
 
     int installed = 0;
     for (const SchemaStep& step : schemaSteps()) {
         host::Value n(0LL);
-        if (tx.selectInto(std::string("SELECT count(*) FROM ") + kVersionTable + " WHERE step_id = ?",
+        if (!lockVersions(tx, backend) ||
+            tx.selectInto(std::string("SELECT count(*) FROM ") + kVersionTable + " WHERE step_id = ?",
                           {host::Value(step.id)}, {&n}) != 0) {
             error = "cannot read the installed schema steps: " + dbError(tx);
             tx.rollback();
             return -1;
         }
-        if (n.lng() > 0) continue;
+        if (n.lng() > 0) {
+            tx.rollback();  // releases the lock
+            continue;
+        }
         std::string why;
         if (applyStep(tx, backend, step, why) != 0) {
             error = "schema step " + step.id + ": " + why;
@@ -211,7 +239,7 @@ int installSchema(host::Transaction& tx, std::string& error) {
         }
         if (tx.execute(std::string("INSERT INTO ") + kVersionTable +
                            " (step_id, owner, installed_at) VALUES (?, ?, ?)",
-                       {host::Value(step.id), host::Value(step.owner), host::Value(nowLocal())}) != 0 ||
+                       {host::Value(step.id), host::Value(step.owner), host::Value(nowLocal())}) < 0 ||
             tx.commit() != 0) {
             error = "schema step " + step.id + ": " + dbError(tx);
             tx.rollback();

@@ -84,6 +84,12 @@ std::vector<std::string> schemaTables();
 // `error` naming the step and the database's message.
 int installSchema(host::Transaction& tx, std::string& error);
 
+// Holds off other installers (of schema steps or of data sets that must be
+// loaded once) until the caller's unit of work ends: PostgreSQL locks the
+// version table, SQLite takes its write lock with a write that changes
+// nothing. Call it first in the unit, before checking what is installed.
+bool lockSchema(host::Transaction& tx, std::string& error);
+
 // Whether a table exists in the connected database.
 bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, std::string& error);
 

@@ -75,6 +75,30 @@ TEST_P(DataTest, SchemaInstallsOnceAndAgainIsANoOp) {
     EXPECT_EQ(count("SELECT count(*) FROM sys_t_system WHERE sys_var_id = 'database_version'"), 1);
 }
 
+TEST_P(DataTest, TwoInstallersAtOnceInstallEachStepOnce) {
+    auto other = open();
+    ASSERT_TRUE(other);
+    std::string e1, e2;
+    auto a = std::async(std::launch::async, [&] { return data::installSchema(*tx_, e1); });
+    auto b = std::async(std::launch::async, [&] { return data::installSchema(*other, e2); });
+    const int ra = a.get(), rb = b.get();
+    ASSERT_GE(ra, 0) << e1;
+    ASSERT_GE(rb, 0) << e2;
+    const int steps = static_cast<int>(data::schemaSteps().size());
+    EXPECT_EQ(ra + rb, steps);
+    EXPECT_EQ(count("SELECT count(*) FROM sys_t_schema_version"), steps);
+    EXPECT_EQ(count("SELECT count(*) FROM sys_t_sheet_no WHERE sheet_id = 'PO'"), 1);
+
+    // The same for two programs that load the demo data at once.
+    auto c = std::async(std::launch::async, [&] { return data::loadDemoData(*tx_, e1); });
+    auto d = std::async(std::launch::async, [&] { return data::loadDemoData(*other, e2); });
+    const int rc = c.get(), rd = d.get();
+    ASSERT_GE(rc, 0) << e1;
+    ASSERT_GE(rd, 0) << e2;
+    EXPECT_EQ(rc + rd, 1);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info"), data::demoCounts().items);
+}
+
 TEST_P(DataTest, TablesKeepTheDeclaredTypes) {
     std::string error;
     ASSERT_GE(data::installSchema(*tx_, error), 0) << error;
