@@ -41,7 +41,7 @@ bool tokenize(const std::string& s, std::vector<std::string>& out, std::vector<b
                 }
                 if (c == '\\' && i < s.size()) {
                     char n = s[i++];
-                    tok += n == 'n' ? '\n' : n == 't' ? '\t' : n;
+                    tok += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
                 } else {
                     tok += c;
                 }

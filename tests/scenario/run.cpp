@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <fstream>
 #include <sstream>
 
 #include <unistd.h>
@@ -90,7 +91,7 @@ host::Date today(int plusDays) {
     return host::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// ${name}, ${today}, ${today+N}, ${today-N}, ${yymmdd}, ${backend}.
+// ${name}, ${today}, ${today+N}, ${today-N}, ${yymmdd}, ${backend}, ${tmpdir}.
 std::string substitute(const std::string& in, const Context& ctx) {
     std::string out;
     for (std::size_t i = 0; i < in.size();) {
@@ -110,6 +111,8 @@ std::string substitute(const std::string& in, const Context& ctx) {
                     value = two(d.year % 100) + two(d.month) + two(d.day);
                 } else if (name == "backend") {
                     value = ctx.options ? ctx.options->backend : "";
+                } else if (name == "tmpdir") {
+                    value = ctx.workDir;
                 } else {
                     auto it = ctx.vars.find(name);
                     if (it == ctx.vars.end()) throw StepError("no variable ${" + name + "}");
@@ -811,6 +814,38 @@ void registerBuiltins() {
         if (dp.OperatorSetValue(v.date()) < 0) throw StepError(s.args[0] + " refused the date");
     });
 
+    // Files the operator hands in (imports) and gets out (exports), GBK on disk.
+    addCommand("writefile", [](Context& ctx, const Step& s) {
+        need(s, 2, "writefile PATH TEXT");
+        std::ofstream out(s.args[0], std::ios::binary | std::ios::trunc);
+        if (!out) throw StepError("cannot write " + s.args[0]);
+        out << host::utf8ToGbk(s.args[1]);
+        ctx.scratchFiles.push_back(s.args[0]);
+    });
+    addCommand(
+        "filetext",
+        [](Context& ctx, const Step& s) {
+            auto [l, e] = splitExpect(s);
+            if (l.size() != 1) throw StepError("usage: filetext PATH = TEXT");
+            std::ifstream in(l[0], std::ios::binary);
+            if (!in) return ctx.fail(s, "no file " + l[0]);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            ctx.expect(s, "text of " + l[0], e, host::gbkToUtf8(ss.str()));
+        },
+        true);
+    addCommand(
+        "printed",
+        [](Context& ctx, const Step& s) {
+            const auto& jobs = ctx.op->printJobs();
+            if (ctx.printsChecked >= jobs.size()) return ctx.fail(s, "nothing was printed");
+            const host::PrintJob& job = jobs[ctx.printsChecked++];
+            if (s.args.empty()) return;
+            auto [l, e] = splitExpect(s);
+            ctx.expect(s, "printed document", e, job.title);
+        },
+        true);
+
     prep("key", [](Context& ctx, const Step& s) {
         need(s, 2, "key NAME down|up");
         static const std::map<std::string, host::Key> keys = {
@@ -1137,7 +1172,7 @@ bool openDatabase(const Options& o, const std::string& dir, Database& d, std::st
         st.pgConninfo = withSearchPath(o.pgDsn, d.pgSchema);
     } else {
         st.backend = "sqlite";
-        d.sqliteFile = dir + "/scenario_" + tag + ".db";
+        d.sqliteFile = dir + "/scenario.db";
         std::error_code ec;
         std::filesystem::remove(d.sqliteFile, ec);
         st.sqlitePath = d.sqliteFile;
@@ -1165,21 +1200,31 @@ std::vector<Failure> run(const Scenario& sc, const Options& o) {
     ctx.options = &o;
     if (o.backend == "postgresql" && o.pgDsn.empty())
         return {{sc.file + ":1", "BACKOFFICE_PG_DSN is not set: PostgreSQL scenarios need a server (scripts/test.sh starts one)"}};
-    std::string dir = o.workDir.empty() ? std::filesystem::temp_directory_path().string() : o.workDir;
+    // A folder of the session's own: its database file, ini file and the
+    // files its steps write; removed at the end.
+    static int runs = 0;
+    std::string dir = (o.workDir.empty() ? std::filesystem::temp_directory_path().string() : o.workDir) +
+                      "/scenario_" + std::to_string(::getpid()) + "_" + std::to_string(++runs);
+    struct DirGone {
+        std::string d;
+        ~DirGone() {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        }
+    } dirGone{dir};
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return {{sc.file + ":1", "cannot create the folder " + dir + ": " + ec.message()}};
+    }
     Database d;
     std::string error;
     if (!openDatabase(o, dir, d, error)) return {{sc.file + ":1", "cannot prepare the " + o.backend + " database: " + error}};
     // The session's connection is the application's transaction object.
     db::setSqlca(std::move(d.tx));
     ctx.tx = &db::sqlcaConnection();
-    ctx.iniFile = dir + "/scenario_" + std::to_string(::getpid()) + "_" + std::to_string(g_sessionNo) + ".ini";
-    struct IniGone {
-        std::string f;
-        ~IniGone() {
-            std::error_code ec;
-            std::filesystem::remove(f, ec);
-        }
-    } iniGone{ctx.iniFile};
+    ctx.workDir = dir;
+    ctx.iniFile = dir + "/backoffice.ini";
 
     host::ScriptedOperator op;
     op.setHandler([](const host::ShownBox& b) { return host::buttonCount(b.buttons) == 1 ? 1 : 0; });
@@ -1229,6 +1274,10 @@ std::vector<Failure> run(const Scenario& sc, const Options& o) {
     host::resetWindows();
     host::releaseKeys();
     db::setSqlca(nullptr);
+    for (auto& f : ctx.scratchFiles) {
+        std::error_code ec;
+        std::filesystem::remove(f, ec);
+    }
     return ctx.failures;
 }
 

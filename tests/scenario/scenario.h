@@ -80,6 +80,9 @@ public:
     std::map<std::string, std::string> vars; // ${name}
     std::vector<Failure> failures;
     std::size_t boxesChecked = 0;            // shown boxes already matched by `box` steps
+    std::size_t printsChecked = 0;           // print jobs already matched by `printed` steps
+    std::string workDir;                     // ${tmpdir}: the session's folder for files
+    std::vector<std::string> scratchFiles;   // written by `writefile`, removed at the end
 
     // The window the steps act on: the innermost open dialog, else the one
     // chosen with `window`/`open`, else the frame's active sheet.

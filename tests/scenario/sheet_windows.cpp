@@ -128,6 +128,19 @@ public:
         uo_1.uf_cb_enabled(3, false);
         return 0;
     }
+    // The line import: one line per imported item; "REFUSE" is refused.
+    long ue_update_detail() override {
+        if (is_import_itemno == "REFUSE") {
+            il_import_row = -1;
+            return 0;
+        }
+        long r = dw_2.RowCount();
+        if (r == 0 || !dw_2.GetItemString(r, "item_no").str().empty()) r = dw_2.InsertRow(0);
+        dw_2.SetItem(r, "item_no", host::Value(is_import_itemno));
+        dw_2.SetItem(r, "order_qnty", il_check_qty);
+        uo_1.uf_cb_enabled(2, true);
+        return 0;
+    }
     long dw_1_updatestart() override { return wf_update_check(dw_1, dw_1.GetRow(), "oper_id/S") ? 0 : 1; }
     long dw_2_updatestart() override {
         for (long r = 1; r <= dw_2.RowCount(); ++r) {
