@@ -223,8 +223,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         std::string v = dw_->GetItemString(row, c.column).str();
         return v == def->edit.checkOn ? Qt::Checked : Qt::Unchecked;
     }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignmentOf(dw_->propertyFor(c.name, "alignment", row), c.numeric));
+    case Qt::TextAlignmentRole: {
+        // Numbers stand right unless the definition says otherwise.
+        bool explicitAlign = def ? def->props.count("alignment") > 0 : true;
+        return QVariant::fromValue(explicitAlign ? alignmentOf(dw_->propertyFor(c.name, "alignment", row), c.numeric)
+                                                 : alignmentOf("", c.numeric));
+    }
     case Qt::ForegroundRole: {
         QColor col = hostColor(dw_->propertyFor(c.name, "color", row));
         if (col.isValid()) return col;

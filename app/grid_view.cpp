@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/grid_model.h"
 
@@ -41,7 +42,7 @@ std::string unquote(std::string s) {
 
 void styleStamp(QLabel* l) {
     l->setStyleSheet("QLabel { color: #d00000; border: 3px solid #d00000; border-radius: 6px;"
-                     " padding: 2px 10px; font-size: 20pt; font-weight: bold; background: transparent; }");
+                     " padding: 1px 8px; font-size: 16pt; font-weight: bold; background: transparent; }");
 }
 
 }  // namespace
@@ -64,8 +65,12 @@ GridTable::GridTable(host::DataWindow& dw, QWidget* parent) : QTableView(parent)
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(24);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultSectionSize(110);
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridTable::fitColumns);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (model_->rowCount() <= 2) fitColumns();
+    });
     connect(model_, &GridModel::gridCurrentChanged, this, &GridTable::followGrid);
     connect(model_, &GridModel::editRejected, this, &GridTable::reopen);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
@@ -76,6 +81,31 @@ GridTable::GridTable(host::DataWindow& dw, QWidget* parent) : QTableView(parent)
     });
     if (dw.definition() && dw.definition()->readOnly) setEditTriggers(QAbstractItemView::NoEditTriggers);
     followGrid(static_cast<int>(dw.GetRow()) - 1, model_->viewColumnOf(dw.GetColumn()));
+    fitColumns();
+}
+
+void GridTable::fitColumns() {
+    host::DataWindow* g = model_->grid();
+    if (!g || !g->definition()) return;
+    const host::GridDef* def = g->definition();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const ShownColumn& sc = model_->shown(c);
+        // The definition's width is in the host's layout units (about 0.29 px).
+        int defined = 0;
+        const host::PropertyMap* props = nullptr;
+        if (sc.compute) {
+            int oi = def->objectIndex(sc.name);
+            if (oi >= 0) props = &def->objects[static_cast<size_t>(oi)].props;
+        } else if (sc.column >= 1 && sc.column <= static_cast<int>(def->columns.size())) {
+            props = &def->columns[static_cast<size_t>(sc.column - 1)].props;
+        }
+        if (props) {
+            auto w = props->find("width");
+            if (w != props->end()) defined = static_cast<int>(std::atoi(w->second.c_str()) * 0.29);
+        }
+        int content = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        setColumnWidth(c, std::clamp(std::max(content, defined), 48, 420));
+    }
 }
 
 GridTable::~GridTable() { detach(); }
@@ -223,8 +253,54 @@ void GridForm::rebuild() {
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     std::vector<ShownColumn> cols = shownColumns(*dw_);
-    int perRow = cols.size() > 8 ? 3 : 2;
     long r = row();
+    // Where each field goes: rows by the definition's y, in x order within a
+    // row; without positions, two or three fields a row in tab order.
+    struct Place {
+        int x = 0, y = 0;
+        size_t index = 0;
+    };
+    std::vector<Place> places;
+    bool positioned = false;
+    for (size_t k = 0; k < cols.size(); ++k) {
+        const host::PropertyMap* props = nullptr;
+        if (cols[k].compute) {
+            int oi = def->objectIndex(cols[k].name);
+            if (oi >= 0) props = &def->objects[static_cast<size_t>(oi)].props;
+        } else if (const host::ColumnDef* cd = columnDef(*dw_, cols[k].column)) {
+            props = &cd->props;
+        }
+        Place p;
+        p.index = k;
+        if (props) {
+            auto xi = props->find("x"), yi = props->find("y");
+            if (xi != props->end()) p.x = std::atoi(xi->second.c_str());
+            if (yi != props->end()) p.y = std::atoi(yi->second.c_str());
+        }
+        positioned = positioned || p.y != 0;
+        places.push_back(p);
+    }
+    std::vector<std::pair<int, int>> cell(cols.size());  // (row, slot) of each field
+    int perRow = cols.size() > 8 ? 3 : 2;
+    if (positioned) {
+        std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        int rowNo = -1, rowY = 0, slot = 0;
+        perRow = 1;
+        for (const Place& p : places) {
+            if (rowNo < 0 || p.y - rowY > 40) {
+                ++rowNo;
+                rowY = p.y;
+                slot = 0;
+            }
+            cell[p.index] = {rowNo, slot++};
+            perRow = std::max(perRow, slot);
+        }
+    } else {
+        for (size_t k = 0; k < cols.size(); ++k)
+            cell[k] = {static_cast<int>(k) / perRow, static_cast<int>(k) % perRow};
+    }
 
     // Free texts (not headings of a column): titles, notes, stamps.
     std::vector<std::string> headingNames;
@@ -232,9 +308,15 @@ void GridForm::rebuild() {
     for (const host::ObjectDef& o : def->objects)
         if (o.kind == host::ObjectDef::Kind::Compute) headingNames.push_back(o.name + "_t");
     auto* texts = new QHBoxLayout;
+    bool centred = false;
     for (const host::ObjectDef& o : def->objects) {
         if (o.kind != host::ObjectDef::Kind::Text) continue;
         if (std::find(headingNames.begin(), headingNames.end(), o.name) != headingNames.end()) continue;
+        auto al = o.props.find("alignment");
+        if (!centred && al != o.props.end() && al->second == "2") {
+            texts->addStretch();  // a title stands in the middle
+            centred = true;
+        }
         auto* l = new QLabel(body_);
         l->setObjectName(qs(o.name));
         texts_[o.name] = l;
@@ -252,7 +334,13 @@ void GridForm::rebuild() {
         f.column = c.compute ? 0 : c.column;
         f.style = c.style;
         const host::ColumnDef* cd = c.compute ? nullptr : columnDef(*dw_, c.column);
-        f.label = new QLabel(qs(c.heading) + QStringLiteral("："), body_);
+        QString heading;
+        if (def->objectIndex(c.name + "_t") >= 0) {
+            heading = qs(c.heading).trimmed();
+            while (heading.endsWith(':') || heading.endsWith(QStringLiteral("："))) heading.chop(1);
+            heading = heading.trimmed() + QStringLiteral("：");
+        }
+        f.label = new QLabel(heading, body_);
         f.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (c.compute) {
             auto* l = new QLabel(body_);
@@ -308,13 +396,15 @@ void GridForm::rebuild() {
         f.widget->setObjectName(qs(c.name));
         f.widget->installEventFilter(this);
         f.label->setBuddy(f.widget);
-        int gr = gridRow + i / perRow, gc = (i % perRow) * 2;
-        grid->addWidget(f.label, gr, gc);
-        grid->addWidget(f.widget, gr, gc + 1);
+        auto [cr, slot] = cell[static_cast<size_t>(i)];
+        grid->addWidget(f.label, gridRow + cr, slot * 2);
+        grid->addWidget(f.widget, gridRow + cr, slot * 2 + 1);
         fields_.push_back(f);
         ++i;
     }
-    gridRow += (i + perRow - 1) / perRow;
+    int rowsUsed = 0;
+    for (auto& [cr, slot] : cell) rowsUsed = std::max(rowsUsed, cr + 1);
+    gridRow += rowsUsed;
     // The grid's own buttons.
     auto* buttonRow = new QHBoxLayout;
     for (const host::ObjectDef& o : def->objects) {
@@ -390,7 +480,9 @@ void GridForm::refresh() {
             styleStamp(label);
         } else {
             QColor col = hostColor(dw_->propertyFor(name, "color", r));
-            label->setStyleSheet(col.isValid() && col != QColor(Qt::black) ? QString("color: %1").arg(col.name()) : QString());
+            QString css = col.isValid() && col != QColor(Qt::black) ? QString("color: %1;").arg(col.name()) : QString();
+            if (std::atoi(dw_->propertyFor(name, "font.weight", r).c_str()) >= 700) css += "font-weight: bold; font-size: 13pt;";
+            label->setStyleSheet(css.isEmpty() ? QString() : "QLabel { " + css + " }");
         }
     }
     for (auto& [name, b] : buttons_) {
@@ -525,7 +617,7 @@ void GridView::setStamp(const QString& text) {
     stamp_->raise();
 }
 
-void GridView::placeStamp() { stamp_->move(std::max(0, width() - stamp_->width() - 16), 6); }
+void GridView::placeStamp() { stamp_->move(std::max(0, width() - stamp_->width() - 16), 0); }
 
 void GridView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

@@ -32,6 +32,8 @@ public:
     QWidget* editCell(int row, const std::string& column);
     // The editor open now, nullptr when none.
     QWidget* openEditor() const;
+    // Column widths from the contents, the headings and the definition.
+    void fitColumns();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

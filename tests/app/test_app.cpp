@@ -161,6 +161,8 @@ const char* kSheetHead = R"(grid tst_dw_sheet_head
 text t_title
   band: header
   text: 测试单
+  alignment: 2
+  font.weight: 700
 
 column sheet_no
   type: char(14)
@@ -660,6 +662,9 @@ private slots:
         QCOMPARE(lineCount.lng(), 1LL);
         QCOMPARE(qty.dec().toString(), std::string("24"));
 
+        // BACKOFFICE_TEST_PNG names a file to keep a picture of the saved sheet.
+        if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG")) sub->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG"));
+
         // Approve: read-only, stamped, the approve button off.
         QVERIFY(action("cb_confirm")->isEnabled());
         {
@@ -676,6 +681,8 @@ private slots:
         QVERIFY(!action("cb_confirm")->isEnabled());
         QVERIFY(!(lines->model()->flags(lines->model()->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(oper->isReadOnly());
+        if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
+            sub->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_approved.png"));
 
         // The window list names the sheet; closing it removes the sub-window.
         frame.windowMenu()->aboutToShow();
