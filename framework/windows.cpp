@@ -615,10 +615,30 @@ int pub_w_sheetno_input::wf_select_sheet() {
     bool plain = !code.empty() && code.size() <= 4 &&
                  std::all_of(code.begin(), code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     if (plain) filter = "left(sheet_no, " + std::to_string(code.size()) + ") = '" + code + "'";
-    std::string select = "select distinct sheet_no, oper_date, approve_flag from " + head + " order by sheet_no desc";
+    // The columns of the list: those of the head table that the head grid
+    // shows as well (names checked against its definition).
+    std::string cols = "sheet_no";
+    std::string labels = "sheet_no_t.text='单据号'";
+    if (const host::GridDef* def = dw_1.definition()) {
+        auto has = [&](const char* name) {
+            for (const auto& c : def->columns) {
+                std::string t = lower(c.tableName());
+                if (lower(c.updateName()) == name && (t.empty() || t == head)) return true;
+            }
+            return false;
+        };
+        if (has("oper_date")) {
+            cols += ", oper_date";
+            labels += " oper_date_t.text='日期'";
+        }
+        if (has("approve_flag")) {
+            cols += ", approve_flag";
+            labels += " approve_flag_t.text='审核'";
+        }
+    }
+    std::string select = "select distinct " + cols + " from " + head + " order by sheet_no desc";
     std::string title = "选择" + (is_sheetname.empty() ? std::string("单据") : is_sheetname);
-    gfunc.pub_f_choose_code(title, "grid", select, "sheet_no", "sheet_no", "N", filter,
-                            "sheet_no_t.text='单据号' oper_date_t.text='日期' approve_flag_t.text='审核'");
+    gfunc.pub_f_choose_code(title, "grid", select, "sheet_no", "sheet_no", "N", filter, labels);
     std::string chosen = gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(host::Message().StringParm, "|", 1), "^", 1);
     if (trim(chosen).empty()) return 0;
     return wf_load_sheet(chosen);

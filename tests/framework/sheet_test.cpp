@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "framework/chooser.h"
 #include "framework/main_frame.h"
 #include "framework/tables.h"
 #include "framework/windows.h"
@@ -444,6 +445,44 @@ TEST_P(SheetTest, LookUpsAnswerFoundNotFoundAndNotMine) {
     op.answer("OK");
     EXPECT_EQ(w->wf_check_qnty("01", "6901", host::Value(host::Decimal(11))), 0);
     EXPECT_EQ(op.lastBox()->title, "库存提示");
+}
+
+TEST_P(SheetTest, ChoosersLoadASheetAndWriteAPartner) {
+    exec("insert into t_fw_head (sheet_no, oper_id, approve_flag) values ('TS2612200001', '0001', '1')");
+    exec("insert into t_fw_head (sheet_no, oper_id, approve_flag) values ('TS2612200002', '0001', '0')");
+    exec("insert into t_fw_head (sheet_no, oper_id, approve_flag) values ('XX2612200001', '0001', '0')");
+    exec("insert into t_fw_line (sheet_no, item_no, qty) values ('TS2612200001', 'A001', 2)");
+    exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('S001', 'S', '供应商甲')");
+    exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('C001', 'C', '客户甲')");
+    ASSERT_EQ(tx().commit(), 0);
+    w_test_sheet* w = openSheet("/TS");
+    ASSERT_NE(w, nullptr);
+    // The list holds the sheets of the type only, newest first.
+    op.onDialog("pub_w_choose_code", [](host::Window& d) {
+        auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
+        ASSERT_EQ(c.dw_list.RowCount(), 2);
+        EXPECT_EQ(c.dw_list.GetItemString(1, "sheet_no").str(), "TS2612200002");
+        c.dw_list.SetRow(2);
+        c.cb_ok.OperatorClick();
+    });
+    w->uo_1.press(4);
+    EXPECT_EQ(w->is_sheetno, "TS2612200001");
+    EXPECT_EQ(w->is_optype, "MOD");
+    EXPECT_EQ(w->dw_2.GetItemString(1, "item_no").str(), "A001");
+    EXPECT_EQ(w->dw_1.markText("2"), "已审核");
+    EXPECT_EQ(w->dw_2.Describe("datawindow.readonly"), "yes");
+    EXPECT_FALSE(w->uo_1.cb_confirm.Enabled);
+    EXPECT_FALSE(w->uo_1.cb_delete.Enabled);
+
+    // The partner chooser lists the suppliers and writes the chosen code.
+    op.onDialog("pub_w_choose_code", [](host::Window& d) {
+        auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
+        ASSERT_EQ(c.dw_list.RowCount(), 1);
+        c.cb_ok.OperatorClick();
+    });
+    EXPECT_EQ(w->wf_set_supcust("通用选择供应商信息", "S", "supcust_no", w->dw_1, "memo", 1), 1);
+    EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), "S001");
+    EXPECT_EQ(w->wf_set_supcust("x", "X' or '1'='1", "supcust_no", w->dw_1, "memo", 1), 0);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(SheetTest);
