@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/global.h"
+#include "framework/main_frame.h"
 #include "framework/uo_dw.h"
 #include "framework/user_objects.h"
 
@@ -63,6 +64,22 @@ TEST(GridClasses, MasksFollowTheTagsAndListsSortByTheirTitles) {
     EXPECT_EQ(dw.GetItemString(1, "item_no").str(), "C");
     EXPECT_EQ(dw.uf_dwsort("amount"), -1);    // not a title
     framework::gvar.reset();
+}
+
+TEST(GridClasses, TheMainFrameHoldsAnOrderSuggestion) {
+    framework::sys_w_main_frame frame;
+    EXPECT_EQ(frame.Type, host::WindowType::Frame);
+    EXPECT_FALSE(frame.ib_coorder);
+    frame.setOrderSuggestion("S001", "01", {{"6901", host::Decimal(12)}, {"6902", host::Decimal(3)}});
+    EXPECT_TRUE(frame.ib_coorder);
+    EXPECT_EQ(frame.Tag, "S001|01");
+    ASSERT_EQ(frame.idw_coorder.RowCount(), 2);
+    EXPECT_EQ(frame.idw_coorder.GetItemString(1, "cbx_select").str(), "1");
+    EXPECT_EQ(frame.idw_coorder.GetItemString(2, "item_no").str(), "6902");
+    EXPECT_EQ(frame.idw_coorder.GetItemDecimal(1, "c_bal").dec(), host::Decimal(12));
+    frame.clearOrderSuggestion();
+    EXPECT_FALSE(frame.ib_coorder);
+    EXPECT_EQ(frame.idw_coorder.RowCount(), 0);
 }
 
 }  // namespace
