@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 #include "host/expr.h"
@@ -103,6 +104,7 @@ struct DataWindow::Impl {
     std::vector<std::vector<Compiled>> groupKeys;
     std::map<std::string, Compiled> findCache;
     std::map<int, std::unique_ptr<DataStore>> children;
+    std::set<int> childFetched;
 
     std::string boundSelectFor;           // the select text the bound form was made of
     std::string boundSelect;
@@ -185,6 +187,7 @@ struct DataWindow::Impl {
         filtered.clear();
         deleted.clear();
         children.clear();
+        childFetched.clear();
         dw.curRow_ = 0;
         dw.curCol_ = -1;
         dw.editPending_ = false;
@@ -513,11 +516,24 @@ struct DataWindow::Impl {
         if (ds->SetDataObject(c.edit.dddwName) != 1) return nullptr;
         DataStore* p = ds.get();
         children[col] = std::move(ds);
-        if (dw.trans_) {
-            p->SetTransObject(*dw.trans_);
-            if (p->definition()->arguments.empty()) p->Retrieve();
-        }
+        fetchChild(col, p);
         return p;
+    }
+
+    // A drop-down list fills itself from the parent's transaction the first
+    // time it is needed after the parent has one, unless a script filled it.
+    void fetchChild(int col, DataStore* ch) {
+        if (!dw.trans_ || !ch || childFetched.count(col)) return;
+        childFetched.insert(col);
+        if (ch->RowCount() > 0) return;
+        if (!ch->transObject()) ch->SetTransObject(*dw.trans_);
+        if (ch->definition() && ch->definition()->arguments.empty()) ch->Retrieve();
+    }
+
+    void fetchChildren() {
+        if (!dw.trans_) return;
+        for (int c = 0; c < ncols(); ++c)
+            if (def().columns[c].edit.style == "dddw") fetchChild(c, child(c));
     }
 
     std::string displayOf(int col, const Value& v) {
@@ -829,7 +845,8 @@ int DataWindow::SetTransObject(Transaction& trans) { return SetTransObject(&tran
 int DataWindow::SetTransObject(Transaction* trans) {
     if (!def_ || !trans) return -1;
     trans_ = trans;
-    for (auto& [c, ch] : impl_->children) ch->SetTransObject(trans);
+    for (auto& [c, ch] : impl_->children)
+        if (!ch->transObject()) ch->SetTransObject(trans);
     return 1;
 }
 
@@ -918,11 +935,7 @@ long DataWindow::Retrieve(const Values& args) {
     if (curRow_ != old && curRow_ > 0) im.fire("rowfocuschanged", {Value(curRow_)});
     long count = RowCount();
     im.fire("retrieveend", {Value(count)});
-    for (auto& [c, ch] : im.children)
-        if (ch->RowCount() == 0 && ch->definition() && ch->definition()->arguments.empty() && trans_) {
-            ch->SetTransObject(*trans_);
-            ch->Retrieve();
-        }
+    im.fetchChildren();
     im.notify([&](GridListener& l) { l.rowsRetrieved(*this, count); });
     return count;
 }
@@ -980,9 +993,7 @@ long DataWindow::InsertRow(long row) {
     if (curRow_ >= at && curRow_ > 0) ++curRow_;
     im.notify([&](GridListener& l) { l.rowsInserted(*this, at, 1); });
     if (curRow_ == 0) im.fixCurrentRow();
-    if (trans_)
-        for (int c = 0; c < im.ncols(); ++c)
-            if (def_->columns[c].edit.style == "dddw") im.child(c);
+    im.fetchChildren();
     return at;
 }
 
@@ -1812,7 +1823,10 @@ std::string DataWindow::Modify(const std::string& text) {
                 e = setColumnProperty(def_->columns[c], prop, value);
                 if (e.empty()) {
                     im.validations[c] = Impl::Compiled{};
-                    if (prop == "dddw.name") im.children.erase(c);
+                    if (prop == "dddw.name") {
+                        im.children.erase(c);
+                        im.childFetched.erase(c);
+                    }
                 }
             } else if (o >= 0) {
                 if (prop == "name" || prop == "type") return errAt(startPos, "property '" + prop + "' cannot be set");
