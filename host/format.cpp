@@ -2,6 +2,8 @@
 #include "host/format.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <unordered_map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -183,15 +185,13 @@ std::string formatMagnitude(const Decimal& v, const NumberSection& sec) {
     return out + sec.suffix;
 }
 
-std::string formatNumber(const Decimal& value, const std::vector<std::string>& sections) {
-    std::vector<NumberSection> secs;
-    for (const auto& s : sections) secs.push_back(parseNumberSection(s));
+std::string formatNumber(const Decimal& value, const std::vector<NumberSection>& secs, bool hasNegative) {
     Decimal v = value;
     std::size_t pick = 0;
     bool sign = false;
     if (v.isZero() && secs.size() >= 3) {
         pick = 2;
-    } else if (v.sign() < 0 && secs.size() >= 2 && !sections[1].empty()) {
+    } else if (v.sign() < 0 && hasNegative) {
         pick = 1;
     } else if (v.sign() < 0) {
         sign = true;
@@ -296,34 +296,39 @@ void resolveMinutes(std::vector<DateToken>& toks) {
     }
 }
 
-std::string pad(long long v, int width) {
-    std::string s = std::to_string(v);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-    return s;
+// Appends v (not negative) with at least `width` digits.
+void put(std::string& out, long long v, int width) {
+    char buf[24];
+    int n = 0;
+    unsigned long long u = v < 0 ? 0 : static_cast<unsigned long long>(v);
+    do {
+        buf[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u && n < 20);
+    for (int k = n; k < width && k < 20; ++k) out += '0';
+    while (n) out += buf[--n];
 }
 
-std::string formatDateTime(const DateTime& dt, const std::string& f) {
-    std::vector<DateToken> toks;
-    tokenizeDate(f, toks);
-    resolveMinutes(toks);
-    bool twelve = std::any_of(toks.begin(), toks.end(), [](const DateToken& t) { return t.kind == 'a' || t.kind == 'p'; });
+std::string formatDateTime(const DateTime& dt, const std::vector<DateToken>& toks, bool twelve) {
     std::string out;
-    int weekday = static_cast<int>(((dayNumber(dt.date) % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    out.reserve(24);
+    auto weekday = [&] { return static_cast<int>(((dayNumber(dt.date) % 7) + 11) % 7); };  // 1970-01-01 was a Thursday
     for (const auto& t : toks) {
         switch (t.kind) {
             case 0: out += t.text; break;
             case 'y':
-                out += t.count <= 2 ? pad(dt.date.year % 100, 2) : pad(dt.date.year, 4);
+                if (t.count <= 2) put(out, dt.date.year % 100, 2);
+                else put(out, dt.date.year, 4);
                 break;
             case 'M':
                 if (t.count >= 4) out += kMonthLong[(dt.date.month + 11) % 12];
                 else if (t.count == 3) out += kMonthShort[(dt.date.month + 11) % 12];
-                else out += pad(dt.date.month, t.count);
+                else put(out, dt.date.month, t.count);
                 break;
             case 'd':
-                if (t.count >= 4) out += kDayLong[weekday];
-                else if (t.count == 3) out += kDayShort[weekday];
-                else out += pad(dt.date.day, t.count);
+                if (t.count >= 4) out += kDayLong[weekday()];
+                else if (t.count == 3) out += kDayShort[weekday()];
+                else put(out, dt.date.day, t.count);
                 break;
             case 'h': {
                 int h = dt.time.hour;
@@ -331,12 +336,17 @@ std::string formatDateTime(const DateTime& dt, const std::string& f) {
                     h %= 12;
                     if (h == 0) h = 12;
                 }
-                out += pad(h, std::min(t.count, 2));
+                put(out, h, std::min(t.count, 2));
                 break;
             }
-            case 'n': out += pad(dt.time.minute, t.count); break;
-            case 's': out += pad(dt.time.second, std::min(t.count, 2)); break;
-            case 'f': out += pad(dt.time.micro, 6).substr(0, static_cast<std::size_t>(std::min(t.count, 6))); break;
+            case 'n': put(out, dt.time.minute, std::min(t.count, 2)); break;
+            case 's': put(out, dt.time.second, std::min(t.count, 2)); break;
+            case 'f': {
+                std::string micro;
+                put(micro, dt.time.micro, 6);
+                out += micro.substr(0, static_cast<std::size_t>(std::min(t.count, 6)));
+                break;
+            }
             case 'a': out += dt.time.hour < 12 ? "AM" : "PM"; break;
             case 'p': out += dt.time.hour < 12 ? "A" : "P"; break;
         }
@@ -394,42 +404,87 @@ std::string generalText(const Value& v) { return v.str(); }
 
 }  // namespace
 
-std::string FormatValue(const Value& v, const std::string& format) {
+namespace {
+
+// A display format read once: what kind it is and its parsed parts.
+struct CompiledFormat {
+    enum Kind { General, Number, DateMask, TextMask, Plain } kind = General;
+    std::vector<NumberSection> sections;
+    bool hasNegative = false;
+    std::vector<DateToken> tokens;
+    bool twelve = false;
+    std::string text;
+};
+
+CompiledFormat compile(const std::string& format) {
+    CompiledFormat c;
     std::string f = trimBlanks(format);
     std::string lf = lowerAscii(f);
+    c.text = f;
+    if (f.empty() || lf == "[general]" || lf == "general") {
+        c.kind = CompiledFormat::General;
+    } else if (isNumberMask(f)) {
+        c.kind = CompiledFormat::Number;
+        auto parts = splitSections(f);
+        for (const auto& p : parts) c.sections.push_back(parseNumberSection(p));
+        c.hasNegative = parts.size() >= 2 && !parts[1].empty();
+    } else if (isDateMask(f)) {
+        c.kind = CompiledFormat::DateMask;
+        tokenizeDate(splitSections(f)[0], c.tokens);
+        resolveMinutes(c.tokens);
+        c.twelve = std::any_of(c.tokens.begin(), c.tokens.end(), [](const DateToken& t) { return t.kind == 'a' || t.kind == 'p'; });
+    } else if (isTextMask(f)) {
+        c.kind = CompiledFormat::TextMask;
+    } else {
+        c.kind = CompiledFormat::Plain;
+    }
+    return c;
+}
+
+// Grids show many cells in few formats: keep the compiled ones per thread.
+const CompiledFormat& compiled(const std::string& format) {
+    thread_local std::unordered_map<std::string, CompiledFormat> cache;
+    auto it = cache.find(format);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 512) cache.clear();
+    return cache.emplace(format, compile(format)).first->second;
+}
+
+}  // namespace
+
+std::string FormatValue(const Value& v, const std::string& format) {
+    const CompiledFormat& c = compiled(format);
     if (v.isNull()) {
-        if (!f.empty() && isNumberMask(f)) {
-            auto sections = splitSections(f);
-            if (sections.size() >= 4) return formatMagnitude(Decimal(), parseNumberSection(sections[3]));
-        }
+        if (c.kind == CompiledFormat::Number && c.sections.size() >= 4) return formatMagnitude(Decimal(), c.sections[3]);
         return {};
     }
-    if (f.empty() || lf == "[general]" || lf == "general") return generalText(v);
-    if (v.type() == VType::Boolean) return {};
-
-    if (isNumberMask(f)) {
-        auto n = numberOf(v);
-        if (!n) {
-            if (v.type() == VType::Double) return detail::doubleText(v.dbl());  // beyond the decimal range
-            return {};
+    switch (c.kind) {
+        case CompiledFormat::General:
+        case CompiledFormat::Plain:  // a format with no placeholder shows the plain text
+            return generalText(v);
+        case CompiledFormat::Number: {
+            if (v.type() == VType::Boolean) return {};
+            auto n = numberOf(v);
+            if (!n) {
+                if (v.type() == VType::Double) return detail::doubleText(v.dbl());  // beyond the decimal range
+                return {};
+            }
+            try {
+                return formatNumber(*n, c.sections, c.hasNegative);
+            } catch (const std::exception&) {
+                return {};
+            }
         }
-        try {
-            return formatNumber(*n, splitSections(f));
-        } catch (const std::exception&) {
-            return {};
+        case CompiledFormat::DateMask: {
+            auto dt = dateTimeOf(v);
+            if (!dt) return {};
+            return formatDateTime(*dt, c.tokens, c.twelve);
         }
+        case CompiledFormat::TextMask:
+            if (!v.isText()) return {};
+            return formatText(v.str(), c.text);
     }
-    if (isDateMask(f)) {
-        auto dt = dateTimeOf(v);
-        if (!dt) return {};
-        return formatDateTime(*dt, splitSections(f)[0]);
-    }
-    if (isTextMask(f)) {
-        if (!v.isText()) return {};
-        return formatText(v.str(), f);
-    }
-    // A format with no placeholder at all shows its text.
-    return generalText(v);
+    return {};
 }
 
 // ---------------------------------------------------------------------------
