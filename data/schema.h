@@ -26,7 +26,7 @@ enum class Backend { SQLite, PostgreSQL };
 Backend backendOf(const host::Transaction& tx);
 
 // One column. `type` is written in the system's own terms and mapped per
-// backend by columnType():
+// backend by columnType() (through db::ddlType):
 //   char(n)       fixed-length text; trailing blanks never count in a comparison
 //   varchar(n)    variable-length text
 //   text          text without a declared length
@@ -36,6 +36,7 @@ Backend backendOf(const host::Transaction& tx);
 //   integer, bigint
 //   identity      a whole number the database assigns on insert; the
 //                 column is the table's primary key
+// (db::ddlType knows a few more: money, smallint, float, date, time ...)
 struct ColumnDef {
     std::string name;
     std::string type;
