@@ -117,9 +117,9 @@ bool operatorHasRight(host::Transaction& tx, const std::string& operId, const st
 bool w_master::checkRights() {
     ib_rights_checked = true;
     ib_granted = false;
+    is_rights_error.clear();
     if (trim(gvar.operinfo.operid).empty() || !hasSqlca()) return false;
-    std::string error;
-    ib_granted = operatorHasRight(sqlca(), gvar.operinfo.operid, ClassName(), error);
+    ib_granted = operatorHasRight(sqlca(), gvar.operinfo.operid, ClassName(), is_rights_error);
     return ib_granted;
 }
 
@@ -131,8 +131,9 @@ void w_master::refuse() {
     if (!ib_refusal_told) {
         ib_refusal_told = true;
         std::string what = Title.empty() ? ClassName() : Title;
-        host::MessageBox(gvar.apptitle, "您没有使用[" + what + "]的权限，请与系统管理员联系！", host::Icon::StopSign,
-                         host::Buttons::OK, 1);
+        std::string text = "您没有使用[" + what + "]的权限，请与系统管理员联系！";
+        if (!is_rights_error.empty()) text = "不能读取[" + what + "]的使用权限！\r\n" + is_rights_error;
+        host::MessageBox(gvar.apptitle, text, host::Icon::StopSign, host::Buttons::OK, 1);
     }
     if (host::IsOpenWindow(this)) host::Close(this);
 }
@@ -1075,20 +1076,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         }
         is_sheetno = number;
     }
-    // Identity values the database hands out in a unit that may roll back.
-    std::vector<std::tuple<uo_dw*, long, std::string>> identities;
-    if (ok) {
-        for (uo_dw* dw : {&dw_1, &dw_2}) {
-            const host::GridDef* def = dw->definition();
-            if (!def) continue;
-            for (const auto& c : def->columns)
-                if (c.identity)
-                    for (long r = 1; r <= dw->RowCount(); ++r)
-                        if (dw->GetItemStatus(r, 0) == host::ItemStatus::NewModified &&
-                            dw->GetItem(r, c.name).isNull())
-                            identities.emplace_back(dw, r, c.name);
-        }
-    }
+    // Rows before the writes: the sheet's update checks may drop some.
+    const long headRowsBefore = dw_1.RowCount(), lineRowsBefore = dw_2.RowCount();
 
     long failCode = 0;
     std::string failText;
@@ -1127,38 +1116,47 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
 
     tx.rollback();
     // Back to the rows and statuses before the save: the number given back.
-    for (auto it = identities.rbegin(); it != identities.rend(); ++it) {
-        auto& [dw, r, col] = *it;
-        if (r <= dw->RowCount() && !dw->GetItem(r, col).isNull()) {
-            dw->SetItem(r, col, host::Value::null(dw->GetItem(r, col).type()));
-            dw->SetItemStatus(r, col, host::Buffer::Primary, host::ItemStatus::NotModified);
-        }
-    }
-    if (isNew) {
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            uo_dw* dw = it->dw;
-            // A row the sheet's update checks removed is not restored; find
-            // the rows by the number they carry.
-            long r = it->row;
-            if (r > dw->RowCount() || trim(dw->GetItemString(r, "sheet_no").str()) != number) {
-                r = 0;
-                for (long k = 1; k <= dw->RowCount(); ++k)
-                    if (trim(dw->GetItemString(k, "sheet_no").str()) == number) r = k;
-                if (r == 0) continue;
-            }
-            dw->SetItem(r, "sheet_no", it->old);
-            dw->SetItemStatus(r, "sheet_no", host::Buffer::Primary, it->colStatus);
-            host::ItemStatus now = dw->GetItemStatus(r, 0);
-            if (now != it->rowStatus) {
-                if (it->rowStatus == host::ItemStatus::New)
-                    dw->SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
-                else
-                    dw->SetItemStatus(r, 0, host::Buffer::Primary, it->rowStatus);
+    // A new row keeps no identity value of the unit that rolled back (a row
+    // still to be inserted never has one of its own).
+    for (uo_dw* dw : {&dw_1, &dw_2}) {
+        const host::GridDef* def = dw->definition();
+        if (!def) continue;
+        for (const auto& c : def->columns) {
+            if (!c.identity) continue;
+            for (long r = 1; r <= dw->RowCount(); ++r) {
+                if (dw->GetItemStatus(r, 0) != host::ItemStatus::NewModified) continue;
+                host::Value v = dw->GetItem(r, c.name);
+                if (v.isNull()) continue;
+                dw->SetItem(r, c.name, host::Value::null(v.type()));
+                dw->SetItemStatus(r, c.name, host::Buffer::Primary, host::ItemStatus::NotModified);
             }
         }
-        is_sheetno = oldSheetNo;
-        is_optype = oldOptype;
     }
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+        uo_dw* dw = it->dw;
+        long r = it->row;
+        bool sameRows = dw->RowCount() == (dw == &dw_1 ? headRowsBefore : lineRowsBefore);
+        if (!sameRows || r > dw->RowCount() || trim(dw->GetItemString(r, "sheet_no").str()) != number) {
+            // Rows moved (the sheet dropped some): a new sheet's rows are the
+            // ones that carry its number, which no other row can have.
+            if (!isNew) continue;
+            r = 0;
+            for (long k = 1; k <= dw->RowCount(); ++k)
+                if (trim(dw->GetItemString(k, "sheet_no").str()) == number) r = k;
+            if (r == 0) continue;
+        }
+        dw->SetItem(r, "sheet_no", it->old);
+        dw->SetItemStatus(r, "sheet_no", host::Buffer::Primary, it->colStatus);
+        host::ItemStatus now = dw->GetItemStatus(r, 0);
+        if (now != it->rowStatus) {
+            if (it->rowStatus == host::ItemStatus::New)
+                dw->SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
+            else
+                dw->SetItemStatus(r, 0, host::Buffer::Primary, it->rowStatus);
+        }
+    }
+    is_sheetno = oldSheetNo;
+    is_optype = oldOptype;
     ib_in_save = false;
     if (!error.empty())
         box("单据保存失败！\r\n" + error, host::Icon::StopSign);

@@ -55,6 +55,7 @@ protected:
     bool ib_granted = false;
     bool ib_refused = false;
     bool ib_refusal_told = false;
+    std::string is_rights_error;  // the database's text when the check could not read the rights
 };
 
 // Whether the operator may open the window class (a row of the rights

@@ -345,6 +345,22 @@ TEST_P(SheetTest, FailedSaveLeavesNothingAndTheWindowAsItWas) {
     EXPECT_EQ(count("select count(*) from t_fw_head"), 1);
     EXPECT_EQ(count("select count(*) from t_fw_line where sheet_no = 'TS2612210001'"), 2);
     EXPECT_EQ(count("select count(*) from t_fw_line where item_no = 'A002' and qty = 50"), 1);
+
+    // The same on a stored sheet: a new line that the table refuses.
+    long r = w->dw_2.InsertRow(0);
+    w->dw_2.SetItem(r, "item_no", host::Value("A003"));
+    w->dw_2.SetItem(r, "qty", host::Value(host::Decimal(2000)));
+    w->uo_1.uf_cb_enabled(2, true);
+    op.answer("OK");
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
+    EXPECT_EQ(w->is_sheetno, "TS2612210001");
+    EXPECT_TRUE(w->dw_2.GetItemString(r, "sheet_no").isNull());
+    EXPECT_EQ(w->dw_2.GetItemStatus(r, 0), host::ItemStatus::NewModified);
+    EXPECT_EQ(count("select count(*) from t_fw_line"), 2);
+    w->dw_2.SetItem(r, "qty", host::Value(host::Decimal(20)));
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), 1);
+    EXPECT_EQ(count("select count(*) from t_fw_line where sheet_no = 'TS2612210001'"), 3);
+    EXPECT_EQ(count("select count(*) from t_fw_head"), 1);
 }
 
 TEST_P(SheetTest, CancelledUpdateStartIsAFailureAndNamesTheMissingValue) {
