@@ -401,6 +401,10 @@ TEST_P(SheetTest, ImportFeedsEveryLineToTheSheet) {
     EXPECT_NE(text.find("第5行：A003 没有数量"), std::string::npos) << text;
     EXPECT_EQ(op.lastBox()->icon, host::Icon::Exclamation);
     EXPECT_EQ(w->il_import_row, 0);
+    // The progress display ran through the operator interface.
+    ASSERT_FALSE(op.progress().empty());
+    EXPECT_EQ(op.progress().front().what, "begin");
+    EXPECT_EQ(op.progress().back().what, "end");
 }
 
 TEST_P(SheetTest, LookUpsAnswerFoundNotFoundAndNotMine) {
