@@ -62,14 +62,17 @@ inline void createOrderTables(db::SqlTransaction& tx, const std::string& be) {
                        ", item_size " + T("varchar(20)") + ", product_area " + T("varchar(18)") + ", unit_no " +
                        T("char(4)") + ", other1 " + T("varchar(20)") + ", other2 " + T("varchar(20)") +
                        ", other3 " + T("varchar(20)") + ", num1 " + T("decimal(16,4)") + ", num2 " +
-                       T("decimal(16,4)") + ")";
+                       T("decimal(16,4)") + ", item_brand " + T("varchar(10)") + ", item_clsno " + T("varchar(10)") + ")";
     std::string sup = "create table bi_t_supcust_info (supcust_no " + T("char(8)") + " not null primary key, sup_name " +
                       T("varchar(30)") + ", sup_addr " + T("varchar(40)") + ", supcust_flag " + T("char(1)") + ")";
     std::string branch = "create table bi_t_branch_info (branch_no " + T("char(6)") +
                          " not null primary key, branch_name " + T("varchar(30)") + ")";
     std::string oper = "create table sa_t_operator_i (oper_id " + T("char(4)") + " not null primary key, oper_name " +
                        T("varchar(20)") + ")";
-    for (auto* s : {&main, &child, &item, &sup, &branch, &oper}) exec(tx, *s);
+    std::string coin = "create table bi_t_currency_info (coin_no " + T("char(3)") + " not null primary key, coin_name " +
+                       T("varchar(10)") + ")";
+    for (auto* s : {&main, &child, &item, &sup, &branch, &oper, &coin}) exec(tx, *s);
+    exec(tx, "insert into bi_t_currency_info values ('RMB', '人民币')");
     exec(tx, "insert into bi_t_item_info (item_no, item_subno, item_name, unit_no, other3, num1, num2) values "
              "('I001', 'S1', '可乐', '瓶', '箱', 12, 1), ('I002', 'S2', '雪碧', '瓶', '箱', 24, 1), "
              "('I003', 'S3', '芬达', '瓶', '箱', null, 1)");
