@@ -420,6 +420,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* combo = new QComboBox(parent);
         combo->setObjectName("dropdown");
         combo->setEditable(def->edit.allowEdit);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (combo->isEditable()) combo->setCompleter(nullptr);
         for (const DropDownEntry& e : dropDownEntries(*dw, c.name)) combo->addItem(e.display, e.data);
         // A choice is entered at once, as the host's drop-down does.
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo](int) {

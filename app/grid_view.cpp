@@ -362,6 +362,9 @@ void GridForm::rebuild() {
         } else if (c.style == "ddlb" || c.style == "dddw" || c.style == "radiobuttons") {
             auto* combo = new QComboBox(body_);
             combo->setEditable(cd && cd->edit.allowEdit);
+        // The typed text is the grid's edit text: no completion, no new items.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (combo->isEditable()) combo->setCompleter(nullptr);
             combo->setMinimumWidth(140);
             for (const DropDownEntry& e : dropDownEntries(*dw_, c.name)) combo->addItem(e.display, e.data);
             std::string name = c.name;

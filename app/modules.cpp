@@ -5,7 +5,7 @@
 #include "framework/register.h"
 #include "grids/grids.h"
 #ifdef BACKOFFICE_HAVE_ORDERS
-#include "orders/orders.h"
+#include "orders/co_w_sheet_orderinfo.h"
 #endif
 
 namespace app {

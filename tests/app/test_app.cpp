@@ -36,6 +36,7 @@
 #include "framework/global.h"
 #include "framework/login.h"
 #include "framework/windows.h"
+#include "host/ui.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/window.h"
@@ -75,6 +76,33 @@ private:
         }
     }
     int button_;
+    QTimer timer_;
+};
+
+// Answers every message box while it lives: questions with No (or the
+// last button), others with OK; keeps what was shown.
+class BoxLog : public QObject {
+public:
+    BoxLog() {
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start(20);
+    }
+    QStringList texts;
+
+private:
+    void poll() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+            box->setProperty("answered", true);
+            texts << box->text();
+            QList<QAbstractButton*> buttons = box->buttons();
+            QAbstractButton* pick = buttons.isEmpty() ? nullptr : buttons.first();
+            for (QAbstractButton* b : buttons)
+                if (b->text().startsWith(QStringLiteral("否"))) pick = b;
+            if (pick) QTest::mouseClick(pick, Qt::LeftButton);
+        }
+    }
     QTimer timer_;
 };
 
@@ -695,6 +723,106 @@ private slots:
         QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 0);
         frame.close();
         QVERIFY(!host::IsOpenWindow(hostFrame));
+    }
+
+    void purchaseOrderIsEnteredAndSavedThroughTheWidgets() {
+        if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        QVERIFY(hostFrame);
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        // The menu opens the purchase order with its parameter.
+        QAction* open = nullptr;
+        for (QAction* a : frame.findChildren<QAction*>())
+            if (a->text() == QStringLiteral("采购订单")) open = a;
+        QVERIFY(open);
+        BoxLog boxes;
+        open->trigger();
+        host::Window* w = host::FindOpenWindow("co_w_sheet_orderinfo");
+        QVERIFY(w);
+        QCOMPARE(qs(w->Title), QStringLiteral("采购订单"));
+        app::WindowView* view = op_.viewOf(w);
+        QVERIFY(view);
+        auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(w);
+        QVERIFY(sheet);
+
+        // The supplier, typed into the head's drop-down.
+        app::GridView* head = view->gridView("dw_1");
+        QVERIFY(head && head->form());
+        auto* supplier = qobject_cast<QComboBox*>(head->form()->field("sup_no"));
+        QVERIFY(supplier && supplier->isEditable());
+        supplier->setFocus();
+        supplier->lineEdit()->selectAll();
+        QTest::keyClicks(supplier->lineEdit(), "S001");
+        QTest::keyClick(supplier->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(QString::fromStdString(sheet->dw_1.GetItemString(1, "sup_no").str()).trimmed(), QStringLiteral("S001"));
+
+        // A line: item code and quantity typed into the table.
+        std::string item;
+        {
+            host::Value v;
+            QCOMPARE(tx_->selectInto("select min(item_no) from bi_t_item_info where display_flag = '1' and price > 0", {},
+                                     {&v}),
+                     0);
+            item = v.str();
+            tx_->rollback();
+        }
+        app::GridTable* lines = view->gridView("dw_2")->table();
+        QVERIFY(lines);
+        auto type = [&](int row, const std::string& column, const QString& text) {
+            auto* line = qobject_cast<QLineEdit*>(lines->editCell(row, column));
+            QVERIFY2(line, column.c_str());
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        type(0, "item_no", qs(item));
+        QCOMPARE(QString::fromStdString(sheet->dw_2.GetItemString(1, "item_no").str()).trimmed(), qs(item));
+        QVERIFY(!sheet->dw_2.GetItemString(1, "item_name").str().empty());
+        type(0, "order_qnty", "6");
+        QCOMPARE(sheet->dw_2.GetItemDecimal(1, "order_qnty").dec().toString(), std::string("6"));
+        if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
+            op_.containerOf(w)->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_po.png"));
+
+        // Save from the toolbar; the order is in the database.
+        auto* bar = qobject_cast<QToolBar*>(view->widgetFor("uo_1"));
+        QVERIFY(bar);
+        QAction* save = bar->findChild<QAction*>("cb_save");
+        QVERIFY(save && save->isEnabled());
+        save->trigger();
+        QApplication::processEvents();
+        std::string no = sheet->dw_1.GetItemString(1, "sheet_no").str();
+        QVERIFY2(no.rfind("PO", 0) == 0, qPrintable("sheet " + qs(no) + " boxes: " + boxes.texts.join(" | ")));
+        host::Value sup, lineCount, qty;
+        QCOMPARE(tx_->selectInto("select sup_no from co_t_order_main where sheet_no = ? and trans_no = 'P'",
+                                 {host::Value(no)}, {&sup}),
+                 0);
+        QCOMPARE(tx_->selectInto("select count(*), sum(order_qnty) from co_t_order_child where sheet_no = ?",
+                                 {host::Value(no)}, {&lineCount, &qty}),
+                 0);
+        tx_->rollback();
+        QCOMPARE(QString::fromStdString(sup.str()).trimmed(), QStringLiteral("S001"));
+        QCOMPARE(lineCount.lng(), 1LL);
+        QCOMPARE(qty.dec().toString(), std::string("6"));
+        QVERIFY(!save->isEnabled());
+
+        // Approve: the order reads approved, the head shows the stamp.
+        QAction* approve = bar->findChild<QAction*>("cb_confirm");
+        QVERIFY(approve && approve->isEnabled());
+        approve->trigger();
+        QApplication::processEvents();
+        host::Value flag;
+        QCOMPARE(tx_->selectInto("select approve_flag from co_t_order_main where sheet_no = ?", {host::Value(no)}, {&flag}), 0);
+        tx_->rollback();
+        QCOMPARE(flag.str(), std::string("1"));
+        QCOMPARE(head->stamp()->text(), QStringLiteral("已审核"));
+        QVERIFY(head->stamp()->isVisible());
+        QVERIFY(!approve->isEnabled());
+        host::Close(w);
+        frame.close();
     }
 
     void reportIsPreviewedAndWrittenToPdf() {

@@ -7,6 +7,7 @@
 //
 //   render_window co_w_sheet_orderinfo /PO           -> co_w_sheet_orderinfo.png
 //   render_window --report co_dw_order               -> the report window with that report
+//   render_window --report co_dw_order --preview     -> its print preview
 //
 // Message boxes the window raises are answered with their default button
 // and printed on stderr. --frame draws the whole main frame.
@@ -21,6 +22,7 @@
 
 #include "app/main_frame.h"
 #include "app/menu.h"
+#include "app/print.h"
 #include "app/qt_operator.h"
 #include "app/report_window.h"
 #include "app/session.h"
@@ -45,7 +47,7 @@ public:
 void usage() {
     std::fprintf(stderr,
                  "usage: render_window [--db PATH] [--user CODE --password PW] [--out FILE.png] [--frame]\n"
-                 "                     (CLASS [PARM] | --report NAME)\n");
+                 "                     (CLASS [PARM] | --report NAME [--preview])\n");
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ void usage() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string db, user = "1001", password = "1001", out, cls, parm, report;
-    bool wholeFrame = false;
+    bool wholeFrame = false, preview = false;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = value();
         else if (a == "--frame") wholeFrame = true;
         else if (a == "--report") report = value();
+        else if (a == "--preview") preview = true;
         else if (a == "-h" || a == "--help") {
             usage();
             return 0;
@@ -157,6 +160,16 @@ int main(int argc, char** argv) {
                 return;
             }
             rw->retrieve();
+            if (preview) {
+                app::previewHook = [&](QWidget* dlg) {
+                    QTimer::singleShot(600, dlg, [&, dlg] {
+                        save(dlg);
+                        static_cast<QDialog*>(dlg)->reject();
+                    });
+                };
+                rw->preview();
+                app::previewHook = nullptr;
+            }
         } else {
             modalPoll.start(50);
             if (frame.openSheet(QString::fromStdString(cls), QString::fromStdString(parm)) != 1) {
