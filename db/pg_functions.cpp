@@ -30,21 +30,26 @@ AS $f$ SELECT CASE lower(u)
 
     // Month steps clamp to the month's last day (PostgreSQL's interval
     // arithmetic does so: 2024-03-31 minus 1 month is 2024-02-29).
-    R"SQL(CREATE OR REPLACE FUNCTION @S.dateadd(u text, n bigint, x timestamp) RETURNS timestamp
+    // One signature, numeric: whole numbers of any width and decimals reach
+    // it; T-SQL truncates the step toward zero.
+    R"SQL(DROP FUNCTION IF EXISTS @S.dateadd(text, bigint, timestamp))SQL",
+    R"SQL(CREATE OR REPLACE FUNCTION @S.dateadd(u text, n numeric, x timestamp) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE AS $f$
 DECLARE k text := @S.bo_date_unit(u);
+DECLARE i integer;
 BEGIN
   IF k IS NULL THEN RAISE EXCEPTION 'dateadd: unknown date part ''%''', u USING ERRCODE = '22023'; END IF;
   IF n IS NULL OR x IS NULL THEN RETURN NULL; END IF;
+  i := trunc(n)::integer;
   RETURN CASE k
-    WHEN 'year' THEN x + make_interval(years => n::int)
-    WHEN 'quarter' THEN x + make_interval(months => (n * 3)::int)
-    WHEN 'month' THEN x + make_interval(months => n::int)
-    WHEN 'week' THEN x + make_interval(weeks => n::int)
-    WHEN 'day' THEN x + make_interval(days => n::int)
-    WHEN 'hour' THEN x + make_interval(hours => n::int)
-    WHEN 'minute' THEN x + make_interval(mins => n::int)
-    ELSE x + make_interval(secs => n) END;
+    WHEN 'year' THEN x + make_interval(years => i)
+    WHEN 'quarter' THEN x + make_interval(months => i * 3)
+    WHEN 'month' THEN x + make_interval(months => i)
+    WHEN 'week' THEN x + make_interval(weeks => i)
+    WHEN 'day' THEN x + make_interval(days => i)
+    WHEN 'hour' THEN x + make_interval(hours => i)
+    WHEN 'minute' THEN x + make_interval(mins => i)
+    ELSE x + make_interval(secs => i) END;
 END $f$)SQL",
 
     // The number of unit boundaries crossed from a to b.
@@ -70,6 +75,8 @@ END $f$)SQL",
     // T-SQL len ignores trailing blanks.
     R"SQL(CREATE OR REPLACE FUNCTION @S.len(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
 AS $f$ SELECT length(rtrim(s, ' ')) $f$)SQL",
+    R"SQL(CREATE OR REPLACE FUNCTION @S.len(x numeric) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+AS $f$ SELECT length(x::text) $f$)SQL",
 
     R"SQL(CREATE OR REPLACE FUNCTION @S.bo_datetime(x timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE
 AS $f$ SELECT x $f$)SQL",

@@ -211,6 +211,10 @@ TEST_P(DbTest, TsqlFunctions) {
         {"dateadd(yy, 1, ?)", {at(2024, 2, 29)}, at(2025, 2, 28)},
         {"dateadd ( dd , - 5 , ? )", {at(2024, 3, 3, 10, 30)}, at(2024, 2, 27, 10, 30)},
         {"dateadd(day, ?, ?)", {40L, at(2024, 12, 31)}, at(2025, 2, 9)},
+        {"dateadd(day, ?, ?)", {dec("-1.9"), at(2024, 3, 1)}, at(2024, 2, 29)},  // the step is truncated
+        {"dateadd(day, ?, ?)", {9000LL, at(2024, 1, 1)}, at(2048, 8, 22)},
+        {"len(qty)", {}, Value::null(VType::Long)},
+        {"len(?)", {12345L}, 5L},
         {"datediff(day, ?, ?)", {at(2024, 2, 28, 23, 59), at(2024, 3, 1, 0, 1)}, 2L},
         {"datediff(month, ?, ?)", {at(2024, 1, 31), at(2024, 2, 1)}, 1L},
         {"datediff(year, ?, ?)", {at(2024, 12, 31), at(2023, 1, 1)}, -1L},
