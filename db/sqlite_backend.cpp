@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <regex>
 #include <unordered_map>
 
 #include "db/backend.h"
@@ -41,9 +40,20 @@ Error sqliteError(sqlite3* db, int rc) {
     return e;
 }
 
-const std::regex& dateTimePattern() {
-    static const std::regex re(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}(\.\d{1,6})?$)");
-    return re;
+// "yyyy-mm-dd hh:mm:ss" with an optional ".f" to ".ffffff": the stored
+// date-time form.
+bool looksLikeDateTime(const std::string& s) {
+    if (s.size() != 19 && (s.size() < 21 || s.size() > 26)) return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    for (std::size_t i = 0; i < 19; ++i) {
+        bool digit = s[i] >= '0' && s[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : s[i] != pattern[i]) return false;
+    }
+    if (s.size() == 19) return true;
+    if (s[19] != '.') return false;
+    for (std::size_t i = 20; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
 }
 
 std::string columnText(sqlite3_stmt* st, int i) {
@@ -109,7 +119,7 @@ Column columnOf(sqlite3_stmt* st, int i, bool haveRow) {
                 break;
             case SQLITE_TEXT:
                 if (sqlite3_value_subtype(sqlite3_column_value(st, i)) != kPlainTextSubtype &&
-                    std::regex_match(columnText(st, i), dateTimePattern())) {
+                    looksLikeDateTime(columnText(st, i))) {
                     c.info.type = host::VType::DateTime;
                     c.info.dbType = "datetime";
                 }
@@ -130,9 +140,8 @@ host::Value valueOf(sqlite3_stmt* st, int i, const Column& c) {
             case SQLITE_TEXT: {
                 std::string s = columnText(st, i);
                 if (c.info.type == VType::DateTime &&
-                    sqlite3_value_subtype(sqlite3_column_value(st, i)) != kPlainTextSubtype &&
-                    std::regex_match(s, dateTimePattern()))
-                    return host::Value(*dt::parse(s));
+                    sqlite3_value_subtype(sqlite3_column_value(st, i)) != kPlainTextSubtype && looksLikeDateTime(s))
+                    if (auto d = dt::parse(s)) return host::Value(*d);
                 return host::Value(rtrimBlanks(std::move(s)));
             }
             default: return host::Value(columnText(st, i));
