@@ -141,3 +141,77 @@ TEST_P(OrderReports, ItemSummariesGiveLinesAndItems) {
 BACKOFFICE_INSTANTIATE_BACKENDS(OrderReports);
 
 }  // namespace
+
+namespace {
+
+class Crosstab : public testsupport::BackendTest {};
+
+TEST_P(Crosstab, OneRowPerItemAndValueColumnsPerMonth) {
+    gridtest::MessageScope scope;
+    gridtest::exec(tx(), "create table t_sale (item_no " + type("char(13)") + ", item_name " + type("varchar(40)") +
+                             ", operdate " + type("char(7)") + ", qty " + type("decimal(12,4)") + ", amt " +
+                             type("decimal(12,4)") + ")");
+    gridtest::exec(tx(), "insert into t_sale values ('I1', '可乐', '2024/01', 2, 10), ('I1', '可乐', '2024/01', 3, 20), "
+                         "('I1', '可乐', '2024/02', 4, 8), ('I2', '雪碧', '2024/02', 1, 5)");
+    tx().commit();
+    host::DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create(R"(grid t_bymonth
+  style: crosstab
+  select: SELECT item_no, item_name, operdate, qty, amt FROM t_sale
+  crosstab.columns: mid(operdate, 1, 4), mid(operdate, 6, 2)
+  crosstab.rows: item_no, item_name
+  crosstab.value: sum(qty for crosstab) | 数量
+  crosstab.value: sum(amt for crosstab) / sum(qty for crosstab) | 平均价
+  crosstab.value: sum(amt for crosstab) | 金额
+column item_no
+  type: char(13)
+column item_name
+  type: char(40)
+column operdate
+  type: char(7)
+column qty
+  type: decimal(4)
+column amt
+  type: decimal(4)
+compute grand_sum_qty
+  expression: crosstabsum(1)
+compute grand_sum_amt
+  expression: crosstabsum(3)
+compute c_subqty
+  band: summary
+  expression: sum(qty for all)
+compute c_totalamt
+  band: summary
+  expression: sum(grand_sum_amt for all)
+)",
+                        err),
+              1)
+        << err;
+    ds.SetTransObject(tx());
+    ASSERT_EQ(ds.Retrieve(), 2) << tx().SQLErrText;
+    // item, name, then per month: quantity, average price, amount
+    EXPECT_EQ(ds.columnCount(), 2 + 2 * 3);
+    EXPECT_EQ(ds.columnName(3), "qty");
+    EXPECT_EQ(ds.columnName(6), "qty_1");
+    EXPECT_EQ(ds.Describe("crosstab_key_1.text"), "2024 01");
+    EXPECT_EQ(ds.Describe("crosstab_key_2.text"), "2024 02");
+    EXPECT_EQ(ds.Describe("qty_1_t.text"), "数量");
+    EXPECT_EQ(ds.GetItemString(1, "item_no").str(), "I1");
+    EXPECT_EQ(ds.GetItemDecimal(1, "qty").dec().toString(), "5");
+    EXPECT_EQ(ds.GetItemDecimal(1, 4).dec().toString(), "6");    // 30 / 5
+    EXPECT_EQ(ds.GetItemDecimal(1, "qty_1").dec().toString(), "4");
+    EXPECT_TRUE(ds.GetItemDecimal(2, "qty").isNull());           // 雪碧 sold nothing in January
+    EXPECT_EQ(ds.GetItemDecimal(1, "grand_sum_qty").dec().toString(), "9");
+    EXPECT_EQ(ds.GetItemDecimal(1, "grand_sum_amt").dec().toString(), "38");
+    EXPECT_EQ(ds.GetItemDecimal(2, "grand_sum_amt").dec().toString(), "5");
+    EXPECT_EQ(ds.GetItemDecimal(1, "c_totalamt").dec().toString(), "43");
+    EXPECT_EQ(ds.GetItemDecimal(1, "c_subqty").dec().toString(), "5");  // the first month's column
+    // a second retrieve starts again from the source rows
+    ASSERT_EQ(ds.Retrieve(), 2);
+    EXPECT_EQ(ds.columnCount(), 8);
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(Crosstab);
+
+}  // namespace
