@@ -46,7 +46,8 @@ start() {
     local bin dir port=5432 db=backoffice_test
     bin="$(pg_bin)"
     pick_user
-    dir="$(mktemp -d "${TMPDIR:-/tmp}/backoffice-pg.XXXXXX")"
+    # /tmp: reachable by the server user, and short enough for a socket path.
+    dir="$(mktemp -d /tmp/backoffice-pg.XXXXXX)"
     chmod 755 "$dir"
     mkdir "$dir/data"
     if [ "$(id -u)" -eq 0 ]; then chown "$PG_USER" "$dir" "$dir/data"; fi
