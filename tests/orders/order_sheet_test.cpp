@@ -1,0 +1,284 @@
+// The order sheet co_w_sheet_orderinfo through the host's operator calls.
+#include <gtest/gtest.h>
+
+#include "data/demo.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/login.h"
+#include "framework/register.h"
+#include "host/functions.h"
+#include "host/ui.h"
+#include "host/window.h"
+#include "orders/co_w_sheet_orderinfo.h"
+#include "tests/support/backends.h"
+
+namespace {
+
+using host::Decimal;
+using host::Value;
+using orders::co_w_sheet_orderinfo;
+
+class OrderSheetTest : public testsupport::BackendTest {
+protected:
+    void SetUp() override {
+        testsupport::BackendTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string error;
+        ASSERT_GE(data::loadDemoData(tx(), error), 0) << error;
+        framework::setSqlca(&tx());
+        framework::gvar.reset();
+        framework::loadSettings(&tx(), "");
+        framework::registerWindows();
+        orders::registerWindows();
+        scope_ = std::make_unique<host::ScopedOperator>(op);
+        // Plain messages and warnings are taken with their one button;
+        // questions need an answer queued by the test.
+        op.setHandler([](const host::ShownBox& b) { return host::buttonCount(b.buttons) == 1 ? 1 : 0; });
+        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TS01', 'S', '测试供应商')");
+        exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')");
+        item("T01", "TS01", "6", "3", "1");
+        item("T02", "TS01", "1", "2", "1");
+        item("T03", "TS01", "5", "3", "0");
+        item("T04", "OTHER", "1", "4", "1");
+        exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty) values ('T01', '000', 17)");
+        ASSERT_EQ(tx().commit(), 0);
+    }
+    void TearDown() override {
+        host::resetWindows();
+        scope_.reset();
+        framework::setSqlca(nullptr);
+        framework::gvar.reset();
+        EXPECT_TRUE(op.failures().empty()) << (op.failures().empty() ? "" : op.failures().front());
+        testsupport::BackendTest::TearDown();
+    }
+
+    void exec(const std::string& sql) { ASSERT_EQ(tx().execute(sql, {}), 0) << sql << ": " << tx().SQLErrText; }
+    void item(const std::string& no, const std::string& sup, const std::string& num1, const std::string& price,
+              const std::string& flag) {
+        exec("insert into bi_t_item_info (item_no, item_subno, item_name, unit_no, num1, price, base_price, "
+             "sale_price, display_flag, sup_no) values ('" + no + "', 'S" + no + "', '商品" + no + "', '个', " +
+             num1 + ", " + price + ", " + price + ", 1234.5, '" + flag + "', '" + sup + "')");
+    }
+
+    co_w_sheet_orderinfo& open(const std::string& parm) {
+        host::Window* w = nullptr;
+        EXPECT_EQ(host::OpenWithParm("co_w_sheet_orderinfo", host::Parm(parm), &w), 1);
+        auto* sheet = dynamic_cast<co_w_sheet_orderinfo*>(w);
+        if (!sheet) throw std::runtime_error("the order sheet did not open");
+        return *sheet;
+    }
+    // The head's partner set without the head's own checks.
+    void setPartner(co_w_sheet_orderinfo& w, const std::string& column, const std::string& code) {
+        w.dw_1.SetItem(1, column, Value(code));
+    }
+    // The operator types into a line cell and presses Enter.
+    int typeInto(co_w_sheet_orderinfo& w, long row, const std::string& column, const std::string& text) {
+        if (w.dw_2.OperatorSetCell(row, column) < 0) return -2;
+        if (w.dw_2.OperatorType(text) < 0) return -3;
+        return w.dw_2.OperatorEnter();
+    }
+    void byCode(co_w_sheet_orderinfo& w, long row, const std::string& column, const std::string& data) {
+        w.dw_2.TriggerEvent("ue_itemchanged", {Value(row), Value(column), Value(data)});
+    }
+    static std::string text(const Value& v) { return v.isNull() ? "NULL" : v.str(); }
+
+    host::ScriptedOperator op;
+
+private:
+    std::unique_ptr<host::ScopedOperator> scope_;
+};
+
+// --- unit arithmetic on the big-unit columns (shown as the sheet layout does) ---
+
+struct UnitCase {
+    const char* what;
+    const char* num1;       // "" null
+    const char* qty;        // line before the edit ("" null)
+    const char* price;
+    const char* column;
+    const char* typed;
+    const char* qtyAfter, *priceAfter, *amountAfter, *other2After, *other3After;  // "NULL" null, "-" not checked
+};
+
+const UnitCase kUnitCases[] = {
+    {"big-unit quantity", "6", "0", "2.5", "other2", "3", "18", "2.5", "45", "-", "45.0000"},
+    {"amount on a quantity", "6", "12", "1", "other3", "30", "12", "2.5", "30", "2.0000", "-"},
+    {"amount on a price", "6", "0", "2.5", "other3", "30", "12", "2.5", "30", "2.0000", "-"},
+    {"amount on neither", "6", "0", "0", "other3", "30", "0", "0", "30", "0.0000", "-"},
+    {"factor null", "", "0", "2", "order_qnty", "12", "12", "2", "24", "12.0000", "24.0000"},
+    {"factor 0", "0", "0", "2", "order_qnty", "12", "12", "2", "24", "12.0000", "24.0000"},
+    {"factor -2", "-2", "0", "2", "order_qnty", "12", "12", "2", "24", "12.0000", "24.0000"},
+    {"factor 12", "12", "0", "2", "order_qnty", "18", "18", "2", "36", "1.5000", "36.0000"},
+    {"big-unit quantity not a number", "6", "5", "2", "other2", "abc", "0", "2", "0", "-", "0.0000"},
+    {"quantity on a null price", "6", "0", "", "order_qnty", "12", "12", "NULL", "NULL", "2.0000", "NULL"},
+    {"price on a null quantity", "6", "", "0", "base_price", "4", "NULL", "4", "NULL", "-", "NULL"},
+};
+
+TEST_P(OrderSheetTest, UnitArithmeticKeepsSmallAndBigUnitsInStep) {
+    auto& w = open("/PO");
+    w.dw_2.Modify("other2.visible='1' other3.visible='1'");
+    long row = 0;
+    for (const UnitCase& c : kUnitCases) {
+        SCOPED_TRACE(c.what);
+        row = w.dw_2.InsertRow(0);
+        auto dec = [](const char* s) { return *s ? Value(*Decimal::parse(s)) : Value::null(host::VType::Decimal); };
+        w.dw_2.SetItem(row, "num1", dec(c.num1));
+        w.dw_2.SetItem(row, "order_qnty", dec(c.qty));
+        w.dw_2.SetItem(row, "base_price", dec(c.price));
+        ASSERT_EQ(typeInto(w, row, c.column, c.typed), 1);
+        auto check = [&](const char* col, const char* expected) {
+            if (std::string(expected) == "-") return;
+            Value v = w.dw_2.GetItem(row, col);
+            if (std::string(expected) == "NULL") {
+                EXPECT_TRUE(v.isNull()) << col << " = " << v.str();
+            } else if (v.isText()) {
+                EXPECT_EQ(v.str(), expected) << col;
+            } else {
+                EXPECT_EQ(text(v.as(host::VType::Decimal)), Decimal::parse(expected)->toString()) << col;
+            }
+        };
+        check("order_qnty", c.qtyAfter);
+        check("base_price", c.priceAfter);
+        check("sub_amount", c.amountAfter);
+        check("other2", c.other2After);
+        check("other3", c.other3After);
+    }
+    EXPECT_TRUE(op.takeBoxes().empty());
+}
+
+// The operator's texts follow the quantity mask; the entry by code writes #0.0000.
+TEST_P(OrderSheetTest, BigUnitTextsUseTheMaskForTheOperatorAndAFixedFormatByCode) {
+    framework::gvar.numbermask = "#,##0.00";
+    auto& w = open("/PO");
+    w.dw_2.SetItem(1, "base_price", Value(Decimal(1)));
+    ASSERT_EQ(typeInto(w, 1, "order_qnty", "1234.5"), 1);
+    EXPECT_EQ(w.dw_2.GetItemString(1, "other3").str(), "1,234.50");
+    EXPECT_EQ(w.dw_2.GetItemString(1, "other2").str(), "1,234.50");
+
+    w.dw_2.SetItem(2, "num1", Value(Decimal(5)));
+    w.dw_2.SetItem(2, "base_price", Value(Decimal(3)));
+    byCode(w, 2, "order_qnty", "12");
+    EXPECT_EQ(w.dw_2.GetItemString(2, "other2").str(), "2.4000");
+    EXPECT_EQ(w.dw_2.GetItemString(2, "other3").str(), "36.0000");
+    // The event never writes the value itself: the caller does.
+    EXPECT_EQ(w.dw_2.GetItemDecimal(2, "order_qnty").dec(), Decimal(0));
+    w.dw_2.SetItem(2, "order_qnty", Value(Decimal(12)));
+    byCode(w, 2, "base_price", "1028.75");
+    EXPECT_EQ(w.dw_2.GetItemString(2, "other3").str(), "12345.0000");
+}
+
+// --- the line entry by code -----------------------------------------------------------
+
+TEST_P(OrderSheetTest, EntryByCodeSkipsTheItemChecksAndUsesTheGivenCode) {
+    exec("update sys_t_system set sys_var_value = 'YES' where sys_var_id = 'POPI_CHECKITEM'");
+    ASSERT_EQ(tx().commit(), 0);
+    auto& w = open("/PO");
+    ASSERT_EQ(w.is_popi_checkitem, "YES");
+    setPartner(w, "sup_no", "TS01");
+    // An item of another supplier, and one not in use: entered, no message.
+    w.dw_2.SetItem(1, "item_no", Value("T04"));
+    byCode(w, 1, "item_no", "T04");
+    EXPECT_EQ(w.dw_2.GetItemString(1, "item_name").str(), "商品T04");
+    EXPECT_EQ(w.dw_2.RowCount(), 2);
+    w.dw_2.SetItem(2, "item_no", Value("T03"));
+    byCode(w, 2, "item_no", "T03");
+    EXPECT_EQ(w.dw_2.GetItemString(2, "item_name").str(), "商品T03");
+    EXPECT_EQ(w.dw_2.GetItemDecimal(2, "base_price").dec(), Decimal(3));
+    EXPECT_TRUE(op.takeBoxes().empty());
+    EXPECT_TRUE(w.uo_1.cb_save.Enabled);
+    EXPECT_FALSE(w.uo_1.cb_confirm.Enabled);
+
+    // A code with blanks around it: the note and the stock are read for the
+    // code without them.
+    w.dw_2.SetItem(3, "item_no", Value(" T01 "));
+    byCode(w, 3, "item_no", " T01 ");
+    EXPECT_EQ(w.dw_2.GetItemString(3, "other1").str(), "1,234.50");
+    EXPECT_EQ(w.dw_2.GetItemDecimal(3, "item_stock").dec(), Decimal(17));
+    EXPECT_EQ(w.dw_2.GetItemDecimal(3, "num1").dec(), Decimal(6));
+    EXPECT_TRUE(op.takeBoxes().empty());
+
+    // Row 0 changes nothing; an unknown code empties the item columns.
+    const long rows = w.dw_2.RowCount();
+    byCode(w, 0, "item_no", "T01");
+    EXPECT_EQ(w.dw_2.RowCount(), rows);
+    w.dw_2.SetItem(rows, "item_no", Value("NOSUCH"));
+    byCode(w, rows, "item_no", "NOSUCH");
+    EXPECT_EQ(w.dw_2.GetItemString(rows, "item_no").str(), "");
+    EXPECT_EQ(w.dw_2.RowCount(), rows + 1);  // appended before the look-up
+    EXPECT_TRUE(op.takeBoxes().empty());
+}
+
+TEST_P(OrderSheetTest, EntryByCodeInASalesOrderWithoutCustomerLeavesTheCallersValue) {
+    auto& w = open("/SS");
+    w.dw_2.SetItem(1, "item_no", Value("T01"));
+    byCode(w, 1, "item_no", "T01");
+    auto boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "请先选择[销售订单]的客户！");
+    EXPECT_EQ(boxes[0].icon, host::Icon::Exclamation);
+    EXPECT_EQ(w.dw_2.GetItemString(1, "item_no").str(), "T01");
+    EXPECT_TRUE(w.dw_2.GetItemString(1, "item_name").isNull());
+    EXPECT_EQ(w.dw_2.RowCount(), 1);
+}
+
+// --- the supplier quick order: question, progress, closing message --------------------
+
+TEST_P(OrderSheetTest, QuickOrderShowsItsProgressStepByStep) {
+    auto& w = open("/PO");
+    setPartner(w, "sup_no", "TS01");
+    op.answer("No");
+    EXPECT_EQ(w.wf_short_setitem_sup("TS01"), 0);
+    EXPECT_TRUE(op.progress().empty());
+    EXPECT_EQ(w.dw_2.RowCount(), 1);
+    op.takeBoxes();
+
+    op.answer("Yes");
+    EXPECT_EQ(w.wf_short_setitem_sup("NOBODY"), 0);
+    EXPECT_TRUE(op.progress().empty());
+    op.takeBoxes();
+
+    op.answer("Yes");
+    EXPECT_EQ(w.wf_short_setitem_sup("TS01"), 1);
+    const auto& p = op.progress();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[0].what, "begin");
+    EXPECT_EQ(p[0].text, "系统正在处理......");
+    const char* steps[] = {"系统正在处理1/3", "系统正在处理2/3", "系统正在处理3/3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p[i + 1].what, "step");
+        EXPECT_EQ(p[i + 1].text, steps[i]);
+        EXPECT_DOUBLE_EQ(p[i + 1].fraction, (i + 1) / 3.0);
+    }
+    EXPECT_EQ(p[4].what, "end");
+    auto boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "检索完毕!");
+    EXPECT_EQ(boxes[1].icon, host::Icon::Information);
+    EXPECT_EQ(w.dw_2.RowCount(), 4);
+    EXPECT_EQ(w.dw_2.GetItemString(3, "item_no").str(), "T03");
+}
+
+// --- saving -------------------------------------------------------------------------------
+
+TEST_P(OrderSheetTest, AFailedSaveAnswersMinusOneWithTheFrameworksMessageOnly) {
+    auto& w = open("/PO");
+    setPartner(w, "sup_no", "TS01");
+    ASSERT_EQ(typeInto(w, 1, "item_no", "T01"), 1);
+    op.takeBoxes();
+    exec("alter table co_t_order_main rename to co_t_order_main_away");
+    ASSERT_EQ(tx().commit(), 0);
+    EXPECT_EQ(w.wf_save_sheet(), -1);
+    auto boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("单据保存失败"), std::string::npos);
+    EXPECT_EQ(w.is_sheetno, "");
+    exec("alter table co_t_order_main_away rename to co_t_order_main");
+    ASSERT_EQ(tx().commit(), 0);
+    EXPECT_EQ(w.wf_save_sheet(), 1);
+    EXPECT_EQ(w.is_sheetno.substr(0, 2), "PO");
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(OrderSheetTest);
+
+}  // namespace
