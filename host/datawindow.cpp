@@ -2298,9 +2298,6 @@ int DataWindow::Update(bool accept, bool resetFlags) {
                 bool anyCol = false;
                 for (int c : upd) {
                     if (!r.modified(c)) continue;
-                    if (d.columns[c].key && !d.keyInPlace) {
-                        // keys change by delete and insert is not offered; the key is set in place
-                    }
                     if (anyCol) sql += ", ";
                     sql += d.columns[c].updateName() + " = ?";
                     params.push_back(r.v[c]);

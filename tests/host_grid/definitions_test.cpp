@@ -1,6 +1,7 @@
 // Grid definitions: the library, the text format, Modify and Describe,
 // SyntaxFromSQL.
 #include <algorithm>
+#include <random>
 
 #include "tests/host_grid/grid_fixture.h"
 
@@ -264,5 +265,65 @@ TEST_P(SyntaxFromSql, BuildsAGridThatRetrievesTheQuery) {
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(SyntaxFromSql);
+
+}  // namespace
+
+namespace {
+
+// Mutated definition texts and Modify/Describe requests: each gets an
+// answer (a grid or an error text), never a crash.
+TEST(GridRobustness, MutatedTextsAnswerWithoutCrashing) {
+    gridtest::MessageScope scope;
+    std::mt19937 rng(20240610);
+    const std::string pieces[] = {"\n", " ", ":", "|", "\"", "\\", "'", "~", "\t", "(", ")", "grid x\n", "column ",
+                                  "compute ", "  type: ", "decimal(", "char(99999999999)", "  band: trailer.0\n",
+                                  "  expression: sum(", "  group: ", "  crosstab.value: ", "=", ".", "#", "中"};
+    auto mutate = [&](std::string s) {
+        int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !s.empty(); ++e) {
+            size_t at = rng() % s.size();
+            switch (rng() % 4) {
+                case 0: s.erase(at, 1 + rng() % 8); break;
+                case 1: s.insert(at, pieces[rng() % std::size(pieces)]); break;
+                case 2: s[at] = static_cast<char>(rng() % 256); break;
+                default: s.resize(at); break;
+            }
+        }
+        return s;
+    };
+    int parsed = 0;
+    for (auto& name : grids::embeddedNames()) {
+        std::string text = host::serializeGridDef(*host::GridLibrary::Find(name));
+        for (int i = 0; i < 150; ++i) {
+            std::string t = mutate(text);
+            std::string err;
+            DataStore ds;
+            if (ds.Create(t, err) != 1) {
+                EXPECT_FALSE(err.empty());
+                continue;
+            }
+            ++parsed;
+            ds.InsertRow(0);
+            ds.Describe("datawindow.syntax datawindow.objects");
+            ds.GetItemDecimal(1, "c_total_amount");
+            ds.Render();
+        }
+    }
+    EXPECT_GT(parsed, 0);
+    DataStore ds;
+    ASSERT_EQ(ds.SetDataObject("co_dw_orderdetail"), 1);
+    ds.InsertRow(0);
+    const std::string requests[] = {"item_no.visible='0~tif(getrow()=1,1,0)'", "destroy column item_no",
+                                    "DataWindow.Table.Select='select 1'", "base_price.validation='gettext() >'",
+                                    "datawindow.header.3.color=5", "evaluate('sum(', 1)", "item_no.x=~'5"};
+    for (int i = 0; i < 600; ++i) {
+        std::string r = mutate(requests[rng() % std::size(requests)]);
+        ds.Modify(r);
+        ds.Describe(r);
+        ds.Find(r, 1, 1);
+        ds.SetFilter(r);
+        ds.SetSort(r);
+    }
+}
 
 }  // namespace

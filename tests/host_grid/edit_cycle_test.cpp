@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/ui.h"
 #include "tests/host_grid/grid_fixture.h"
 
 using host::Buffer;
@@ -519,6 +520,23 @@ TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
         EXPECT_EQ(buf.str(), host::utf8ToGbk(c.expected)) << c.format;
         EXPECT_EQ(host::gbkToUtf8(buf.str()), c.expected) << c.format;
     }
+    // no file name: the operator chooses one; a .csv name gives CSV
+    host::ScriptedOperator op;
+    host::OperatorInterface* before = host::setUi(&op);
+    auto csvPath = path;
+    csvPath.replace_extension(".csv");
+    op.chooseFileAnswer(csvPath.string());
+    EXPECT_EQ(ds.SaveAs("", "", false), 1);
+    op.chooseFileAnswer("");
+    EXPECT_EQ(ds.SaveAs("", "", false), -1);  // cancelled
+    host::setUi(before);
+    {
+        std::ifstream in(csvPath, std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        EXPECT_EQ(host::gbkToUtf8(buf.str()), "\"甲,1\",2.5,,,\r\n");
+    }
+    std::filesystem::remove(csvPath);
     EXPECT_EQ(ds.SaveAs(path.string(), "pdf", false), -1);
     EXPECT_EQ(ds.SaveAs("/no/such/folder/x.txt", "text", false), -1);
     std::filesystem::remove(path);
