@@ -341,7 +341,13 @@ bool SqlTransaction::describe(const std::string& sql, const host::Values& params
     if (!ready()) return false;
     detail::Error err;
     std::vector<host::ColumnInfo> cols;
-    if (!guarded(err, [&] { return be_->describe(sql, params, cols, err); })) {
+    // Placeholders without a value yet (a grid's retrieval arguments) are
+    // described as untyped nulls.
+    host::Values values = params;
+    const sql::Statements& plan = plans_->get(sql);
+    if (plan.params.size() == 1 && static_cast<std::size_t>(plan.params[0]) > values.size())
+        values.resize(static_cast<std::size_t>(plan.params[0]));
+    if (!guarded(err, [&] { return be_->describe(sql, values, cols, err); })) {
         fail(err.dbcode, err.state, err.text);
         return false;
     }

@@ -53,6 +53,8 @@ public:
     int insertIdentity(const std::string& sql, const host::Values& params, const std::string& identityColumn,
                        host::Value& newId) override;
     std::unique_ptr<host::ResultSet> query(const std::string& sql, const host::Values& params) override;
+    // Placeholders beyond the given values are described as untyped nulls,
+    // so a query can be described before its arguments are known.
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out) override;
     int commit() override;
     int rollback() override;

@@ -399,6 +399,10 @@ TEST_P(DbTest, DescribeGivesNamesTypesLengthsAndScales) {
     EXPECT_EQ(cols[4].type, VType::DateTime);
     EXPECT_EQ(cols[5].name, "twice");
     EXPECT_EQ(cols[5].type, VType::Decimal);
+    // Before the arguments are known.
+    ASSERT_TRUE(tx().describe("select code, qty from item where code = ? and qty > ?", {}, cols)) << tx().SQLErrText;
+    ASSERT_EQ(cols.size(), 2u);
+    EXPECT_EQ(cols[1].type, VType::Long);
     EXPECT_FALSE(tx().describe("select nope from item", {}, cols));
     EXPECT_EQ(tx().SQLCode, -1);
     // Describing inside an open unit leaves the unit usable.
