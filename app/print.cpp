@@ -1,6 +1,7 @@
 #include "app/print.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -8,6 +9,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "app/grid_model.h"
 
@@ -106,11 +109,68 @@ Geometry geometryOf(const PrintDocument& doc, QPagedPaintDevice& device, const Q
 
 }  // namespace
 
+namespace {
+
+// Items the definition places without a width (sums in trailers and the
+// summary, labels) go under the column their expression names, or get a
+// width of their own.
+void placeUnplaced(std::vector<host::RenderedBand>& bands, const host::GridDef* def) {
+    std::map<std::string, std::pair<int, int>> columns;  // name -> (x, width) in the detail band
+    for (const auto& b : bands) {
+        if (b.kind != host::RenderedBand::Kind::Detail) continue;
+        for (const auto& it : b.items)
+            if (it.width > 0) columns.emplace(it.name, std::make_pair(it.x, it.width));
+        break;
+    }
+    auto expressionOf = [def](const std::string& name) -> std::string {
+        if (!def) return {};
+        int oi = def->objectIndex(name);
+        if (oi < 0) return {};
+        auto e = def->objects[static_cast<size_t>(oi)].props.find("expression");
+        return e == def->objects[static_cast<size_t>(oi)].props.end() ? std::string() : e->second;
+    };
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (auto& b : bands) {
+        for (size_t i = 0; i < b.items.size(); ++i) {
+            host::RenderedItem& it = b.items[i];
+            if (it.width > 0) continue;
+            std::string expr = expressionOf(it.name);
+            bool placed = false;
+            for (const auto& [name, xw] : columns) {
+                size_t pos = expr.find(name);
+                while (pos != std::string::npos) {
+                    bool start = pos == 0 || !isWordChar(expr[pos - 1]);
+                    bool end = pos + name.size() >= expr.size() || !isWordChar(expr[pos + name.size()]);
+                    if (start && end) break;
+                    pos = expr.find(name, pos + 1);
+                }
+                if (pos != std::string::npos) {
+                    it.x = xw.first;
+                    it.width = xw.second;
+                    if (it.alignment.empty() || it.alignment == "0") it.alignment = "right";
+                    placed = true;
+                    break;
+                }
+            }
+            if (!placed) it.width = 600;
+        }
+    }
+}
+
+}  // namespace
+
 PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
     PrintDocument doc;
     doc.title = title;
     doc.bands = dw.Render();
     const host::GridDef* def = dw.definition();
+    placeUnplaced(doc.bands, def);
+    int right = 0;
+    for (const auto& b : doc.bands)
+        for (const auto& it : b.items) right = std::max(right, it.x + it.width);
+    // The host's layout units are about 0.29 px at 96 dpi: wider than the
+    // 7.3 inches of a portrait page goes across.
+    doc.landscape = right * 0.29 / 96.0 > 7.3;
     int lastGroupRow = -1;
     for (const auto& b : doc.bands) {
         bool brk = false;
@@ -140,7 +200,8 @@ PrintDocument documentOf(const host::PrintJob& job) {
 int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
     QPainter p;
     if (!p.begin(&device)) return 0;
-    QFont base(QStringLiteral("WenQuanYi Micro Hei"), 9);
+    QFont base = QGuiApplication::font();  // the program's font, with Chinese glyphs
+    base.setPointSizeF(8.5);
     p.setFont(base);
     Geometry g = geometryOf(doc, device, base);
     QFont titleFont = base;
@@ -152,13 +213,18 @@ int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
     using Kind = host::RenderedBand::Kind;
     std::vector<const host::RenderedBand*> headers, footers, body;
     std::vector<bool> breaks;
+    bool pendingBreak = false;
     for (size_t i = 0; i < doc.bands.size(); ++i) {
         const auto& b = doc.bands[i];
         if (b.kind == Kind::Header) headers.push_back(&b);
         else if (b.kind == Kind::Footer) footers.push_back(&b);
-        else {
+        else if (b.kind == Kind::GroupHeader && b.items.empty()) {
+            // an empty group header takes no room, but its page break stays
+            if (i < doc.newPageBefore.size() && doc.newPageBefore[i] && !breaks.empty()) pendingBreak = true;
+        } else {
             body.push_back(&b);
-            breaks.push_back(i < doc.newPageBefore.size() && doc.newPageBefore[i]);
+            breaks.push_back(pendingBreak || (i < doc.newPageBefore.size() && doc.newPageBefore[i]));
+            pendingBreak = false;
         }
     }
     double headerH = tfm.height() * 1.6;
@@ -170,17 +236,56 @@ int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
 
     // Pages: which body bands (or text lines) go on each.
     std::vector<std::vector<int>> pages;
-    QStringList lines;
-    std::vector<std::vector<QString>> textPages;
+    // Text pages: lines with tabs form tables whose columns line up.
+    using TextLine = std::pair<QString, int>;  // the line and its table (-1 none)
+    std::vector<std::vector<TextLine>> textPages;
+    std::vector<std::vector<double>> tableStops;  // per table: x of each column
     if (doc.bands.empty()) {
+        QFontMetricsF fm(base, &device);
         int perPage = std::max(1, static_cast<int>((bodyBottom - bodyTop) / g.lineH));
         for (const QString& page : doc.textPages) {
             QStringList ls = page.split('\n');
-            for (int i = 0; i < ls.size() || i == 0; i += perPage) {
-                std::vector<QString> chunk;
-                for (int k = i; k < std::min<int>(static_cast<int>(ls.size()), i + perPage); ++k) chunk.push_back(ls[k]);
+            std::vector<TextLine> lines;
+            int table = -1;
+            std::vector<double> widths;
+            auto endTable = [&] {
+                if (table < 0) return;
+                double total = 0;
+                for (double w : widths) total += w;
+                double shrink = total > g.page.width() ? g.page.width() / total : 1.0;
+                std::vector<double> stops;
+                double x = g.page.left();
+                for (double w : widths) {
+                    stops.push_back(x);
+                    x += w * shrink;
+                }
+                tableStops[static_cast<size_t>(table)] = stops;
+                table = -1;
+                widths.clear();
+            };
+            for (const QString& l : ls) {
+                if (!l.contains('\t')) {
+                    endTable();
+                    lines.push_back({l, -1});
+                    continue;
+                }
+                if (table < 0) {
+                    table = static_cast<int>(tableStops.size());
+                    tableStops.emplace_back();
+                }
+                QStringList cells = l.split('\t');
+                if (widths.size() < static_cast<size_t>(cells.size())) widths.resize(static_cast<size_t>(cells.size()), 0);
+                for (int k = 0; k < cells.size(); ++k)
+                    widths[static_cast<size_t>(k)] =
+                        std::max(widths[static_cast<size_t>(k)], fm.horizontalAdvance(cells[k]) + fm.averageCharWidth() * 2);
+                lines.push_back({l, table});
+            }
+            endTable();
+            for (size_t i = 0; i < lines.size() || i == 0; i += static_cast<size_t>(perPage)) {
+                std::vector<TextLine> chunk;
+                for (size_t k = i; k < std::min(lines.size(), i + static_cast<size_t>(perPage)); ++k) chunk.push_back(lines[k]);
                 textPages.push_back(chunk);
-                if (ls.isEmpty()) break;
+                if (lines.empty()) break;
             }
         }
         if (textPages.empty()) textPages.push_back({});
@@ -218,9 +323,19 @@ int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
         }
         y = bodyTop;
         if (doc.bands.empty()) {
-            for (const QString& line : textPages[static_cast<size_t>(n)]) {
+            for (const auto& [line, table] : textPages[static_cast<size_t>(n)]) {
                 p.setPen(Qt::black);
-                p.drawText(QRectF(g.page.left(), y, g.page.width(), g.lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+                if (table < 0) {
+                    p.drawText(QRectF(g.page.left(), y, g.page.width(), g.lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+                } else {
+                    const std::vector<double>& stops = tableStops[static_cast<size_t>(table)];
+                    QStringList cells = line.split('\t');
+                    for (int k = 0; k < cells.size() && k < static_cast<int>(stops.size()); ++k) {
+                        double right = k + 1 < static_cast<int>(stops.size()) ? stops[static_cast<size_t>(k + 1)] : g.page.right();
+                        p.drawText(QRectF(stops[static_cast<size_t>(k)], y, right - stops[static_cast<size_t>(k)], g.lineH),
+                                   Qt::AlignLeft | Qt::AlignVCenter, cells[k]);
+                    }
+                }
                 y += g.lineH;
             }
         } else {
@@ -253,6 +368,7 @@ int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
 bool writePdf(const PrintDocument& doc, const QString& file) {
     QPdfWriter pdf(file);
     if (!pdf.setPageSize(QPageSize(QPageSize::A4))) return false;
+    pdf.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     pdf.setResolution(150);
     pdf.setTitle(doc.title);
     pdf.setCreator(QStringLiteral("backoffice"));
@@ -263,6 +379,7 @@ int previewDocument(const PrintDocument& doc, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.title);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setObjectName("printPreview");
     dlg.setWindowTitle(QStringLiteral("打印预览 - ") + doc.title);
@@ -276,6 +393,7 @@ int previewDocument(const PrintDocument& doc, QWidget* parent) {
 int printDocument(const PrintDocument& doc, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.title);
+    printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dlg(&printer, parent);
     dlg.setObjectName("printDialog");
     if (dlg.exec() != QDialog::Accepted) return -1;

@@ -24,6 +24,7 @@ struct PrintDocument {
     QString title;
     std::vector<host::RenderedBand> bands;
     std::vector<bool> newPageBefore;  // per band: a group that starts a new page
+    bool landscape = false;           // the layout is wider than a portrait page
     // Plain text pages (a print job without a grid); used when bands is empty.
     QStringList textPages;
 };

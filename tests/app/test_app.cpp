@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -866,6 +867,28 @@ private slots:
         }
         QCOMPARE(details, 5);
         QVERIFY(summary);
+
+        // The system's order reports are on the list when they are built.
+        if (host::GridLibrary::Find("co_dw_order")) {
+            bool order = false;
+            for (const app::ReportInfo& r : app::systemReports())
+                order = order || (r.name == "co_dw_order" && r.title == "采购订单列表");
+            QVERIFY(order);
+        }
+    }
+
+    void textPrintJobFillsPages() {
+        // A sheet's print job: tab-separated lines laid out as a table,
+        // as many pages as the lines need.
+        host::PrintJob job;
+        job.title = "采购订单 PO0001";
+        for (int i = 1; i <= 150; ++i) job.content += "商品" + std::to_string(i) + "\t" + std::to_string(i * 2) + "\t元\n";
+        QString file = dir_.path() + "/job.pdf";
+        QPdfWriter pdf(file);
+        pdf.setResolution(150);
+        int pages = app::paintDocument(app::documentOf(job), pdf);
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        QVERIFY(QFile(file).size() > 0);
     }
 };
 

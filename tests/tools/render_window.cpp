@@ -8,6 +8,7 @@
 //   render_window co_w_sheet_orderinfo /PO           -> co_w_sheet_orderinfo.png
 //   render_window --report co_dw_order               -> the report window with that report
 //   render_window --report co_dw_order --preview     -> its print preview
+//   render_window --report co_dw_order --bands       -> also prints its render model
 //
 // Message boxes the window raises are answered with their default button
 // and printed on stderr. --frame draws the whole main frame.
@@ -55,7 +56,7 @@ void usage() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string db, user = "1001", password = "1001", out, cls, parm, report;
-    bool wholeFrame = false, preview = false;
+    bool wholeFrame = false, preview = false, bands = false;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         else if (a == "--frame") wholeFrame = true;
         else if (a == "--report") report = value();
         else if (a == "--preview") preview = true;
+        else if (a == "--bands") bands = true;
         else if (a == "-h" || a == "--help") {
             usage();
             return 0;
@@ -160,6 +162,15 @@ int main(int argc, char** argv) {
                 return;
             }
             rw->retrieve();
+            if (bands) {
+                static const char* kinds[] = {"header", "group header", "detail", "group trailer", "summary", "footer"};
+                for (const host::RenderedBand& b : app::documentOf(*rw->grid(), QString()).bands) {
+                    std::printf("%s %d row %ld:", kinds[static_cast<int>(b.kind)], b.group, b.row);
+                    for (const host::RenderedItem& it : b.items)
+                        std::printf(" [%s %s x=%d w=%d '%s']", it.kind.c_str(), it.name.c_str(), it.x, it.width, it.text.c_str());
+                    std::printf("\n");
+                }
+            }
             if (preview) {
                 app::previewHook = [&](QWidget* dlg) {
                     QTimer::singleShot(600, dlg, [&, dlg] {
