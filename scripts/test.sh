@@ -15,7 +15,12 @@ build="${BUILD_DIR:-build}"
 jobs="$(nproc)"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$jobs"
+# Builds what can be built, so that the tests of the parts that compile
+# still run and report; a failed build fails the command all the same.
+build_status=0
+keep_going=(-k)
+[ -f "$build/build.ninja" ] && keep_going=(-k 0)
+cmake --build "$build" -j"$jobs" -- "${keep_going[@]}" || build_status=$?
 
 dsn="$(bash "$root/scripts/pg-test-server.sh" start)"
 export BACKOFFICE_PG_DSN="$dsn"
@@ -29,4 +34,8 @@ set +e
 (cd "$build" && ctest --output-on-failure --timeout 900 -j"$jobs" </dev/null)
 status=$?
 set -e
+if [ "$build_status" -ne 0 ]; then
+    echo "test.sh: the build failed (status $build_status); see the compiler messages above" >&2
+    [ "$status" -ne 0 ] || status="$build_status"
+fi
 exit "$status"
