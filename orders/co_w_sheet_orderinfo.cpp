@@ -11,6 +11,7 @@
 #include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "orders/bi_w_item_choose.h"
 
 namespace orders {
 
@@ -655,13 +656,10 @@ long co_w_sheet_orderinfo::dw_1_constructor() {
 long co_w_sheet_orderinfo::ue_approve() {
     // 1.
     pub_w_sheetno_input::ue_approve();
-    // Only a stored sheet without unsaved changes is approved: the
-    // framework's gate (which the toolbar's approve command runs first)
-    // tells the operator why not.
-    bool unsaved = trim(is_sheetno).empty();
-    for (framework::uo_dw* dw : {&dw_1, &dw_2})
-        if (dw->hasDefinition() && (dw->ModifiedCount() > 0 || dw->DeletedCount() > 0)) unsaved = true;
-    if (unsaved && !wf_approve_ready()) return host::defaultResult();
+    // Only a stored sheet without unsaved changes is approved, however the
+    // approval was started: the framework's gate (which the toolbar's
+    // approve command has passed already) tells the operator why not.
+    if (!wf_approve_ready()) return host::defaultResult();
     // 2. A purchase order loses its zero-quantity lines first.
     if (wf_mode() == "PO") {
         long n = dw_2.RowCount();
@@ -758,6 +756,7 @@ int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
 void registerWindows() {
     grids::registerAll();
     host::WindowRegistry::add<co_w_sheet_orderinfo>("co_w_sheet_orderinfo");
+    host::WindowRegistry::add<bi_w_item_choose>("bi_w_item_choose");
 }
 
 }  // namespace orders

@@ -1,0 +1,221 @@
+#include "orders/bi_w_item_choose.h"
+
+#include "framework/func.h"
+#include "framework/global.h"
+#include "host/datawindow.h"
+#include "host/ui.h"
+
+namespace orders {
+
+using framework::gvar;
+using host::Value;
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// A text as a literal of the grid expression language.
+std::string literal(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'' || c == '~' || c == '"') out += '~';
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string text(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
+
+void tell(const std::string& message) {
+    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
+}
+
+bool hasColumn(const host::DataWindow& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
+
+}  // namespace
+
+bi_w_item_choose::bi_w_item_choose()
+    : w_response("bi_w_item_choose"),
+      st_filter("st_filter", "编码/名称:"),
+      sle_filter("sle_filter"),
+      dw_list("dw_list"),
+      cb_all("cb_all", "全选(&A)"),
+      cb_ok("cb_ok", "确定(&O)"),
+      cb_cancel("cb_cancel", "取消(&C)") {
+    Title = "选择商品信息";
+    add(st_filter);
+    add(sle_filter);
+    add(dw_list);
+    add(cb_all);
+    add(cb_ok);
+    add(cb_cancel);
+    cb_ok.Default = true;
+    cb_cancel.Cancel = true;
+    sle_filter.on("modified", [this](const host::Values&) {
+        wf_filter(sle_filter.Text());
+        return Value(0);
+    });
+    cb_all.on("clicked", [this](const host::Values&) {
+        wf_tick_all();
+        return Value(0);
+    });
+    cb_ok.on("clicked", [this](const host::Values&) {
+        wf_ok();
+        return Value(0);
+    });
+    cb_cancel.on("clicked", [this](const host::Values&) {
+        wf_cancel();
+        return Value(0);
+    });
+}
+
+long bi_w_item_choose::open() {
+    w_response::open();
+    auto* p = host::Message().object<framework::pub_s_dwobject>();
+    if (!p || !p->dw_control) {
+        tell("商品选择没有收到要填写的单据明细！");
+        wf_cancel();
+        return host::defaultResult();
+    }
+    parm_ = *p;
+    if (dw_list.SetDataObject("bi_dw_item_choose") != 1 || !framework::hasSqlca()) {
+        tell("商品选择列表无法建立！");
+        wf_cancel();
+        return host::defaultResult();
+    }
+    dw_list.uf_display_mask();
+    dw_list.SetTransObject(framework::sqlca());
+    std::string branch = trim(parm_.objectname);
+    if (branch.empty()) branch = gvar.g_branch_no;
+    const long rows = dw_list.Retrieve(Value(trim(parm_.border)), Value(branch));
+    if (rows < 0) {
+        tell("商品资料读取失败！\r\n" + dw_list.is_dberror_text);
+        wf_cancel();
+        return host::defaultResult();
+    }
+    dw_list.Sort();
+    if (dw_list.RowCount() > 0) dw_list.SetRow(1);
+    return host::defaultResult();
+}
+
+long bi_w_item_choose::close() {
+    // Closed any other way than by OK or Cancel: the caller gets no lines.
+    if (!answered_) host::Message().StringParm.clear();
+    return host::defaultResult();
+}
+
+void bi_w_item_choose::wf_filter(const std::string& filterText) {
+    if (!dw_list.hasDefinition()) return;
+    const std::string t = lower(trim(filterText));
+    std::string expr;
+    if (!t.empty()) {
+        const std::string lit = literal(t);
+        for (const char* column : {"item_no", "item_subno", "item_name"}) {
+            if (!expr.empty()) expr += " or ";
+            expr += "pos(lower(trim(" + std::string(column) + ")), " + lit + ") > 0";
+        }
+    }
+    is_filter = expr;
+    wf_apply_filter();
+    if (dw_list.RowCount() > 0) dw_list.SetRow(1);
+}
+
+void bi_w_item_choose::wf_apply_filter() {
+    dw_list.SetFilter(is_filter);
+    dw_list.Filter();
+    dw_list.Sort();
+}
+
+void bi_w_item_choose::wf_tick_all() {
+    for (long r = 1; r <= dw_list.RowCount(); ++r) dw_list.SetItem(r, "cbx_select", Value("1"));
+}
+
+long bi_w_item_choose::wf_item_choose() {
+    host::DataWindow* dw = parm_.dw_control;
+    if (!dw || !dw_list.hasDefinition()) return -1;
+    dw_list.AcceptText();
+    // Every ticked item, also those the filter hides, in the list's order.
+    dw_list.SetFilter("");
+    dw_list.Filter();
+    dw_list.Sort();
+    std::vector<long> ticked;
+    for (long r = 1; r <= dw_list.RowCount(); ++r)
+        if (text(dw_list.GetItemString(r, "cbx_select")) == "1") ticked.push_back(r);
+    if (ticked.empty()) {
+        wf_apply_filter();
+        tell("请先选择商品！");
+        return -1;
+    }
+    if (!hasColumn(*dw, "item_no")) {
+        wf_apply_filter();
+        return 0;
+    }
+
+    long written = 0;
+    dw->SetRedraw(false);
+    for (long r : ticked) {
+        const std::string code = text(dw_list.GetItemString(r, "item_no"));
+        // An item already on a line is not taken twice.
+        bool onLine = false;
+        for (long line = 1; line <= dw->RowCount() && !onLine; ++line)
+            onLine = text(dw->GetItemString(line, "item_no")) == code;
+        if (onLine) continue;
+        // The last line when it has no item yet, else a new line.
+        long line = dw->RowCount();
+        if (line < 1 || !text(dw->GetItemString(line, "item_no")).empty()) line = dw->InsertRow(0);
+        if (line < 1) continue;
+        dw->SetItem(line, "item_no", Value(code));
+        auto put = [&](const char* target, const Value& v) {
+            if (hasColumn(*dw, target)) dw->SetItem(line, target, v);
+        };
+        auto putText = [&](const char* target, const char* source) {
+            put(target, Value(text(dw_list.GetItemString(r, source))));
+        };
+        putText("item_name", "item_name");
+        putText("item_subno", "item_subno");
+        putText("unit_no", "unit_no");
+        putText("item_size", "item_size");
+        putText("item_subname", "item_subname");
+        putText("product_area", "product_area");
+        putText("item_other1", "other1");
+        putText("item_other2", "other2");
+        putText("item_other3", "other3");
+        Value factor = dw_list.GetItemDecimal(r, "num1");
+        if (factor.isNull() || factor.dec().sign() <= 0) factor = Value(host::Decimal(1));
+        put("num1", factor);
+        put("base_price", dw_list.GetItemDecimal(r, "price"));
+        ++written;
+    }
+    dw->SetRedraw(true);
+    wf_apply_filter();  // back to the operator's view of the list
+    return written;
+}
+
+void bi_w_item_choose::wf_ok() {
+    const long written = wf_item_choose();
+    if (written < 0) return;  // nothing ticked: the dialog stays open
+    if (written == 0) tell("所选商品都已在单据中，没有增加新的商品！");
+    answered_ = true;
+    host::CloseWithReturn(this, host::Parm(written > 0 ? std::string("OK") : std::string()));
+}
+
+void bi_w_item_choose::wf_cancel() {
+    answered_ = true;
+    if (host::IsOpenWindow(this))
+        host::CloseWithReturn(this, host::Parm(std::string()));
+    else
+        host::Message().StringParm.clear();
+}
+
+}  // namespace orders
