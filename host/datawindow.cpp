@@ -119,6 +119,7 @@ struct DataWindow::Impl {
 
     unsigned long structure = 0;          // bumped by retrieve/reset/insert/delete/definition
     bool inAccept = false;
+    bool quietErrors = false;  // database errors without a message (lists filling themselves)
     mutable int evalDepth = 0;
 
     explicit Impl(DataWindow& d) : dw(d) {}
@@ -532,7 +533,11 @@ struct DataWindow::Impl {
         childFetched.insert(col);
         if (ch->RowCount() > 0) return;
         if (!ch->transObject()) ch->SetTransObject(*dw.trans_);
+        // A list that cannot fill itself stays empty without a message: the
+        // code is then shown as it is.
+        ch->impl_->quietErrors = true;
         if (ch->definition() && ch->definition()->arguments.empty()) ch->Retrieve();
+        ch->impl_->quietErrors = false;
     }
 
     void fetchChildren() {
@@ -789,8 +794,9 @@ struct DataWindow::Impl {
         long bufNo = b == Buffer::Primary ? 1 : b == Buffer::Delete ? 2 : 3;
         long ans = fire("dberror", {Value(static_cast<long>(t.SQLDBCode)), Value(t.SQLErrText), Value(sql),
                                     Value(bufNo), Value(row)});
-        if (ans != 1) showMessage("数据库错误", t.SQLErrText.empty() ? "数据库操作失败" : t.SQLErrText, Icon::StopSign);
-        else dw.lastMessage_ = t.SQLErrText;
+        std::string text = t.SQLErrText.empty() ? "数据库操作失败" : t.SQLErrText;
+        if (ans != 1 && !quietErrors) showMessage("数据库错误", text, Icon::StopSign);
+        else dw.lastMessage_ = text;
         return false;
     }
 
