@@ -330,6 +330,7 @@ void GridModel::syncRowCount() {
 }
 
 void GridModel::rowsInserted(host::DataWindow&, long row, long count) {
+    if (!dw_) return;  // detached while the grid was telling its listeners
     if (count <= 0) return;
     int first = static_cast<int>(row) - 1;
     if (first < 0 || first > rows_) {
@@ -343,6 +344,7 @@ void GridModel::rowsInserted(host::DataWindow&, long row, long count) {
 }
 
 void GridModel::rowsDeleted(host::DataWindow&, long row, long count) {
+    if (!dw_) return;  // detached while the grid was telling its listeners
     if (count <= 0) return;
     int first = static_cast<int>(row) - 1;
     int last = first + static_cast<int>(count) - 1;
@@ -370,6 +372,7 @@ void GridModel::rowsChanged(host::DataWindow&, long firstRow, long lastRow) {
 }
 
 void GridModel::itemChanged(host::DataWindow& dw, long row, int column) {
+    if (!dw_) return;  // detached while the grid was telling its listeners
     if (row < 1 || row > rows_) {
         syncRowCount();
         return;
@@ -380,15 +383,23 @@ void GridModel::itemChanged(host::DataWindow& dw, long row, int column) {
     (void)dw;
 }
 
-void GridModel::rowsRetrieved(host::DataWindow&, long) { rebuild(); }
-void GridModel::gridReset(host::DataWindow&) { rebuild(); }
-void GridModel::definitionChanged(host::DataWindow&) { rebuild(); }
+void GridModel::rowsRetrieved(host::DataWindow&, long) {
+    if (dw_) rebuild();
+}
+void GridModel::gridReset(host::DataWindow&) {
+    if (dw_) rebuild();
+}
+void GridModel::definitionChanged(host::DataWindow&) {
+    if (dw_) rebuild();
+}
 
 void GridModel::currentChanged(host::DataWindow&, long row, int column) {
+    if (!dw_) return;  // detached while the grid was telling its listeners
     emit gridCurrentChanged(static_cast<int>(row) - 1, viewColumnOf(column));
 }
 
 void GridModel::propertyModified(host::DataWindow&, const std::string& object, const std::string& property) {
+    if (!dw_) return;  // detached while the grid was telling its listeners
     std::string p = property;
     std::transform(p.begin(), p.end(), p.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     if (p == "visible" || p == "text" || p == "tabsequence" || p == "edit.style" || p == "x" || p.rfind("dddw", 0) == 0 ||
@@ -400,6 +411,7 @@ void GridModel::propertyModified(host::DataWindow&, const std::string& object, c
 }
 
 void GridModel::selectionChanged(host::DataWindow&, long row) {
+    if (!dw_) return;  // detached while the grid was telling its listeners
     if (row >= 1 && row <= rows_ && !cols_.empty())
         emit dataChanged(index(static_cast<int>(row) - 1, 0), index(static_cast<int>(row) - 1, static_cast<int>(cols_.size()) - 1));
     else

@@ -223,20 +223,24 @@ GridForm::Field* GridForm::fieldOf(QObject* w) {
 }
 
 void GridForm::propertyModified(host::DataWindow&, const std::string&, const std::string& property) {
+    if (!dw_) return;
     std::string p = property;
     std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (p == "visible" || p == "edit.style" || p == "tabsequence" || p.rfind("values", 0) == 0 || p.rfind("dddw", 0) == 0) {
-        // A field may come or go: rebuild once the current event is over.
-        if (!rebuildPending_) {
-            rebuildPending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                rebuildPending_ = false;
-                if (dw_) rebuild();
-            });
-        }
+        // A field may come or go.
+        scheduleRebuild();
         return;
     }
     refresh();
+}
+
+void GridForm::scheduleRebuild() {
+    if (!dw_ || rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        if (dw_) rebuild();
+    });
 }
 
 void GridForm::rebuild() {
@@ -430,7 +434,7 @@ void GridForm::rebuild() {
 }
 
 void GridForm::refresh() {
-    if (!dw_ || refreshing_) return;
+    if (!dw_ || refreshing_ || rebuildPending_) return;
     refreshing_ = true;
     long r = row();
     for (Field& f : fields_) {
@@ -603,6 +607,7 @@ void GridView::build() {
 }
 
 void GridView::definitionChanged(host::DataWindow&) {
+    if (!dw_) return;
     if (dw_->Visible && dw_->hasDefinition() && isHidden()) show();
     // The table and the form follow a new definition themselves; only a
     // change between them needs a new widget, after the current event.

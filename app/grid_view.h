@@ -69,7 +69,7 @@ public:
     void gridReset(host::DataWindow&) override { refresh(); }
     void currentChanged(host::DataWindow&, long, int) override { refresh(); }
     void propertyModified(host::DataWindow&, const std::string&, const std::string&) override;
-    void definitionChanged(host::DataWindow&) override { rebuild(); }
+    void definitionChanged(host::DataWindow&) override { scheduleRebuild(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -84,6 +84,8 @@ private:
         bool dirty = false;  // the operator typed since the last refresh
     };
     void rebuild();
+    // Rebuilds after the current event (a field's own signal may be running).
+    void scheduleRebuild();
     void refresh();
     long row() const;
     void commit(Field& f);

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -13,6 +15,7 @@
 #include "app/main_frame.h"
 #include "app/print.h"
 #include "app/window_view.h"
+#include "host/controls.h"
 #include "host/window.h"
 
 namespace app {
@@ -97,7 +100,67 @@ QWidget* dialogParent() {
     return nullptr;
 }
 
-QtOperator::QtOperator() = default;
+QtOperator::QtOperator() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+}
+
+namespace {
+bool hostKey(int qtKey, host::Key& out) {
+    static const std::pair<int, host::Key> keys[] = {
+        {Qt::Key_Return, host::Key::Enter}, {Qt::Key_Enter, host::Key::Enter}, {Qt::Key_Escape, host::Key::Escape},
+        {Qt::Key_Tab, host::Key::Tab}, {Qt::Key_Space, host::Key::Space}, {Qt::Key_Backspace, host::Key::Back},
+        {Qt::Key_Delete, host::Key::Delete}, {Qt::Key_Insert, host::Key::Insert}, {Qt::Key_Home, host::Key::Home},
+        {Qt::Key_End, host::Key::End}, {Qt::Key_PageUp, host::Key::PageUp}, {Qt::Key_PageDown, host::Key::PageDown},
+        {Qt::Key_Up, host::Key::Up}, {Qt::Key_Down, host::Key::Down}, {Qt::Key_Left, host::Key::Left},
+        {Qt::Key_Right, host::Key::Right}, {Qt::Key_Shift, host::Key::Shift}, {Qt::Key_Control, host::Key::Control},
+        {Qt::Key_Alt, host::Key::Alt}, {Qt::Key_F1, host::Key::F1}, {Qt::Key_F2, host::Key::F2},
+        {Qt::Key_F3, host::Key::F3}, {Qt::Key_F4, host::Key::F4}, {Qt::Key_F5, host::Key::F5},
+        {Qt::Key_F6, host::Key::F6}, {Qt::Key_F7, host::Key::F7}, {Qt::Key_F8, host::Key::F8},
+        {Qt::Key_F9, host::Key::F9}, {Qt::Key_F10, host::Key::F10}, {Qt::Key_F11, host::Key::F11},
+        {Qt::Key_F12, host::Key::F12},
+    };
+    for (const auto& [q, h] : keys)
+        if (q == qtKey) {
+            out = h;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+bool QtOperator::eventFilter(QObject* o, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        host::Key key;
+        if (!k->isAutoRepeat() && hostKey(k->key(), key)) host::setKeyDown(key, e->type() == QEvent::KeyPress);
+        // The modifiers as the event carries them (a press elsewhere is missed otherwise).
+        host::setKeyDown(host::Key::Shift, k->modifiers() & Qt::ShiftModifier);
+        host::setKeyDown(host::Key::Control, k->modifiers() & Qt::ControlModifier);
+        host::setKeyDown(host::Key::Alt, k->modifiers() & Qt::AltModifier);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        host::PointerState& p = host::Pointer();
+        QPoint pos = m->position().toPoint();
+        p.x = pos.x();
+        p.y = pos.y();
+        p.left = m->buttons() & Qt::LeftButton;
+        p.right = m->buttons() & Qt::RightButton;
+        host::setKeyDown(host::Key::Shift, m->modifiers() & Qt::ShiftModifier);
+        host::setKeyDown(host::Key::Control, m->modifiers() & Qt::ControlModifier);
+        host::setKeyDown(host::Key::Alt, m->modifiers() & Qt::AltModifier);
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(o, e);
+}
 
 QtOperator::~QtOperator() {
     for (auto& [w, s] : shown_)

@@ -59,6 +59,11 @@ public:
     // A Qt file filter from the host's "Text files (*.txt),*.txt" form.
     static QString qtFilter(const std::string& hostFilter);
 
+protected:
+    // Keeps the host's keyboard and mouse state (KeyDown, Pointer) that
+    // scripts poll.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void showTopLevel(host::Window& w);
     void forget(const host::Window* w);
