@@ -45,6 +45,15 @@ void sys_w_main_frame::clearOrderSuggestion() {
     ib_coorder = false;
 }
 
+int sys_w_main_frame::wf_open_coorder(host::Window** opened) {
+    if (opened) *opened = nullptr;
+    int result = -1;
+    if (host::IsOpenWindow(this))
+        result = host::OpenSheetWithParm("co_w_sheet_orderinfo", host::Parm(std::string("/PO")), this, opened);
+    ib_coorder = false;
+    return result;
+}
+
 sys_w_main_frame* mainFrame() {
     return dynamic_cast<sys_w_main_frame*>(host::FindOpenWindow("sys_w_main_frame"));
 }

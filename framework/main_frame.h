@@ -22,6 +22,14 @@ public:
     void setOrderSuggestion(const std::string& supplier, const std::string& branch,
                             const std::vector<std::pair<std::string, host::Decimal>>& lines);
     void clearOrderSuggestion();
+
+    // Opens a new purchase order (co_w_sheet_orderinfo "/PO") for the
+    // pending suggestion; the order takes the suggestion over while it
+    // opens. Then ib_coorder is cleared (also when the order could not be
+    // opened), so that an order opened later is never filled from an old
+    // suggestion; Tag and idw_coorder keep the suggestion. Answers the
+    // opening's result (1 opened, -1 refused); `opened` receives the order.
+    int wf_open_coorder(host::Window** opened = nullptr);
 };
 
 // The open main frame, nullptr when none.
