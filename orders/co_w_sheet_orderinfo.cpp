@@ -474,13 +474,20 @@ long co_w_sheet_orderinfo::dw_2_itemchanged(long row, const std::string& column,
     wf_rule_item_fill(row, item);
     wf_rule_line_price(row, item);
     wf_rule_restate_units(row, gvar.numbermask);
+    // The item was found by another text than its code (its own second
+    // code, or the code with blanks): the line keeps the code that the
+    // item fill wrote, not the typed text, so that the stored line names
+    // the item.
+    const std::string col = lower(column);
+    const bool keepFilled = (col == "item_no" && data != is_itemno) || (col == "item_subno" && data != is_subitemno);
+    const long result = keepFilled ? 2 : host::defaultResult();
     // 13. Sale price note. 14. Stock look-up.
     if (wf_mode() == "PO") {
         const std::string itemNo = is_itemno;
-        if (!wf_rule_sale_price_note(row, itemNo)) return host::defaultResult();
+        if (!wf_rule_sale_price_note(row, itemNo)) return result;
         wf_rule_stock_lookup(row, itemNo, branch);
     }
-    return host::defaultResult();
+    return result;
 }
 
 // ============================================================================
