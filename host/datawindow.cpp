@@ -826,6 +826,8 @@ struct DataWindow::Impl {
     }
 
     bool buildCrosstab(std::string& error);
+
+    static int copyRows(Impl& src, long start, long end, Buffer from, Impl& dst, long before, Buffer to, bool move);
 };
 
 DateTime DataWindow::Impl::clockNowSafe() { return clockNow(); }
@@ -1071,24 +1073,19 @@ int DataWindow::DeleteRow(long row) {
     return 1;
 }
 
-namespace {
-int copyRows(DataWindow::Impl& src, long start, long end, Buffer from, DataWindow::Impl& dst, long before,
-             Buffer to, bool move);
-}
 
 int DataWindow::RowsCopy(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to) {
     if (!def_ || !target.def_) return -1;
-    return copyRows(*impl_, startRow, endRow, from, *target.impl_, beforeRow, to, false);
+    return Impl::copyRows(*impl_, startRow, endRow, from, *target.impl_, beforeRow, to, false);
 }
 
 int DataWindow::RowsMove(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to) {
     if (!def_ || !target.def_) return -1;
-    return copyRows(*impl_, startRow, endRow, from, *target.impl_, beforeRow, to, true);
+    return Impl::copyRows(*impl_, startRow, endRow, from, *target.impl_, beforeRow, to, true);
 }
 
-namespace {
-int copyRows(DataWindow::Impl& src, long start, long end, Buffer from, DataWindow::Impl& dst, long before,
-             Buffer to, bool move) {
+int DataWindow::Impl::copyRows(Impl& src, long start, long end, Buffer from, Impl& dst, long before, Buffer to,
+                               bool move) {
     Rows& sb = src.buffer(from);
     long n = static_cast<long>(sb.size());
     if (start < 1 || end < start || start > n) return -1;
@@ -1125,9 +1122,9 @@ int copyRows(DataWindow::Impl& src, long start, long end, Buffer from, DataWindo
         ++src.structure;
         src.touch();
         if (from == Buffer::Primary) {
-            if (src.dw.GetRow() >= start) {
-                // keep the current row inside the buffer
-            }
+            long gone = end - start + 1;
+            if (src.dw.curRow_ > end) src.dw.curRow_ -= gone;
+            else if (src.dw.curRow_ >= start) src.dw.editPending_ = false;
             src.notify([&](GridListener& l) { l.rowsDeleted(src.dw, start, end - start + 1); });
             src.fixCurrentRow();
         }
@@ -1140,12 +1137,12 @@ int copyRows(DataWindow::Impl& src, long start, long end, Buffer from, DataWindo
     ++dst.structure;
     dst.touch();
     if (to == Buffer::Primary) {
+        if (dst.dw.curRow_ >= at) dst.dw.curRow_ += count;
         dst.notify([&](GridListener& l) { l.rowsInserted(dst.dw, at, count); });
         dst.fixCurrentRow();
     }
     return 1;
 }
-}  // namespace
 
 int DataWindow::RowsDiscard(long startRow, long endRow, Buffer b) {
     if (!def_) return -1;
@@ -1425,17 +1422,9 @@ long DataWindow::GetSelectedRow(long afterRow) const {
 long DataWindow::Find(const std::string& expr, long start, long end) {
     if (!def_) return -1;
     Impl& im = *impl_;
-    auto& slot = im.findCache[expr];
-    Expression* e = im.compiled(slot, expr);
-    if (im.findCache.size() > 64) {
-        // keep the cache small; this search's entry is rebuilt below if needed
-        std::unique_ptr<Expression> keep = std::move(slot.expr);
-        im.findCache.clear();
-        auto& s2 = im.findCache[expr];
-        s2.tried = true;
-        s2.expr = std::move(keep);
-        e = s2.expr.get();
-    }
+    // Searches repeat: their compiled expressions are kept, a few dozen.
+    if (im.findCache.size() >= 64 && !im.findCache.count(expr)) im.findCache.clear();
+    Expression* e = im.compiled(im.findCache[expr], expr);
     if (!e) return -1;
     if (e->hasAggregate()) return -1;
     long n = RowCount();
@@ -1973,7 +1962,6 @@ std::string DataWindow::Modify(const std::string& text) {
     auto errAt = [&](size_t pos, const std::string& msg) {
         return "Line 1 Column " + std::to_string(pos + 1) + ": " + msg + ".";
     };
-    bool changed = false;
     while (!p.atEnd()) {
         size_t startPos = p.i;
         std::string w = p.word();
@@ -1995,7 +1983,6 @@ std::string DataWindow::Modify(const std::string& text) {
             } else {
                 return errAt(startPos, "unknown object '" + name + "'");
             }
-            changed = true;
             im.notify([&](GridListener& l) { l.propertyModified(*this, name, "destroy"); });
             continue;
         }
@@ -2048,10 +2035,8 @@ std::string DataWindow::Modify(const std::string& text) {
         }
         if (!e.empty()) return errAt(startPos, e);
         im.touch();
-        changed = true;
         im.notify([&](GridListener& l) { l.propertyModified(*this, obj, prop); });
     }
-    (void)changed;
     return "";
 }
 
