@@ -160,12 +160,7 @@ long co_w_sheet_orderinfo::open() {
     }
     // 12. A new order's head defaults.
     if (upper(is_optype) == "ADD") {
-        const host::DateTime now = host::clockNow();
-        dw_1.SetItem(row, "oper_date", Value(host::DateTime{now.date, now.time}));
-        dw_1.SetItem(row, "oper_id", Value(gvar.operinfo.operid));
-        Value valid = host::RelativeDate(Value(now.date), Value(static_cast<long>(gvar.order_valid_day)));
-        dw_1.SetItem(row, "valid_date", Value(host::DateTime{valid.date(), host::Time{}}));
-        dw_1.SetItem(row, "branch_no", Value(gvar.g_branch_no));
+        setHeadDefaults(row);
         wf_textset("branch_no", gvar.g_branch_no);
     }
     // 13.
@@ -187,14 +182,19 @@ long co_w_sheet_orderinfo::open() {
 
 long co_w_sheet_orderinfo::ue_new() {
     pub_w_sheetno_input::ue_new();
-    const long row = dw_1.GetRow();
+    setHeadDefaults(dw_1.GetRow());
+    return host::defaultResult();
+}
+
+void co_w_sheet_orderinfo::setHeadDefaults(long row) {
+    // Entered now by the signed-in operator, valid for order_valid_day
+    // days, for the operator's branch.
     const host::DateTime now = host::clockNow();
-    dw_1.SetItem(row, "oper_date", Value(host::DateTime{now.date, now.time}));
+    dw_1.SetItem(row, "oper_date", Value(now));
     dw_1.SetItem(row, "oper_id", Value(gvar.operinfo.operid));
     Value valid = host::RelativeDate(Value(now.date), Value(static_cast<long>(gvar.order_valid_day)));
     dw_1.SetItem(row, "valid_date", Value(host::DateTime{valid.date(), host::Time{}}));
     dw_1.SetItem(row, "branch_no", Value(gvar.g_branch_no));
-    return host::defaultResult();
 }
 
 long co_w_sheet_orderinfo::ue_sheet() {

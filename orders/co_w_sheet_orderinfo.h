@@ -161,6 +161,10 @@ public:
 
     // The sheet type in upper case ("PO", "SS", or another code).
     std::string wf_mode() const;
+
+private:
+    // A new order's head: oper_date, oper_id, valid_date, branch_no.
+    void setHeadDefaults(long row);
 };
 
 // Registers the window class "co_w_sheet_orderinfo" (and the grid
