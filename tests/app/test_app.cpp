@@ -726,39 +726,54 @@ private slots:
         QVERIFY(!host::IsOpenWindow(hostFrame));
     }
 
-    void purchaseOrderIsEnteredAndSavedThroughTheWidgets() {
+    void orderIsEnteredSavedAndApprovedThroughTheWidgets_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("partnerColumn");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("trans");
+        QTest::newRow("purchase order") << "采购订单" << "sup_no" << "S001" << "PO" << "P";
+        QTest::newRow("sales order") << "销售订单" << "customer_no" << "C001" << "SS" << "S";
+    }
+
+    void orderIsEnteredSavedAndApprovedThroughTheWidgets() {
         if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
+        QFETCH(QString, menu);
+        QFETCH(QString, partnerColumn);
+        QFETCH(QString, partner);
+        QFETCH(QString, prefix);
+        QFETCH(QString, trans);
         QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
         host::Window* hostFrame = app::openHostFrame();
         QVERIFY(hostFrame);
         app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
         frame.show();
-        // The menu opens the purchase order with its parameter.
+        // The menu opens the order with its parameter.
         QAction* open = nullptr;
         for (QAction* a : frame.findChildren<QAction*>())
-            if (a->text() == QStringLiteral("采购订单")) open = a;
+            if (a->text() == menu) open = a;
         QVERIFY(open);
         BoxLog boxes;
         open->trigger();
         host::Window* w = host::FindOpenWindow("co_w_sheet_orderinfo");
         QVERIFY(w);
-        QCOMPARE(qs(w->Title), QStringLiteral("采购订单"));
+        QCOMPARE(qs(w->Title), menu);
         app::WindowView* view = op_.viewOf(w);
         QVERIFY(view);
         auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(w);
         QVERIFY(sheet);
 
-        // The supplier, typed into the head's drop-down.
+        // The partner, typed into the head's drop-down.
         app::GridView* head = view->gridView("dw_1");
         QVERIFY(head && head->form());
-        auto* supplier = qobject_cast<QComboBox*>(head->form()->field("sup_no"));
+        auto* supplier = qobject_cast<QComboBox*>(head->form()->field(partnerColumn.toStdString()));
         QVERIFY(supplier && supplier->isEditable());
         supplier->setFocus();
         supplier->lineEdit()->selectAll();
-        QTest::keyClicks(supplier->lineEdit(), "S001");
+        QTest::keyClicks(supplier->lineEdit(), partner);
         QTest::keyClick(supplier->lineEdit(), Qt::Key_Return);
         QApplication::processEvents();
-        QCOMPARE(QString::fromStdString(sheet->dw_1.GetItemString(1, "sup_no").str()).trimmed(), QStringLiteral("S001"));
+        QCOMPARE(QString::fromStdString(sheet->dw_1.GetItemString(1, partnerColumn.toStdString()).str()).trimmed(), partner);
 
         // A line: item code and quantity typed into the table.
         std::string item;
@@ -786,7 +801,7 @@ private slots:
         type(0, "order_qnty", "6");
         QCOMPARE(sheet->dw_2.GetItemDecimal(1, "order_qnty").dec().toString(), std::string("6"));
         if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
-            op_.containerOf(w)->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_po.png"));
+            op_.containerOf(w)->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_" + prefix + ".png"));
 
         // Save from the toolbar; the order is in the database.
         auto* bar = qobject_cast<QToolBar*>(view->widgetFor("uo_1"));
@@ -796,16 +811,16 @@ private slots:
         save->trigger();
         QApplication::processEvents();
         std::string no = sheet->dw_1.GetItemString(1, "sheet_no").str();
-        QVERIFY2(no.rfind("PO", 0) == 0, qPrintable("sheet " + qs(no) + " boxes: " + boxes.texts.join(" | ")));
+        QVERIFY2(qs(no).startsWith(prefix), qPrintable("sheet " + qs(no) + " boxes: " + boxes.texts.join(" | ")));
         host::Value sup, lineCount, qty;
-        QCOMPARE(tx_->selectInto("select sup_no from co_t_order_main where sheet_no = ? and trans_no = 'P'",
-                                 {host::Value(no)}, {&sup}),
+        QCOMPARE(tx_->selectInto("select sup_no from co_t_order_main where sheet_no = ? and trans_no = ?",
+                                 {host::Value(no), host::Value(trans.toStdString())}, {&sup}),
                  0);
         QCOMPARE(tx_->selectInto("select count(*), sum(order_qnty) from co_t_order_child where sheet_no = ?",
                                  {host::Value(no)}, {&lineCount, &qty}),
                  0);
         tx_->rollback();
-        QCOMPARE(QString::fromStdString(sup.str()).trimmed(), QStringLiteral("S001"));
+        QCOMPARE(QString::fromStdString(sup.str()).trimmed(), partner);
         QCOMPARE(lineCount.lng(), 1LL);
         QCOMPARE(qty.dec().toString(), std::string("6"));
         QVERIFY(!save->isEnabled());
