@@ -2150,6 +2150,62 @@ std::string DataWindow::propertyFor(const std::string& object, const std::string
     return impl_->evalProperty(object, prop, row);
 }
 
+int DataWindow::SetTabOrder(const std::string& column, int tabOrder) {
+    int c = impl_->colIndex(column);
+    if (c < 0) return -1;
+    return SetTabOrder(c + 1, tabOrder);
+}
+
+int DataWindow::SetTabOrder(int column, int tabOrder) {
+    if (!def_ || column < 1 || column > impl_->ncols() || tabOrder < 0) return -1;
+    ColumnDef& c = def_->columns[column - 1];
+    int old = c.tabOrder;
+    c.tabOrder = tabOrder;
+    impl_->notify([&](GridListener& l) { l.propertyModified(*this, c.name, "tabsequence"); });
+    return old;
+}
+
+std::string DataWindow::GetObjectAtPointer() const {
+    if (!def_ || pointerObject_.empty()) return "";
+    return pointerObject_ + "\t" + std::to_string(pointerRow_);
+}
+
+void DataWindow::OperatorPointAt(long row, const std::string& object) {
+    pointerObject_ = lower(trim(object));
+    pointerRow_ = row;
+}
+
+std::string DataWindow::renderText() const {
+    std::string out;
+    for (auto& band : Render()) {
+        std::vector<const RenderedItem*> items;
+        for (auto& i : band.items) items.push_back(&i);
+        std::stable_sort(items.begin(), items.end(), [](const RenderedItem* a, const RenderedItem* b) {
+            return a->y != b->y ? a->y < b->y : a->x < b->x;
+        });
+        std::string line;
+        bool any = false;
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k) line += '\t';
+            line += items[k]->text;
+            any = any || !items[k]->text.empty();
+        }
+        if (any) out += line + "\n";
+    }
+    return out;
+}
+
+int DataWindow::Print(bool preview) {
+    if (!def_) return -1;
+    if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
+    PrintJob job;
+    auto t = def_->props.find("title");
+    job.title = t != def_->props.end() && !t->second.empty() ? t->second : dataObject_;
+    job.content = renderText();
+    job.preview = preview;
+    return ui().print(job) == 1 ? 1 : -1;
+}
+
 int DataWindow::SetRedraw(bool on) {
     bool was = redraw_;
     redraw_ = on;

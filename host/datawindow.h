@@ -220,6 +220,20 @@ public:
 
     int SetRedraw(bool on);
     bool redraw() const { return redraw_; }
+    // Sets a column's tab order (0: the operator cannot enter it); answers
+    // the previous one, -1 for an unknown column.
+    int SetTabOrder(const std::string& column, int tabOrder);
+    int SetTabOrder(int column, int tabOrder);
+    // "name<TAB>row" of the object under the pointer, "" when none (the
+    // front-end reports the pointer with OperatorPointAt).
+    std::string GetObjectAtPointer() const;
+
+    // Prints the grid's rows as laid out (through the operator interface's
+    // print); preview shows instead of printing. Answers 1 or -1.
+    int Print(bool preview = false);
+    // The rendered bands as text, one line per band, items tab-separated
+    // in the order of their x positions (the content of a print job).
+    std::string renderText() const;
 
     // --- update ----------------------------------------------------------------------------
     int Update(bool accept = true, bool resetFlags = true);
@@ -266,6 +280,8 @@ public:
     // Picks an entry of a drop-down column (ddlb / dddw / checkbox) by its
     // data value: moves there, sets the text and accepts it at once.
     int OperatorSelectDropDown(long row, const std::string& column, const std::string& dataValue);
+    // The pointer is over an object ("" none) in a row (0 none).
+    void OperatorPointAt(long row, const std::string& object);
 
     struct Impl;
 
@@ -285,6 +301,8 @@ private:
     bool editPending_ = false;
     bool redraw_ = true;
     std::string lastMessage_;
+    std::string pointerObject_;
+    long pointerRow_ = 0;
 };
 
 class DataStore : public DataWindow {

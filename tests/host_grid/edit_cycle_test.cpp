@@ -642,3 +642,36 @@ TEST(GridListenerEvents, FrontEndFollowsTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridPrint, PrintHandsTheLaidOutRowsToTheOperatorInterface) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    ASSERT_EQ(ds.SetDataObject("co_dw_orderdetail"), 1);
+    long r = ds.InsertRow(0);
+    ds.SetItem(r, "item_no", Value("I001"));
+    ds.SetItem(r, "base_price", Value(host::Decimal(2)));
+    ds.SetItem(r, "order_qnty", Value(host::Decimal(3)));
+    host::ScriptedOperator op;
+    op.setPrintAnswer(1);
+    host::OperatorInterface* before = host::setUi(&op);
+    EXPECT_EQ(ds.Print(), 1);
+    host::setUi(before);
+    ASSERT_EQ(op.printJobs().size(), 1u);
+    const std::string& text = op.printJobs()[0].content;
+    EXPECT_EQ(op.printJobs()[0].title, "co_dw_orderdetail");
+    EXPECT_NE(text.find("商品编码\t自定义码\t商品名称"), std::string::npos) << text;
+    EXPECT_NE(text.find("I001"), std::string::npos);
+    EXPECT_NE(text.find("合计："), std::string::npos);
+    EXPECT_NE(text.find("6.00"), std::string::npos);
+    // tab order and the object under the pointer
+    EXPECT_EQ(ds.SetTabOrder("item_no", 0), 10);
+    EXPECT_EQ(ds.Describe("item_no.tabsequence"), "0");
+    EXPECT_EQ(ds.SetTabOrder("no_such", 5), -1);
+    EXPECT_EQ(ds.GetObjectAtPointer(), "");
+    ds.OperatorPointAt(1, "item_no");
+    EXPECT_EQ(ds.GetObjectAtPointer(), "item_no\t1");
+}
+
+}  // namespace
