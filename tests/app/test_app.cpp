@@ -2,6 +2,10 @@
 // drives them, on Qt's offscreen platform, over a fresh embedded database.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -327,6 +331,72 @@ public:
 
 std::vector<std::string> gLog;
 
+// A window with one of each of the host's plain controls.
+class TstControls : public host::Window {
+public:
+    TstControls() : host::Window("tst_w_controls") {
+        Title = "控件";
+        rb_a.SetText("全部");
+        rb_b.SetText("部分");
+        cbx_1.SetText("含停用");
+        ddlb_1.AddItem("甲");
+        ddlb_1.AddItem("乙");
+        ddlb_1.on("selectionchanged", [](const host::Values& a) {
+            gLog.push_back("ddlb " + (a.empty() ? std::string() : a[0].str()));
+            return host::Value(0);
+        });
+        sle_1.on("modified", [this](const host::Values&) {
+            gLog.push_back("sle " + sle_1.Text());
+            return host::Value(0);
+        });
+        tv_1.on("itempopulate", [this](const host::Values& a) {
+            long h = a.empty() ? 0 : static_cast<long>(a[0].lng());
+            tv_1.InsertItemLast(h, "子类", host::Value("0101"));
+            return host::Value(0);
+        });
+        tv_1.on("selectionchanged", [this](const host::Values&) {
+            host::TreeViewItem it;
+            tv_1.GetItem(tv_1.FindItem(host::TreeNavigation::CurrentTreeItem), it);
+            gLog.push_back("tree " + it.Label);
+            return host::Value(0);
+        });
+        cb_1.SetText("按钮");
+    }
+    long create() override {
+        for (host::Control* c : std::initializer_list<host::Control*>{&rb_a, &rb_b, &cbx_1, &ddlb_1, &sle_1, &tv_1, &tab_1,
+                                                                     &page_1, &page_2, &st_1, &st_2, &dp_1, &cb_1, &sb_1})
+            add(*c);
+        page_1.SetText("第一页");
+        page_2.SetText("第二页");
+        st_1.SetText("一");
+        st_2.SetText("二");
+        page_1.add(st_1);
+        page_2.add(st_2);
+        tab_1.addPage(page_1);
+        tab_1.addPage(page_2);
+        tab_1.SelectTab(1);
+        host::TreeViewItem root;
+        root.Label = "食品";
+        root.Children = true;
+        root_ = tv_1.InsertItemLast(0, root);
+        rb_a.SetChecked(true);
+        dp_1.SetValue(host::Date{2026, 1, 15});
+        return 0;
+    }
+    host::RadioButton rb_a{"rb_a"}, rb_b{"rb_b"};
+    host::CheckBox cbx_1{"cbx_1"};
+    host::DropDownListBox ddlb_1{"ddlb_1"};
+    host::SingleLineEdit sle_1{"sle_1"};
+    host::TreeView tv_1{"tv_1"};
+    host::Tab tab_1{"tab_1"};
+    host::TabPage page_1{"page_1"}, page_2{"page_2"};
+    host::StaticText st_1{"st_1"}, st_2{"st_2"};
+    host::DatePicker dp_1{"dp_1"};
+    host::CommandButton cb_1{"cb_1"};
+    host::StatusBar sb_1{"sb_1", 2};
+    long root_ = 0;
+};
+
 // A window with a line grid whose item-changed script rejects the item
 // code "BAD", a button that asks a question, and one that opens a dialog.
 class TstWindow : public host::Window {
@@ -440,6 +510,7 @@ private slots:
         QCOMPARE(framework::grantWindow(*tx_, "1001", "tst_w_sheet", e), 0);
         host::WindowRegistry::add<TstWindow>("tst_w_lines");
         host::WindowRegistry::add<TstDialog>("tst_w_dialog");
+        host::WindowRegistry::add<TstControls>("tst_w_controls");
         host::setUi(&op_);
     }
 
@@ -537,6 +608,67 @@ private slots:
         std::vector<std::string> expected = {"before", "dialog shown: 对话框 参数", "after:OK:张三"};
         QCOMPARE(gLog, expected);
         QVERIFY(!host::FindOpenWindow("tst_w_dialog"));
+        host::Close(w);
+    }
+
+    void controlsFollowTheHostAndFeedItBack() {
+        gLog.clear();
+        app::WindowView* view = nullptr;
+        auto* w = static_cast<TstControls*>(openTest("tst_w_controls", view));
+        QVERIFY(w && view);
+
+        auto* a = qobject_cast<QRadioButton*>(view->widgetFor("rb_a"));
+        auto* b = qobject_cast<QRadioButton*>(view->widgetFor("rb_b"));
+        QVERIFY(a && b && a->isChecked());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(w->rb_b.Checked() && !w->rb_a.Checked());
+        QVERIFY(b->isChecked() && !a->isChecked());
+
+        auto* check = qobject_cast<QCheckBox*>(view->widgetFor("cbx_1"));
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(w->cbx_1.Checked && check->isChecked());
+
+        auto* combo = qobject_cast<QComboBox*>(view->widgetFor("ddlb_1"));
+        QCOMPARE(combo->count(), 2);
+        emit combo->activated(1);
+        QCOMPARE(w->ddlb_1.SelectedIndex(), 2);
+        w->ddlb_1.AddItem("丙");  // a script's change shows
+        QCOMPARE(combo->count(), 3);
+
+        auto* edit = qobject_cast<QLineEdit*>(view->widgetFor("sle_1"));
+        QTest::keyClicks(edit, "abc");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(w->sle_1.Text(), std::string("abc"));
+
+        // The tree fills an item when it is first expanded.
+        auto* tree = qobject_cast<QTreeWidget*>(view->widgetFor("tv_1"));
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        tree->topLevelItem(0)->setExpanded(true);
+        QTRY_COMPARE(tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->childCount() : -1, 1);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("子类"));
+
+        auto* tabs = qobject_cast<QTabWidget*>(view->widgetFor("tab_1"));
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("第二页"));
+        tabs->setCurrentIndex(1);
+        QCOMPARE(w->tab_1.SelectedTab(), 2);
+
+        auto* date = qobject_cast<QDateEdit*>(view->widgetFor("dp_1"));
+        QCOMPARE(date->date(), QDate(2026, 1, 15));
+        date->setDate(QDate(2026, 2, 1));
+        QCOMPARE(w->dp_1.GetDate(), (host::Date{2026, 2, 1}));
+
+        w->sb_1.SetPanelText(2, "就绪");
+        QCOMPARE(view->widgetFor("sb_1")->findChild<QLabel*>("panel2")->text(), QStringLiteral("就绪"));
+        auto* button = view->widgetFor("cb_1");
+        w->cb_1.SetEnabled(false);
+        QVERIFY(!button->isEnabled());
+        w->cb_1.SetVisible(false);
+        QVERIFY(button->isHidden());
+
+        std::vector<std::string> expected = {"ddlb 2", "sle abc", "tree 子类"};
+        QCOMPARE(gLog, expected);
         host::Close(w);
     }
 
