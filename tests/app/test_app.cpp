@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -1022,6 +1024,44 @@ private slots:
                 order = order || (r.name == "co_dw_order" && r.title == "采购订单列表");
             QVERIFY(order);
         }
+    }
+
+    void progressAndFileChoiceGoThroughDialogs() {
+        host::ProgressBegin("正在导入");
+        auto* progress = qApp->findChild<QProgressDialog*>("hostProgress");
+        if (!progress)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "hostProgress") progress = qobject_cast<QProgressDialog*>(w);
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(progress->labelText(), QStringLiteral("正在导入"));
+        host::ProgressStep("第 5 行", 0.5);
+        QCOMPARE(progress->value(), 500);
+        QCOMPARE(progress->labelText(), QStringLiteral("第 5 行"));
+        host::ProgressEnd();
+        QTRY_VERIFY(!progress || progress->isHidden());
+
+        // Export of a report: the file is chosen in the file dialog and
+        // written by the grid's SaveAs (GBK on disk).
+        app::ReportWindow rw;
+        QVERIFY(rw.selectReport("tst_branch_report"));
+        QCOMPARE(rw.retrieve(), 5L);
+        QString file = dir_.path() + "/branches.txt";
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
+                    poll.stop();
+                    fd->selectFile(file);
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                }
+        });
+        poll.start(20);
+        rw.exportText();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        QVERIFY(bytes.contains(QByteArray::fromStdString(host::utf8ToGbk("总部仓库"))));
+        QVERIFY(!bytes.contains(QByteArray("总部仓库")));  // not UTF-8
     }
 
     void textPrintJobFillsPages() {
