@@ -79,3 +79,30 @@ TEST(DdlType, MapsDeclaredTypesPerBackend) {
     EXPECT_THROW(db::ddlType("sqlite", "blobby"), std::invalid_argument);
     EXPECT_THROW(db::ddlType("oracle", "int"), std::invalid_argument);
 }
+
+TEST(SqlRewrite, BrokenTextIsPassedOnForTheServerToRefuse) {
+    const char* broken[] = {"convert(", "convert(char(10)", "convert(char(10), x", "select 'abc", "like", "a like",
+                            "like ?", "dateadd(", "dateadd(dd", "isnull(", ")", "((", "/* open", "$$ x", "$t$ x $t",
+                            "x like (", "x like right(", "x not like", "a) like b)", "select \"q", "?? ? ?", ";;;"};
+    for (const char* sql : broken) {
+        for (auto f : {Flavour::SQLite, Flavour::PostgreSQL}) {
+            auto r = rewrite(sql, f);
+            EXPECT_FALSE(f == Flavour::SQLite && r.text.size() < std::string_view(sql).size()) << sql;
+        }
+        db::sql::splitStatements(sql);
+    }
+    // Random token salads: no crash, no hang.
+    unsigned seed = 12345;
+    const char* pieces[] = {"convert", "(", ")", ",", "?", "'x'", " like ", " not ", " escape ", "isnull", "dateadd",
+                            "dd", "char(10)", ";", "--c\n", "/*", "*/", "$$", "a", ".", "||", " ", "right", "'",
+                            "\"", "111"};
+    for (int n = 0; n < 5000; ++n) {
+        std::string s;
+        for (int k = 0; k < 30; ++k) {
+            seed = seed * 1103515245 + 12345;
+            s += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        rewrite(s, Flavour::PostgreSQL);
+        rewrite(s, Flavour::SQLite);
+    }
+}
