@@ -1249,7 +1249,7 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
 
     std::vector<std::string> lines = split(text, '\n');
     long taken = 0, refusedLines = 0, lineNo = 0, total = 0;
-    std::vector<std::string> bad;
+    std::vector<std::string> bad, refusedText;
     gfunc.pub_f_process_init("正在导入商品...");
     for (const std::string& raw : lines) {
         ++lineNo;
@@ -1273,9 +1273,10 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
         is_import_itemno = code;
         il_check_qty = host::Value(*qty);
         TriggerEvent("ue_update_detail");
-        if (il_import_row == -1)
+        if (il_import_row == -1) {
             ++refusedLines;
-        else
+            refusedText.push_back("第" + std::to_string(lineNo) + "行：" + l);
+        } else
             ++taken;
         gfunc.pub_f_process("正在导入第" + std::to_string(lineNo) + "行", static_cast<double>(lineNo) / lines.size());
     }
@@ -1284,12 +1285,17 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     wf_set_amount();
     std::string msg = "导入完成：共" + std::to_string(total) + "行，导入" + std::to_string(taken) + "行";
     if (refusedLines) msg += "，未接受" + std::to_string(refusedLines) + "行";
+    if (!refusedText.empty()) {
+        msg += "。\r\n以下" + std::to_string(refusedText.size()) + "行未接受（商品不存在或单据不接受）：";
+        for (std::size_t i = 0; i < refusedText.size() && i < 10; ++i) msg += "\r\n" + refusedText[i];
+        if (refusedText.size() > 10) msg += "\r\n……";
+    }
     if (!bad.empty()) {
         msg += "。\r\n以下" + std::to_string(bad.size()) + "行无法读取（每行应为：商品编码、数量，以制表符或逗号分隔）：";
         for (std::size_t i = 0; i < bad.size() && i < 10; ++i) msg += "\r\n" + bad[i];
         if (bad.size() > 10) msg += "\r\n……";
     }
-    box(msg, bad.empty() ? host::Icon::Information : host::Icon::Exclamation);
+    box(msg, bad.empty() && refusedText.empty() ? host::Icon::Information : host::Icon::Exclamation);
     return taken;
 }
 
