@@ -875,6 +875,9 @@ std::unique_ptr<GridDef> parseGridDef(const std::string& text, std::string& erro
             li = lj - 1;
         } else {
             value = trim(rest);
+            // "0~tif(...)": the host's tab escape in a plain value
+            for (size_t p = value.find("~t"); p != std::string::npos; p = value.find("~t", p + 1))
+                value.replace(p, 2, "\t");
         }
         std::string err;
         if (key == "label" && sec != Sec::Grid) {

@@ -78,6 +78,7 @@ TEST(GridText, ValuesKeepBlanksQuotesAndBlocks) {
         "  type: char(4)\n"
         "  initial: \" \"\n"
         "  visible: \"1\\tif(a = 'x', 0, 1)\"\n"
+        "  protect: 0~tif(isnull(a), 0, 1)\n"
         "  label: 名称\n"
         "  code: 未进货 = 0\n"
         "  code: 完全进货 = 2\n",
@@ -86,6 +87,7 @@ TEST(GridText, ValuesKeepBlanksQuotesAndBlocks) {
     EXPECT_EQ(def->select, "SELECT a\n  FROM t\n WHERE a = :x");
     EXPECT_EQ(def->columns[0].initial, " ");
     EXPECT_EQ(def->columns[0].props.at("visible"), "1\tif(a = 'x', 0, 1)");
+    EXPECT_EQ(def->columns[0].props.at("protect"), "0\tif(isnull(a), 0, 1)");
     ASSERT_EQ(def->columns[0].edit.codes.size(), 2u);
     EXPECT_EQ(def->columns[0].edit.codes[1].display, "完全进货");
     EXPECT_EQ(def->columns[0].edit.codes[1].data, "2");
