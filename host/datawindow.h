@@ -19,7 +19,8 @@
 //   clicked(xpos, ypos, row, objname), doubleclicked(xpos, ypos, row, objname)
 //   buttonclicking(row, objname)         answer 1 cancels the click
 //   buttonclicked(row, actionreturncode, objname)
-//   sqlpreview(sqltype, sqlsyntax, buffer, row)   answer 1 skips the statement
+//   sqlpreview(sqltype, sqlsyntax, buffer, row)   sqltype 2 insert, 3 update, 4 delete;
+//                                        answer 1 stops the update (-1), 2 skips the statement
 // `buffer` is 1 primary, 2 delete, 3 filter; objname is a column or object name.
 #pragma once
 
@@ -236,6 +237,16 @@ public:
     std::string renderText() const;
 
     // --- update ----------------------------------------------------------------------------
+    // Writes the changes to the definition's update table: DELETEs for the
+    // delete buffer's retrieved rows, then in row order (primary, then
+    // filter) INSERT for NewModified and UPDATE of the modified updatable
+    // columns for DataModified rows, found by the key's original values
+    // (and, by the definition's where choice, the updatable or modified
+    // columns'). Values are bound; an identity column is read back after
+    // its insert. Answers 1; -1 when the pending edit is rejected,
+    // updatestart answers 1 (nothing written) or a statement fails (dberror
+    // runs; nothing is reset, so the same changes can be sent again). The
+    // caller commits or rolls back.
     int Update(bool accept = true, bool resetFlags = true);
     int ResetUpdate();
 
