@@ -1051,7 +1051,9 @@ private slots:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
                     poll.stop();
-                    fd->selectFile(file);
+                    // The operator types the name into the dialog's name field.
+                    if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
+                    else fd->selectFile(file);
                     QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
                 }
         });
