@@ -133,6 +133,18 @@ std::vector<ShownColumn> shownColumns(const host::DataWindow& dw) {
     return out;
 }
 
+std::string computeText(const host::DataWindow& dw, const std::string& name, long row) {
+    std::string fmt = dw.propertyFor(name, "format", row);
+    host::Value v = dw.GetItemString(row, name);
+    if (!fmt.empty() && fmt != "[general]" && fmt != "?") {
+        bool numericFormat = fmt.find_first_of("0#") != std::string::npos && fmt.find("yy") == std::string::npos;
+        host::Value d = dw.GetItemDecimal(row, name);
+        std::string t = host::FormatValue(numericFormat && !d.isNull() ? d : v, fmt);
+        if (!t.empty() || v.isNull()) return t;
+    }
+    return v.str();
+}
+
 std::vector<DropDownEntry> dropDownEntries(host::DataWindow& dw, const std::string& column) {
     std::vector<DropDownEntry> out;
     int n = dw.columnNumber(column);
@@ -203,14 +215,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
         if (c.style == "checkbox" && def) return def->edit.checkText.empty() ? QVariant() : qs(def->edit.checkText);
         if (!c.compute) return qs(dw_->displayText(row, c.column));
-        std::string fmt = dw_->propertyFor(c.name, "format", row);
-        host::Value v = dw_->GetItemString(row, c.name);
-        if (!fmt.empty() && fmt != "[general]") {
-            host::Value d = dw_->GetItemDecimal(row, c.name);
-            std::string t = host::FormatValue(c.numeric ? d : v, fmt);
-            if (!t.empty() || v.isNull()) return qs(t);
-        }
-        return qs(v.str());
+        return qs(computeText(*dw_, c.name, row));
     }
     case Qt::EditRole: {
         if (c.compute) return {};

@@ -39,6 +39,9 @@ std::string columnHeading(const host::DataWindow& dw, const std::string& name);
 // "default" colours.
 QColor hostColor(const std::string& text);
 
+// The text of a computed field for a row, in its display format.
+std::string computeText(const host::DataWindow& dw, const std::string& name, long row);
+
 // One entry of a drop-down list: what the operator sees and the value stored.
 struct DropDownEntry {
     QString display;

@@ -585,8 +585,9 @@ void GridView::detach() {
 void GridView::build() {
     if (table_) {
         table_->detach();
-        table_->deleteLater();
+        table_->parentWidget()->deleteLater();
         table_ = nullptr;
+        summary_ = nullptr;
     }
     if (form_) {
         form_->detach();
@@ -599,9 +600,32 @@ void GridView::build() {
         stack_->addWidget(form_);
         stack_->setCurrentWidget(form_);
     } else {
-        table_ = new GridTable(*dw_, this);
-        stack_->addWidget(table_);
-        stack_->setCurrentWidget(table_);
+        // A table with its summary line under it.
+        auto* box = new QWidget(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        table_ = new GridTable(*dw_, box);
+        l->addWidget(table_, 1);
+        summary_ = new QLabel(box);
+        summary_->setObjectName("summary");
+        l->addWidget(summary_);
+        stack_->addWidget(box);
+        stack_->setCurrentWidget(box);
+        auto later = [this] {
+            if (summaryPending_) return;
+            summaryPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                summaryPending_ = false;
+                refreshSummary();
+            });
+        };
+        QAbstractItemModel* m = table_->model();
+        connect(m, &QAbstractItemModel::dataChanged, this, later);
+        connect(m, &QAbstractItemModel::modelReset, this, later);
+        connect(m, &QAbstractItemModel::rowsInserted, this, later);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, later);
+        refreshSummary();
     }
     stamp_->raise();
 }
@@ -615,6 +639,38 @@ void GridView::definitionChanged(host::DataWindow&) {
     QTimer::singleShot(0, this, [this] {
         if (dw_ && isFreeform(*dw_) != freeform_) build();
     });
+}
+
+QString GridView::summaryText() const {
+    if (!dw_ || !dw_->definition()) return {};
+    const host::GridDef* def = dw_->definition();
+    long row = std::max(1L, dw_->RowCount() > 0 ? dw_->GetRow() : 0L);
+    std::vector<std::pair<int, QString>> parts;
+    for (const host::ObjectDef& o : def->objects) {
+        if (o.band != "summary") continue;
+        if (hidden(*dw_, o.name, row)) continue;
+        std::string text;
+        if (o.kind == host::ObjectDef::Kind::Text) text = unquote(dw_->propertyFor(o.name, "text", row));
+        else if (o.kind == host::ObjectDef::Kind::Compute) text = dw_->RowCount() > 0 ? computeText(*dw_, o.name, row) : "";
+        else continue;
+        if (text.empty()) continue;
+        auto x = o.props.find("x");
+        parts.push_back({x == o.props.end() ? 0 : std::atoi(x->second.c_str()), qs(text)});
+    }
+    // By position when every part has one, else in the definition's order.
+    bool allPlaced = std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p.first > 0; });
+    if (allPlaced)
+        std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (auto& [x, t] : parts) out << t;
+    return out.join("  ");
+}
+
+void GridView::refreshSummary() {
+    if (!summary_) return;
+    QString t = summaryText();
+    summary_->setText(t);
+    summary_->setVisible(!t.isEmpty());
 }
 
 void GridView::setStamp(const QString& text) {

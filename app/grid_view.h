@@ -113,6 +113,10 @@ public:
     GridTable* table() const { return table_; }
     GridForm* form() const { return form_; }
 
+    // The summary band's texts and sums under a table ("" when it has none).
+    QString summaryText() const;
+    QLabel* summaryBar() const { return summary_; }
+
     // The stamp over the grid ("已审核"); empty text hides it.
     void setStamp(const QString& text);
     QLabel* stamp() const { return stamp_; }
@@ -125,13 +129,16 @@ protected:
 private:
     void build();
     void placeStamp();
+    void refreshSummary();
 
     host::DataWindow* dw_;
     QStackedLayout* stack_;
     GridTable* table_ = nullptr;
     GridForm* form_ = nullptr;
     QLabel* stamp_;
+    QLabel* summary_ = nullptr;
     bool freeform_ = false;
+    bool summaryPending_ = false;
 };
 
 bool isFreeform(const host::DataWindow& dw);

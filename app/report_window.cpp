@@ -112,6 +112,7 @@ ReportWindow::ReportWindow(QWidget* parent) : QWidget(parent) {
     vl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(viewHolder_, 1);
     split->setStretchFactor(1, 1);
+    split->setSizes({200, 700});
 
     connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it, QListWidgetItem*) {
         if (it && it->data(Qt::UserRole).isValid()) selectReport(it->data(Qt::UserRole).toString().toStdString());

@@ -985,6 +985,7 @@ private slots:
         QCOMPARE(rw.argumentEditors().size(), size_t(1));
         QCOMPARE(rw.retrieve(), 5L);
         QCOMPARE(rw.grid()->GetItemString(1, "branch_name").str(), std::string("总部仓库"));
+        QTRY_COMPARE(rw.view()->summaryBar()->text(), QStringLiteral("合计：5 个机构"));
 
         int pages = 0;
         app::previewHook = [&pages](QWidget* dlg) {
