@@ -284,7 +284,12 @@ void GridForm::rebuild() {
         positioned = positioned || p.y != 0;
         places.push_back(p);
     }
-    std::vector<std::pair<int, int>> cell(cols.size());  // (row, slot) of each field
+    // The grid's buttons take places of their own beside the fields.
+    std::vector<const host::ObjectDef*> buttonDefs;
+    for (const host::ObjectDef& o : def->objects)
+        if (o.kind == host::ObjectDef::Kind::Button) buttonDefs.push_back(&o);
+    // (row, slot) of each field
+    std::vector<std::pair<int, int>> cell(cols.size(), {0, 0});
     int perRow = cols.size() > 8 ? 3 : 2;
     if (positioned) {
         std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
@@ -304,6 +309,22 @@ void GridForm::rebuild() {
     } else {
         for (size_t k = 0; k < cols.size(); ++k)
             cell[k] = {static_cast<int>(k) / perRow, static_cast<int>(k) % perRow};
+    }
+    // A button placed on a field's line goes right after the field left of it.
+    std::vector<int> buttonField(buttonDefs.size(), -1);
+    if (positioned) {
+        for (size_t j = 0; j < buttonDefs.size(); ++j) {
+            auto xi = buttonDefs[j]->props.find("x"), yi = buttonDefs[j]->props.find("y");
+            int bx = xi == buttonDefs[j]->props.end() ? 0 : std::atoi(xi->second.c_str());
+            int by = yi == buttonDefs[j]->props.end() ? 0 : std::atoi(yi->second.c_str());
+            int best = -1, bestX = -1;
+            for (const Place& p : places)
+                if (std::abs(p.y - by) <= 40 && p.x <= bx && p.x > bestX) {
+                    best = static_cast<int>(p.index);
+                    bestX = p.x;
+                }
+            buttonField[j] = best;
+        }
     }
 
     // Free texts (not headings of a column): titles, notes, stamps.
@@ -330,6 +351,21 @@ void GridForm::rebuild() {
     int gridRow = 0;
     if (!texts_.empty()) grid->addLayout(texts, gridRow++, 0, 1, perRow * 2);
     else delete texts;
+
+    std::vector<QPushButton*> buttonWidgets;
+    for (const host::ObjectDef* o : buttonDefs) {
+        std::string text = unquote(dw_->propertyFor(o->name, "text", r));
+        bool picture = text.empty() || text == "?";
+        auto* b = new QPushButton(picture ? QStringLiteral("…") : qs(text), body_);
+        if (picture) b->setMaximumWidth(36);
+        b->setObjectName(qs(o->name));
+        std::string name = o->name;
+        connect(b, &QPushButton::clicked, this, [this, name] {
+            if (dw_) dw_->OperatorClickButton(name, row());
+        });
+        buttons_.push_back({o->name, b});
+        buttonWidgets.push_back(b);
+    }
 
     int i = 0;
     for (const ShownColumn& c : cols) {
@@ -405,29 +441,37 @@ void GridForm::rebuild() {
         f.label->setBuddy(f.widget);
         auto [cr, slot] = cell[static_cast<size_t>(i)];
         grid->addWidget(f.label, gridRow + cr, slot * 2);
-        grid->addWidget(f.widget, gridRow + cr, slot * 2 + 1);
+        QWidget* holder = f.widget;
+        for (size_t j = 0; j < buttonDefs.size(); ++j) {
+            if (buttonField[j] != i) continue;
+            if (holder == f.widget) {
+                holder = new QWidget(body_);
+                auto* h = new QHBoxLayout(holder);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(2);
+                f.widget->setParent(holder);
+                h->addWidget(f.widget, 1);
+            }
+            buttonWidgets[j]->setParent(holder);
+            holder->layout()->addWidget(buttonWidgets[j]);
+        }
+        grid->addWidget(holder, gridRow + cr, slot * 2 + 1);
         fields_.push_back(f);
         ++i;
     }
     int rowsUsed = 0;
     for (auto& [cr, slot] : cell) rowsUsed = std::max(rowsUsed, cr + 1);
     gridRow += rowsUsed;
-    // The grid's own buttons.
+    // The buttons without a field beside them, in a row of their own.
     auto* buttonRow = new QHBoxLayout;
-    for (const host::ObjectDef& o : def->objects) {
-        if (o.kind != host::ObjectDef::Kind::Button) continue;
-        std::string text = unquote(dw_->propertyFor(o.name, "text", r));
-        auto* b = new QPushButton(qs(text.empty() ? o.name : text), body_);
-        b->setObjectName(qs(o.name));
-        std::string name = o.name;
-        connect(b, &QPushButton::clicked, this, [this, name] {
-            if (dw_) dw_->OperatorClickButton(name, row());
-        });
-        buttons_.push_back({o.name, b});
-        buttonRow->addWidget(b);
-    }
+    bool rowUsed = false;
+    for (size_t j = 0; j < buttonDefs.size(); ++j)
+        if (buttonField[j] < 0) {
+            buttonRow->addWidget(buttonWidgets[j]);
+            rowUsed = true;
+        }
     buttonRow->addStretch();
-    if (!buttons_.empty()) grid->addLayout(buttonRow, gridRow++, 0, 1, perRow * 2);
+    if (rowUsed) grid->addLayout(buttonRow, gridRow++, 0, 1, perRow * 2);
     else delete buttonRow;
     for (int k = 0; k < perRow; ++k) grid->setColumnStretch(k * 2 + 1, 1);
     refresh();
