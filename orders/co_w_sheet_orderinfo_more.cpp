@@ -89,7 +89,8 @@ long co_w_sheet_orderinfo::ue_other2() {
         return host::defaultResult();
     }
     // 6-7. The branch: the head's, else the operator's; it must exist.
-    std::string ls_branch = text(dw_1.GetItemString(ll_row, "branch_no"));
+    const Value headBranch = dw_1.GetItemString(ll_row, "branch_no");
+    std::string ls_branch = headBranch.isNull() ? std::string() : headBranch.str();
     if (ls_branch.empty()) ls_branch = gvar.g_branch_no;
     data::readBranchName(tx, Value(ls_branch), ls_name);
     const long branchCode = tx.SQLCode;
