@@ -126,8 +126,9 @@ void WindowView::fitContainer(QWidget* container) {
     int w = std::max(hint.width(), 480), h = std::max(hint.height(), 200);
     bool hasGrid = std::any_of(bound_.begin(), bound_.end(), [](const Bound& b) { return b.grid != nullptr; });
     if (hasGrid) {
-        w = std::max(w, 960);
-        h = std::max(h, 600);
+        bool dialog = window_ && window_->Type == host::WindowType::Response;
+        w = std::max(w, dialog ? 640 : 960);
+        h = std::max(h, dialog ? 460 : 600);
     }
     container->resize(std::min(w, 1400), std::min(h, 900));
 }

@@ -975,6 +975,40 @@ private slots:
         frame.close();
     }
 
+    void headButtonOpensTheChooserDialog() {
+        if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        QVERIFY(hostFrame);
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        BoxLog boxes;
+        QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/PO"), 1);
+        host::Window* w = host::FindOpenWindow("co_w_sheet_orderinfo");
+        auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(w);
+        QVERIFY(sheet);
+        auto* button = op_.viewOf(w)->gridView("dw_1")->form()->findChild<QPushButton*>("cb_sup_cust");
+        QVERIFY(button);
+        // The chooser is a modal dialog: the operator picks the second row and presses OK.
+        QString chosen;
+        whenShown("pub_w_choose_code", [&](QWidget* dlg) {
+            auto* table = dlg->findChild<app::GridTable*>("dw_list");
+            QVERIFY(table && table->model()->rowCount() >= 2);
+            chosen = table->model()->index(1, 0).data().toString().trimmed();
+            if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
+                dlg->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_chooser.png"));
+            QRect cell = table->visualRect(table->model()->index(1, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseClick(dlg->findChild<QPushButton*>("cb_ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!host::FindOpenWindow("pub_w_choose_code"));
+        QVERIFY(!chosen.isEmpty());
+        QCOMPARE(QString::fromStdString(sheet->dw_1.GetItemString(1, "sup_no").str()).trimmed(), chosen);
+        host::Close(w);
+        frame.close();
+    }
+
     void reportIsPreviewedAndWrittenToPdf() {
         app::ReportWindow rw;
         rw.show();
