@@ -243,7 +243,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (dw_->IsSelected(row)) return QPalette().color(QPalette::Highlight).lighter(160);
         QColor col = hostColor(dw_->propertyFor(c.name, "background.color", row));
         if (col.isValid() && col != QColor(Qt::white)) return col;
-        if (!c.compute && !dw_->cellEditable(row, c.column)) return {};
+        // In a grid the operator edits, the cells he cannot enter are shaded.
+        const host::GridDef* gd = dw_->definition();
+        if (gd && !gd->readOnly && (c.compute || (def && def->tabOrder <= 0))) return QColor(0xF2, 0xF2, 0xF2);
         return {};
     }
     case Qt::FontRole: {

@@ -146,6 +146,14 @@ column qty
   validationmsg: 数量不能为负数
   alignment: 1
 
+column unit
+  type: char(2)
+  tabsequence: 25
+  label: 单位
+  edit.style: ddlb
+  code: 个 = 01
+  code: 箱 = 02
+
 column approved
   type: char(1)
   tabsequence: 30
@@ -726,6 +734,19 @@ private slots:
         }
         type("qty", "4");
         QCOMPARE(w->dw_1.GetItemDecimal(1, "qty").dec().toString(), std::string("4"));
+
+        // A drop-down list column: the operator picks an entry by its text.
+        {
+            auto* combo = qobject_cast<QComboBox*>(table->editCell(0, "unit"));
+            QVERIFY(combo);
+            QCOMPARE(combo->count(), 2);
+            QCOMPARE(combo->itemText(1), QStringLiteral("箱"));
+            combo->setCurrentIndex(1);
+            emit combo->activated(1);
+            QApplication::processEvents();
+            QCOMPARE(w->dw_1.GetItemString(1, "unit").str(), std::string("02"));
+            QCOMPARE(model->data(model->index(0, model->viewColumnOf("unit")), Qt::DisplayRole).toString(), QStringLiteral("箱"));
+        }
 
         // A check box column goes through the drop-down entry.
         QModelIndex check = model->index(0, model->viewColumnOf("approved"));
