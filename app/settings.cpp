@@ -51,10 +51,7 @@ std::map<std::string, std::string> readSection(const std::string& file, const st
 
 std::string dataDirectory() {
     const char* home = std::getenv("HOME");
-    std::filesystem::path dir = std::filesystem::path(home && *home ? home : ".") / ".backoffice";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir.string();
+    return (std::filesystem::path(home && *home ? home : ".") / ".backoffice").string();
 }
 
 std::string hidePassword(const std::string& conninfo) {

@@ -28,7 +28,8 @@ struct Settings {
     std::string describeDatabase() const;
 };
 
-// The directory of the program's own files, ~/.backoffice (created on use).
+// The directory of the program's own files, ~/.backoffice (the database's
+// folder is created when the database is).
 std::string dataDirectory();
 
 // Reads the command line (argv[0] is skipped) and the initialisation file.
