@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -17,6 +20,8 @@
 #include <cstdlib>
 
 #include "app/grid_model.h"
+#include "app/print.h"
+#include "host/ui.h"
 
 namespace app {
 
@@ -165,6 +170,44 @@ QWidget* GridTable::openEditor() const {
     for (QWidget* w : findChildren<QWidget*>())
         if ((w->objectName() == "cellEditor" || w->objectName() == "dropdown") && !w->isHidden()) return w;
     return nullptr;
+}
+
+QString GridTable::documentTitle() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) return w->windowTitle();
+    host::DataWindow* g = model_->grid();
+    return g ? qs(g->DataObject()) : QString();
+}
+
+void GridTable::previewGrid() {
+    if (host::DataWindow* g = model_->grid()) previewDocument(documentOf(*g, documentTitle()), this);
+}
+
+void GridTable::printGrid() {
+    if (host::DataWindow* g = model_->grid()) printDocument(documentOf(*g, documentTitle()), this);
+}
+
+void GridTable::pdfGrid() {
+    host::DataWindow* g = model_->grid();
+    if (!g) return;
+    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", g->DataObject() + ".pdf");
+    if (file.empty()) return;
+    if (!writePdf(documentOf(*g, documentTitle()), qs(file)))
+        host::MessageBox("导出PDF", "无法写入文件 " + file, host::Icon::StopSign);
+}
+
+void GridTable::exportGrid() {
+    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".txt"));
+}
+
+void GridTable::contextMenuEvent(QContextMenuEvent* e) {
+    if (!model_->grid()) return;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("打印预览"), this, &GridTable::previewGrid);
+    menu.addAction(QStringLiteral("打印"), this, &GridTable::printGrid);
+    menu.addAction(QStringLiteral("导出PDF"), this, &GridTable::pdfGrid);
+    menu.addAction(QStringLiteral("导出文本"), this, &GridTable::exportGrid);
+    menu.exec(e->globalPos());
 }
 
 void GridTable::keyPressEvent(QKeyEvent* e) {

@@ -35,13 +35,21 @@ public:
     // Column widths from the contents, the headings and the definition.
     void fitColumns();
 
+    // The grid's print, preview, PDF and export commands (its context menu).
+    void previewGrid();
+    void printGrid();
+    void pdfGrid();
+    void exportGrid();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void followGrid(int row, int viewColumn);
     void reopen(int row, int viewColumn);
+    QString documentTitle() const;
 
     GridModel* model_;
     bool syncing_ = false;

@@ -269,9 +269,12 @@ void QtOperator::forget(const host::Window* w) {
 }
 
 void QtOperator::windowOpened(host::Window& w) {
-    // Sheets arrive through sheetOpened(), dialogs through runModal(); the
-    // frame is the program's own MainFrame.
-    if (w.Type == host::WindowType::Main || w.Type == host::WindowType::Popup) showTopLevel(w);
+    // Sheets of the frame arrive through sheetOpened(), dialogs through
+    // runModal(); the frame is the program's own MainFrame. A sheet class
+    // opened without a frame still goes into the MDI area when there is one.
+    if (w.Type == host::WindowType::Frame || w.Type == host::WindowType::Response) return;
+    if (w.Type == host::WindowType::Sheet && frame_) sheetOpened(w);
+    else showTopLevel(w);
 }
 
 void QtOperator::showTopLevel(host::Window& w) {
