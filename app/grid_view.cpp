@@ -538,6 +538,8 @@ void GridForm::refresh() {
             edit->setReadOnly(!editable);
             edit->setStyleSheet(editable ? QString() : QStringLiteral("QLineEdit { background: palette(window); }"));
         } else if (auto* combo = qobject_cast<QComboBox*>(f.widget)) {
+            if (combo->count() == 0)  // the list may have come since the form was built
+                for (const DropDownEntry& e : dropDownEntries(*dw_, f.name)) combo->addItem(e.display, e.data);
             std::string data = r > 0 ? dw_->GetItemString(r, f.column).str() : std::string();
             int idx = combo->findData(qs(data));
             if (idx < 0)

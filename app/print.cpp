@@ -390,8 +390,9 @@ int previewDocument(const PrintDocument& doc, QWidget* parent) {
     return dlg.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-int printDocument(const PrintDocument& doc, QWidget* parent) {
+int printDocument(const PrintDocument& doc, QWidget* parent, int copies) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(std::max(1, copies));
     printer.setDocName(doc.title);
     printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dlg(&printer, parent);
@@ -406,7 +407,7 @@ int printJob(const host::PrintJob& job, QWidget* parent) {
         previewDocument(doc, parent);
         return 1;
     }
-    return printDocument(doc, parent);
+    return printDocument(doc, parent, job.copies);
 }
 
 int exportGrid(host::DataWindow& dw, const QString& suggestedName) {

@@ -40,7 +40,7 @@ bool writePdf(const PrintDocument& doc, const QString& file);
 // Shows the print preview (a modal dialog); answers 1 when printed from it.
 int previewDocument(const PrintDocument& doc, QWidget* parent);
 // Asks for a printer and prints; answers 1 printed, -1 cancelled.
-int printDocument(const PrintDocument& doc, QWidget* parent);
+int printDocument(const PrintDocument& doc, QWidget* parent, int copies = 1);
 
 // The operator interface's print(): preview or print a job.
 int printJob(const host::PrintJob& job, QWidget* parent);
