@@ -996,6 +996,42 @@ private slots:
         frame.close();
     }
 
+    void closingTheFrameAsksForAModifiedSheet() {
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        QVERIFY(hostFrame);
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
+        auto* sheet = dynamic_cast<TstSheet*>(host::FindOpenWindow("tst_w_sheet"));
+        QVERIFY(sheet);
+        auto* memo = qobject_cast<QLineEdit*>(op_.viewOf(sheet)->gridView("dw_1")->form()->field("memo"));
+        QVERIFY(memo);
+        memo->setFocus();
+        QTest::keyClicks(memo, "note");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QVERIFY(sheet->wf_modified());
+
+        // Cancel keeps the frame and the sheet.
+        {
+            BoxAnswerer cancel(3);
+            QVERIFY(!frame.close());
+            QVERIFY(cancel.seen);
+            QCOMPARE(cancel.text, QStringLiteral("单据已修改，是否保存？"));
+        }
+        QVERIFY(host::IsOpenWindow(sheet));
+        QVERIFY(host::IsOpenWindow(hostFrame));
+        QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+        // No: closes without saving.
+        {
+            BoxAnswerer no(2);
+            QVERIFY(frame.close());
+            QVERIFY(no.seen);
+        }
+        QVERIFY(!host::FindOpenWindow("tst_w_sheet"));
+        QVERIFY(!host::IsOpenWindow(hostFrame));
+    }
+
     void headButtonOpensTheChooserDialog() {
         if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
         QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
