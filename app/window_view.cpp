@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,7 +90,15 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
     layoutControls(top, layout, w.Type == host::WindowType::Response);
     w.listener = [this](host::Window& win, const std::string& what) {
         if (what == "title") emit titleChanged(qs(win.Title));
-        if (what == "visible") setVisible(win.Visible);
+        if (what == "visible") {
+            // The whole container follows: the sub-window, dialog or window.
+            QWidget* c = this;
+            for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+                c = p;
+                if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) break;
+            }
+            c->setVisible(win.Visible);
+        }
     };
 }
 
