@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -97,7 +98,8 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
                 c = p;
                 if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) break;
             }
-            c->setVisible(win.Visible);
+            // (A modal dialog stays: hiding it would end its loop.)
+            if (!qobject_cast<QDialog*>(c)) c->setVisible(win.Visible);
         }
     };
 }
