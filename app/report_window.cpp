@@ -224,9 +224,10 @@ long ReportWindow::retrieve() {
         }
         dw_->SetTransObject(framework::sqlca());
     }
+    // The transaction is the application's one: a report reads in it and
+    // leaves the unit of work to the windows that write.
     long n = dw_->Retrieve(argumentValues());
     retrieved_ = n >= 0;
-    if (dw_->transObject()) dw_->transObject()->rollback();  // a report reads only: end its unit
     return n;
 }
 
