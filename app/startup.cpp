@@ -113,6 +113,4 @@ host::Window* openHostFrame() {
     return frame;
 }
 
-std::string databaseLine(const Settings& s) { return s.describeDatabase(); }
-
 }  // namespace app

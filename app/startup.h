@@ -41,8 +41,4 @@ std::string checkLogin(host::Transaction& tx, const std::string& code, const std
 // Opens the host's main frame sys_w_main_frame (a frame window); answers it.
 host::Window* openHostFrame();
 
-// Registers everything, opens the database and answers the session line
-// shown in the status bar and login dialog.
-std::string databaseLine(const Settings& s);
-
 }  // namespace app
