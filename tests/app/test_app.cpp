@@ -289,7 +289,6 @@ public:
         Title = "测试单";
         dw_1.SetDataObject("tst_dw_sheet_head");
         dw_2.SetDataObject("tst_dw_sheet_lines");
-        on("ue_addline", [this](const host::Values&) { return host::Value(dw_2.InsertRow(0)); });
     }
     long open() override {
         is_sheetcode = "TS";
@@ -327,8 +326,8 @@ public:
         }
         uo_1.uf_cb_enabled(2, true);
         uo_1.uf_cb_enabled(3, false);
-        // The next empty line comes after this event (the value is stored first).
-        if (row == dw_2.RowCount() && !data.empty() && column == "order_qnty") PostEvent("ue_addline");
+        // The next empty line, inserted while the grid's edit is under way.
+        if (row == dw_2.RowCount() && !data.empty() && column == "order_qnty") dw_2.InsertRow(0);
         return 0;
     }
     long dw_2_itemerror(long, const std::string&, const std::string&) override { return 1; }
