@@ -453,6 +453,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* edit = new QLineEdit(parent);
     edit->setObjectName("cellEditor");
     if (def->edit.limit > 0) edit->setMaxLength(def->edit.limit);
+    if (c.style == "editmask" && !def->edit.mask.empty()) edit->setPlaceholderText(QString::fromStdString(def->edit.mask));
     edit->setAlignment(alignmentOf(dw->propertyFor(c.name, "alignment", index.row() + 1), c.numeric));
     (void)option;
     return edit;

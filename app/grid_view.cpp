@@ -210,6 +210,22 @@ void GridTable::contextMenuEvent(QContextMenuEvent* e) {
     menu.exec(e->globalPos());
 }
 
+void GridTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    host::DataWindow* g = model_->grid();
+    if (hint != QAbstractItemDelegate::SubmitModelCache || !g || g->editPending()) return;
+    QModelIndex cur = currentIndex();
+    if (!cur.isValid()) return;
+    for (int r = cur.row(); r < model_->rowCount(); ++r)
+        for (int c = r == cur.row() ? cur.column() + 1 : 0; c < model_->columnCount(); ++c) {
+            QModelIndex i = model_->index(r, c);
+            if (model_->flags(i) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) {
+                setCurrentIndex(i);
+                return;
+            }
+        }
+}
+
 void GridTable::keyPressEvent(QKeyEvent* e) {
     // Enter moves down like the host's grid after the value was accepted.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
@@ -639,7 +655,23 @@ bool GridForm::eventFilter(QObject* o, QEvent* e) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (Field* f = fieldOf(o)) {
                 f->dirty = f->dirty || (dw_ && dw_->editPending());
+                std::string name = f->name;
                 commit(*f);
+                // Accepted: on to the next field the operator can enter.
+                if (dw_ && !dw_->editPending()) {
+                    bool after = false;
+                    for (Field& g : fields_) {
+                        if (g.name == name) {
+                            after = true;
+                            continue;
+                        }
+                        if (after && g.column > 0 && dw_->cellEditable(row(), g.column) && g.widget->isVisible()) {
+                            QWidget* w = g.widget;
+                            QTimer::singleShot(0, w, [w] { w->setFocus(); });
+                            break;
+                        }
+                    }
+                }
                 return false;
             }
         }

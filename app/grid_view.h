@@ -45,6 +45,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // Enter that the grid accepted moves on to the next cell the operator
+    // can enter (the next column, then the next line).
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followGrid(int row, int viewColumn);

@@ -705,6 +705,9 @@ private slots:
         type("item_no", "6901234567890");
         QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("6901234567890"));
         QCOMPARE(w->changes, 1);
+        // Enter moved on to the next column the operator enters, in the grid too.
+        QCOMPARE(table->currentIndex().column(), model->viewColumnOf("qty"));
+        QCOMPARE(w->dw_1.GetColumnName(), std::string("qty"));
         type("qty", "12.5");
         QCOMPARE(w->dw_1.GetItemDecimal(1, "qty").dec().toString(), std::string("12.5"));
         QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString().toDouble(), 12.5);
