@@ -497,14 +497,9 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         app::setupFonts(*qApp);
-        settings_ = app::parseSettings({"test_app", "--db", (dir_.path() + "/test.db").toStdString(), "--ini",
-                                        (dir_.path() + "/none.ini").toStdString()});
-        // The ini file need not exist when named through --db's defaults.
-        if (!settings_.error.empty()) {
-            settings_.error.clear();
-            settings_.sqlitePath = (dir_.path() + "/test.db").toStdString();
-            settings_.iniFile = (dir_.path() + "/none.ini").toStdString();
-        }
+        settings_ = app::parseSettings({"test_app", "--db", (dir_.path() + "/test.db").toStdString()});
+        QVERIFY2(settings_.error.empty(), settings_.error.c_str());
+        settings_.iniFile = (dir_.path() + "/none.ini").toStdString();  // no settings of the machine's user
         app::registerModules();
         std::string error;
         tx_ = app::openDatabase(settings_, error);
