@@ -989,6 +989,8 @@ private slots:
         QCOMPARE(head->stamp()->text(), QStringLiteral("已审核"));
         QVERIFY(head->stamp()->isVisible());
         QVERIFY(!approve->isEnabled());
+        if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
+            op_.containerOf(w)->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_" + prefix + "_approved.png"));
         host::Close(w);
         frame.close();
     }
