@@ -112,12 +112,17 @@ std::vector<ShownColumn> shownColumns(const host::DataWindow& dw) {
         k.hasX = xp != o.props.end() && parseInt(xp->second, k.x);
         computes.push_back(k);
     }
-    bool allX = std::all_of(cands.begin(), cands.end(), [](const Candidate& k) { return k.hasX; }) &&
-                std::all_of(computes.begin(), computes.end(), [](const Candidate& k) { return k.hasX; });
     bool anyX = std::any_of(cands.begin(), cands.end(), [](const Candidate& k) { return k.x != 0; });
-    if (allX && anyX) {
+    if (anyX) {
+        // Placed objects stand in the order of their positions; those the
+        // definition does not place (a column a script shows later) follow
+        // in tab order.
         cands.insert(cands.end(), computes.begin(), computes.end());
-        std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) { return a.x < b.x; });
+        std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
+            if (a.hasX != b.hasX) return a.hasX;
+            if (a.hasX) return a.x < b.x;
+            return a.tab < b.tab;
+        });
         for (auto& k : cands) out.push_back(k.c);
         return out;
     }
