@@ -23,6 +23,51 @@ struct Result {
     bool dml = false;    // insert, update or delete
 };
 
+// Rows of a query as the caller reads them.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    virtual const std::vector<host::ColumnInfo>& columns() const = 0;
+    // 1 a row, 0 the end, -1 an error (in err). A value that could not be
+    // read came back null and is reported here, ending the rows.
+    virtual int next(Error& err) = 0;
+    // Column i (valid: 0 <= i < columns().size()) of the current row.
+    virtual host::Value get(int i) const = 0;
+    // The same for a caller that does not read this column of this row
+    // again: the value may be moved out.
+    virtual host::Value take(int i) = 0;
+    // Rows known when the query was opened (all of them when read whole).
+    virtual long known() const = 0;
+};
+
+// A result read whole.
+class LoadedRows : public Rows {
+public:
+    explicit LoadedRows(Result r) : r_(std::move(r)) {}
+    const std::vector<host::ColumnInfo>& columns() const override { return r_.columns; }
+    int next(Error&) override {
+        if (pos_ + 1 >= r_.rows.size()) {
+            pos_ = r_.rows.size();
+            return 0;
+        }
+        ++pos_;
+        return 1;
+    }
+    host::Value get(int i) const override {
+        const auto& row = r_.rows[pos_];
+        return static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : host::Value();
+    }
+    host::Value take(int i) override {
+        auto& row = r_.rows[pos_];
+        return static_cast<std::size_t>(i) < row.size() ? std::move(row[static_cast<std::size_t>(i)]) : host::Value();
+    }
+    long known() const override { return static_cast<long>(r_.rows.size()); }
+
+private:
+    Result r_;
+    std::size_t pos_ = static_cast<std::size_t>(-1);
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -30,6 +75,13 @@ public:
     // Runs one statement; on a failure the statement's effects are undone
     // and the unit of work stays open.
     virtual bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) = 0;
+    // A query whose rows are read as next() asks for them; nullptr and
+    // `err` when it fails. By default the statement is run and read whole.
+    virtual std::unique_ptr<Rows> query(const std::string& sql, const host::Values& params, Error& err) {
+        Result r;
+        if (!run(sql, params, r, err)) return nullptr;
+        return std::make_unique<LoadedRows>(std::move(r));
+    }
     virtual bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
                           Error& err) = 0;
     virtual bool commit(Error& err) = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "db/backend.h"
@@ -42,7 +43,7 @@ Error sqliteError(sqlite3* db, int rc) {
 
 // "yyyy-mm-dd hh:mm:ss" with an optional ".f" to ".ffffff": the stored
 // date-time form.
-bool looksLikeDateTime(const std::string& s) {
+bool looksLikeDateTime(std::string_view s) {
     if (s.size() != 19 && (s.size() < 21 || s.size() > 26)) return false;
     static const char pattern[] = "dddd-dd-dd dd:dd:dd";
     for (std::size_t i = 0; i < 19; ++i) {
@@ -56,10 +57,19 @@ bool looksLikeDateTime(const std::string& s) {
     return true;
 }
 
-std::string columnText(sqlite3_stmt* st, int i) {
-    const unsigned char* t = sqlite3_column_text(st, i);
-    int n = sqlite3_column_bytes(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
+// A value's text, valid until the next call on its statement.
+std::string_view textOf(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string_view();
+}
+
+std::string_view columnText(sqlite3_stmt* st, int i) { return textOf(sqlite3_column_value(st, i)); }
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 
 host::Value longValue(long long v, host::VType t) {
@@ -70,25 +80,43 @@ host::Value longValue(long long v, host::VType t) {
     return host::Value(v);
 }
 
-host::Value decimalValue(sqlite3_stmt* st, int i, const host::ColumnInfo& c, bool scaled) {
-    switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: return host::Value(host::Decimal(static_cast<long long>(sqlite3_column_int64(st, i))));
-        case SQLITE_FLOAT: {
-            host::Decimal d = host::Decimal::fromDouble(sqlite3_column_double(st, i));
-            return host::Value(scaled ? d.round(c.scale) : d);
-        }
-        default: {
-            auto d = host::Decimal::parse(columnText(st, i));
-            return d ? host::Value(*d) : host::Value::null(host::VType::Decimal);
-        }
-    }
-}
+// How a column's values are read, settled once per statement.
+enum class Kind { Untyped, Text, Decimal, Long, LongLong, Double, DateTime, Date, Time };
 
 struct Column {
     host::ColumnInfo info;
     bool declared = false;  // the type comes from a declaration
     bool scaled = false;    // decimal with a declared scale
+    Kind kind = Kind::Untyped;
 };
+
+host::Value decimalValue(sqlite3_value* v, int storage, const Column& c) {
+    switch (storage) {
+        case SQLITE_INTEGER: return host::Value(host::Decimal(static_cast<long long>(sqlite3_value_int64(v))));
+        case SQLITE_FLOAT: {
+            host::Decimal d = host::Decimal::fromDouble(sqlite3_value_double(v));
+            return host::Value(c.scaled && d.scale() > c.info.scale ? d.round(c.info.scale) : d);
+        }
+        default: {
+            auto d = host::Decimal::parse(textOf(v));
+            return d ? host::Value(*d) : host::Value::null(host::VType::Decimal);
+        }
+    }
+}
+
+Kind kindOf(host::VType t) {
+    using host::VType;
+    switch (t) {
+        case VType::Decimal: return Kind::Decimal;
+        case VType::Long: return Kind::Long;
+        case VType::LongLong: return Kind::LongLong;
+        case VType::Double: return Kind::Double;
+        case VType::DateTime: return Kind::DateTime;
+        case VType::Date: return Kind::Date;
+        case VType::Time: return Kind::Time;
+        default: return Kind::Text;
+    }
+}
 
 Column columnOf(sqlite3_stmt* st, int i, bool haveRow) {
     Column c;
@@ -97,6 +125,7 @@ Column columnOf(sqlite3_stmt* st, int i, bool haveRow) {
     if (decl && *decl) {
         c.info = columnFromDeclared(name ? name : "", decl);
         c.declared = true;
+        c.kind = kindOf(c.info.type);
         std::string d = lowerAscii(decl);
         c.scaled = c.info.type == host::VType::Decimal && (d.find(',') != std::string::npos || d == "money");
         return c;
@@ -129,45 +158,55 @@ Column columnOf(sqlite3_stmt* st, int i, bool haveRow) {
     return c;
 }
 
+std::vector<Column> columnsOf(sqlite3_stmt* st, bool haveRow) {
+    int n = sqlite3_column_count(st);
+    std::vector<Column> cols;
+    cols.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) cols.push_back(columnOf(st, i, haveRow));
+    return cols;
+}
+
+// The value of column i of the statement's current row. The column's
+// sqlite3_value is read directly: one call into SQLite per value.
 host::Value valueOf(sqlite3_stmt* st, int i, const Column& c) {
     using host::VType;
-    int storage = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return host::Value::null(c.declared ? c.info.type : VType::Any);
-    if (!c.declared) {
-        switch (storage) {
-            case SQLITE_INTEGER: return longValue(sqlite3_column_int64(st, i), VType::Any);
-            case SQLITE_FLOAT: return decimalValue(st, i, c.info, false);
-            case SQLITE_TEXT: {
-                std::string s = columnText(st, i);
-                if (c.info.type == VType::DateTime &&
-                    sqlite3_value_subtype(sqlite3_column_value(st, i)) != kPlainTextSubtype && looksLikeDateTime(s))
-                    if (auto d = dt::parse(s)) return host::Value(*d);
-                return host::Value(rtrimBlanks(std::move(s)));
-            }
-            default: return host::Value(columnText(st, i));
-        }
-    }
-    switch (c.info.type) {
-        case VType::Decimal: return decimalValue(st, i, c.info, c.scaled);
-        case VType::Long:
-        case VType::LongLong:
-            if (storage == SQLITE_FLOAT) return longValue(static_cast<long long>(sqlite3_column_double(st, i)), c.info.type);
-            return longValue(sqlite3_column_int64(st, i), c.info.type);
-        case VType::Double: return host::Value(sqlite3_column_double(st, i));
-        case VType::DateTime:
-        case VType::Date:
-        case VType::Time: {
-            std::string s = columnText(st, i);
+    switch (c.kind) {
+        case Kind::Text:
+            if (storage == SQLITE_BLOB) return host::Value(textOf(v));
+            return host::Value(withoutTrailingBlanks(textOf(v)));
+        case Kind::Decimal: return decimalValue(v, storage, c);
+        case Kind::Long:
+        case Kind::LongLong:
+            if (storage == SQLITE_FLOAT) return longValue(static_cast<long long>(sqlite3_value_double(v)), c.info.type);
+            return longValue(sqlite3_value_int64(v), c.info.type);
+        case Kind::Double: return host::Value(sqlite3_value_double(v));
+        case Kind::DateTime:
+        case Kind::Date:
+        case Kind::Time: {
+            std::string_view s = textOf(v);
             auto d = dt::parse(s);
-            if (!d && c.info.type == VType::Time) d = dt::parse("2000-01-01 " + s);
+            if (!d && c.kind == Kind::Time) d = dt::parse("2000-01-01 " + std::string(s));
             if (!d) return host::Value::null(c.info.type);
-            if (c.info.type == VType::Date) return host::Value(d->date);
-            if (c.info.type == VType::Time) return host::Value(d->time);
+            if (c.kind == Kind::Date) return host::Value(d->date);
+            if (c.kind == Kind::Time) return host::Value(d->time);
             return host::Value(*d);
         }
-        default:
-            if (storage == SQLITE_BLOB) return host::Value(columnText(st, i));
-            return host::Value(rtrimBlanks(columnText(st, i)));
+        case Kind::Untyped: break;
+    }
+    switch (storage) {
+        case SQLITE_INTEGER: return longValue(sqlite3_value_int64(v), VType::Any);
+        case SQLITE_FLOAT: return decimalValue(v, storage, c);
+        case SQLITE_TEXT: {
+            std::string_view s = textOf(v);
+            if (c.info.type == VType::DateTime && sqlite3_value_subtype(v) != kPlainTextSubtype &&
+                looksLikeDateTime(s))
+                if (auto d = dt::parse(s)) return host::Value(*d);
+            return host::Value(withoutTrailingBlanks(s));
+        }
+        default: return host::Value(textOf(v));
     }
 }
 
@@ -192,10 +231,83 @@ int bind(sqlite3_stmt* st, int i, const host::Value& v) {
     }
 }
 
+class SqliteBackend;
+
+Error layerError(const std::exception& e) {
+    Error err;
+    err.state = "XX000";
+    err.dbcode = -1;
+    err.text = std::string("database layer: ") + e.what();
+    return err;
+}
+
+// The rows of a read, stepped as they are asked for, each value converted
+// when the caller reads it. While it is open the statement belongs to it;
+// settle() reads what is left into memory and gives the statement back,
+// before anything else runs on the connection.
+class SqliteRows : public Rows {
+public:
+    SqliteRows(SqliteBackend* be, std::string key, sqlite3_stmt* st, std::vector<Column> cols, bool onRow);
+    ~SqliteRows() override { finish(); }
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
+    const std::vector<host::ColumnInfo>& columns() const override { return infos_; }
+    int next(Error& err) override;
+    host::Value get(int i) const override {
+        return live_ ? convert(i) : row_[static_cast<std::size_t>(i)];
+    }
+    host::Value take(int i) override {
+        return live_ ? convert(i) : std::move(row_[static_cast<std::size_t>(i)]);
+    }
+    long known() const override { return known_; }
+
+    void settle();
+
+private:
+    // A value of the statement's current row; one that cannot be read is
+    // null and its error ends the rows at the next next().
+    host::Value convert(int i) const {
+        try {
+            return valueOf(st_, i, cols_[static_cast<std::size_t>(i)]);
+        } catch (const std::exception& e) {
+            if (!broken_) {
+                broken_ = true;
+                error_ = layerError(e);
+            }
+            return host::Value::null(cols_[static_cast<std::size_t>(i)].info.type);
+        }
+    }
+    std::vector<host::Value> convertRow() const {
+        std::vector<host::Value> row(cols_.size());
+        for (std::size_t i = 0; i < cols_.size(); ++i) row[i] = convert(static_cast<int>(i));
+        return row;
+    }
+    void finish();
+
+    SqliteBackend* be_;
+    sqlite3* db_;
+    std::string key_;
+    sqlite3_stmt* st_;  // null once done or settled
+    std::vector<Column> cols_;
+    std::vector<host::ColumnInfo> infos_;
+    bool pending_;        // the statement is on the first row, not yet handed out
+    bool live_ = false;   // the current row is the statement's
+    long known_;
+    std::vector<host::Value> row_;  // the current row when not live
+    // After settle(): the rows still to come, then the error that ended them.
+    std::vector<std::vector<host::Value>> rest_;
+    std::size_t restPos_ = 0;
+    mutable bool broken_ = false;  // a value of the current row could not be read
+    bool failsLast_ = false;       // the buffered rows end with error_
+    mutable Error error_;
+};
+
 class SqliteBackend : public Backend {
 public:
     explicit SqliteBackend(sqlite3* db) : db_(db) {}
     ~SqliteBackend() override {
+        settle();
         for (auto& [k, st] : cache_) sqlite3_finalize(st);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -208,6 +320,7 @@ public:
     }
 
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
+        settle();
         const sql::Rewritten& rw = rewritten(sql);
         if (rw.paramCount != static_cast<int>(params.size())) {
             err = paramError(rw.paramCount, params.size());
@@ -225,22 +338,13 @@ public:
                 return false;
             }
         }
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            int rc = bind(st, static_cast<int>(i + 1), params[i]);
-            if (rc != SQLITE_OK) {
-                err = sqliteError(db_, rc);
-                return false;
-            }
-        }
-        int ncol = sqlite3_column_count(st);
+        if (!bindAll(st, params, err)) return false;
         std::vector<Column> cols;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (cols.empty())
-                for (int i = 0; i < ncol; ++i) cols.push_back(columnOf(st, i, true));
-            std::vector<host::Value> row;
-            row.reserve(static_cast<std::size_t>(ncol));
-            for (int i = 0; i < ncol; ++i) row.push_back(valueOf(st, i, cols[static_cast<std::size_t>(i)]));
+            if (cols.empty()) cols = columnsOf(st, true);
+            std::vector<host::Value> row(cols.size());
+            for (std::size_t i = 0; i < cols.size(); ++i) row[i] = valueOf(st, static_cast<int>(i), cols[i]);
             out.rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE) {
@@ -248,8 +352,7 @@ public:
             out.rows.clear();
             return false;
         }
-        if (cols.empty())
-            for (int i = 0; i < ncol; ++i) cols.push_back(columnOf(st, i, false));
+        if (cols.empty()) cols = columnsOf(st, false);
         for (auto& c : cols) out.columns.push_back(c.info);
         out.dml = rw.firstWord == "insert" || rw.firstWord == "update" || rw.firstWord == "delete" ||
                   rw.firstWord == "replace";
@@ -257,8 +360,38 @@ public:
         return true;
     }
 
+    std::unique_ptr<Rows> query(const std::string& sql, const host::Values& params, Error& err) override {
+        settle();
+        const sql::Rewritten& rw = rewritten(sql);
+        if (rw.paramCount != static_cast<int>(params.size())) {
+            err = paramError(rw.paramCount, params.size());
+            return nullptr;
+        }
+        sqlite3_stmt* st = acquire(rw.text, err);
+        if (!st) return nullptr;
+        if (!sqlite3_stmt_readonly(st)) {
+            // A statement that writes runs whole, inside the unit of work.
+            release(rw.text, st);
+            return Backend::query(sql, params, err);
+        }
+        std::string key = rw.text;
+        if (!bindAll(st, params, err)) {
+            release(key, st);
+            return nullptr;
+        }
+        int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            err = sqliteError(db_, rc);
+            release(key, st);
+            return nullptr;
+        }
+        bool onRow = rc == SQLITE_ROW;
+        return std::make_unique<SqliteRows>(this, std::move(key), st, columnsOf(st, onRow), onRow);
+    }
+
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
                   Error& err) override {
+        settle();
         const sql::Rewritten& rw = rewritten(sql);
         if (rw.paramCount != static_cast<int>(params.size())) {
             err = paramError(rw.paramCount, params.size());
@@ -290,6 +423,27 @@ public:
     bool commit(Error& err) override { return endUnit("COMMIT", err); }
     bool rollback(Error& err) override { return endUnit("ROLLBACK", err); }
 
+    // For the open result sets.
+    sqlite3* db() const { return db_; }
+    void opened(SqliteRows* r) { open_.push_back(r); }
+    void closed(SqliteRows* r) {
+        for (std::size_t i = 0; i < open_.size(); ++i)
+            if (open_[i] == r) {
+                open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+
+    void release(const std::string& text, sqlite3_stmt* st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (cache_.size() >= 100 || cache_.count(text)) {
+            sqlite3_finalize(st);
+            return;
+        }
+        cache_.emplace(text, st);
+    }
+
 private:
     struct Statement {
         SqliteBackend* be;
@@ -306,7 +460,26 @@ private:
         return e;
     }
 
+    bool bindAll(sqlite3_stmt* st, const host::Values& params, Error& err) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            int rc = bind(st, static_cast<int>(i + 1), params[i]);
+            if (rc != SQLITE_OK) {
+                err = sqliteError(db_, rc);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Result sets still open read the rest of their rows and give their
+    // statements back: nothing else runs while one holds a statement, so
+    // they keep the rows they had when opened and never hold a lock.
+    void settle() {
+        while (!open_.empty()) open_.back()->settle();
+    }
+
     bool endUnit(const char* what, Error& err) {
+        settle();
         if (sqlite3_get_autocommit(db_)) return true;
         int rc = sqlite3_exec(db_, what, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -341,26 +514,103 @@ private:
         return st;
     }
 
-    void release(const std::string& text, sqlite3_stmt* st) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (cache_.size() >= 100 || cache_.count(text)) {
-            sqlite3_finalize(st);
-            return;
-        }
-        cache_.emplace(text, st);
-    }
-
     sqlite3* db_;
     std::unordered_map<std::string, sql::Rewritten> rewrites_;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::vector<SqliteRows*> open_;
 };
+
+SqliteRows::SqliteRows(SqliteBackend* be, std::string key, sqlite3_stmt* st, std::vector<Column> cols, bool onRow)
+    : be_(be),
+      db_(be->db()),
+      key_(std::move(key)),
+      st_(st),
+      cols_(std::move(cols)),
+      pending_(onRow),
+      known_(onRow ? 1 : 0) {
+    infos_.reserve(cols_.size());
+    for (const Column& c : cols_) infos_.push_back(c.info);
+    if (onRow) be_->opened(this);
+    else finish();
+}
+
+void SqliteRows::finish() {
+    if (!st_) return;
+    be_->closed(this);
+    be_->release(key_, st_);
+    st_ = nullptr;
+    live_ = false;
+}
+
+int SqliteRows::next(Error& err) {
+    if (broken_) {
+        // The rows end with the error.
+        err = error_;
+        broken_ = failsLast_ = false;
+        finish();
+        rest_.clear();
+        restPos_ = 0;
+        live_ = false;
+        return -1;
+    }
+    if (pending_) {
+        pending_ = false;
+        live_ = true;
+        return 1;
+    }
+    if (st_) {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return 1;
+        if (rc != SQLITE_DONE) err = sqliteError(db_, rc);
+        finish();
+        return rc == SQLITE_DONE ? 0 : -1;
+    }
+    if (restPos_ < rest_.size()) {
+        row_ = std::move(rest_[restPos_++]);
+        if (restPos_ == rest_.size()) {
+            rest_.clear();
+            restPos_ = 0;
+        }
+        return 1;
+    }
+    if (failsLast_) {
+        failsLast_ = false;
+        err = error_;
+        return -1;
+    }
+    return 0;
+}
+
+void SqliteRows::settle() {
+    if (!st_) return;
+    // An error in the current row is reported by the next next(); one in
+    // a later row, after the rows before it.
+    if (live_) row_ = convertRow();
+    if (!broken_) {
+        int rc = pending_ ? SQLITE_ROW : sqlite3_step(st_);
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st_)) {
+            std::vector<host::Value> row = convertRow();
+            if (broken_) break;
+            rest_.push_back(std::move(row));
+        }
+        if (broken_) {
+            broken_ = false;
+            failsLast_ = true;
+        } else if (rc != SQLITE_DONE) {
+            error_ = sqliteError(db_, rc);
+            failsLast_ = true;
+        }
+    }
+    pending_ = false;
+    finish();
+}
 
 }  // namespace
 
 std::unique_ptr<Backend> openSqlite(const Settings& s, std::string& error) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(s.sqlitePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(s.sqlitePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         error = "cannot open the database file '" + s.sqlitePath + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);

@@ -121,28 +121,45 @@ long dbCodeForState(const std::string& s) {
 
 namespace {
 
-class RowsResult : public host::ResultSet {
+// A query's rows for the host. An error while reading goes to the status of
+// the transaction object, as long as that object still exists.
+class QueryResult : public host::ResultSet {
 public:
-    explicit RowsResult(detail::Result r) : r_(std::move(r)) {}
-    const std::vector<host::ColumnInfo>& columns() const override { return r_.columns; }
+    QueryResult(std::unique_ptr<detail::Rows> rows, std::shared_ptr<SqlTransaction*> owner)
+        : rows_(std::move(rows)), owner_(std::move(owner)) {}
+    const std::vector<host::ColumnInfo>& columns() const override { return rows_->columns(); }
     int next() override {
-        if (pos_ + 1 >= static_cast<long>(r_.rows.size())) {
-            pos_ = static_cast<long>(r_.rows.size());
-            return 0;
+        detail::Error err;
+        int r;
+        try {
+            r = rows_->next(err);
+        } catch (const std::exception& e) {
+            err.state = "XX000";
+            err.dbcode = -1;
+            err.text = std::string("database layer: ") + e.what();
+            r = -1;
         }
-        ++pos_;
-        return 1;
+        on_ = r == 1;
+        if (r < 0) {
+            if (SqlTransaction* tx = *owner_) {
+                tx->SQLCode = -1;
+                tx->SQLDBCode = err.dbcode;
+                tx->SQLState = err.state;
+                tx->SQLErrText = err.text;
+                tx->SQLNRows = 0;
+            }
+        }
+        return r;
     }
-    host::Value get(int i) const override {
-        if (pos_ < 0 || pos_ >= static_cast<long>(r_.rows.size())) return host::Value();
-        const auto& row = r_.rows[static_cast<std::size_t>(pos_)];
-        if (i < 0 || i >= static_cast<int>(row.size())) return host::Value();
-        return row[static_cast<std::size_t>(i)];
-    }
+    host::Value get(int i) const override { return has(i) ? rows_->get(i) : host::Value(); }
+    host::Value take(int i) override { return has(i) ? rows_->take(i) : host::Value(); }
 
 private:
-    detail::Result r_;
-    long pos_ = -1;
+    std::unique_ptr<detail::Rows> rows_;
+    std::shared_ptr<SqlTransaction*> owner_;
+    bool on_ = false;  // on a row
+
+    bool has(int i) const { return on_ && i >= 0 && static_cast<std::size_t>(i) < rows_->columns().size(); }
 };
 
 bool validName(const std::string& s) {
@@ -160,9 +177,15 @@ bool controlWord(const std::string& w) {
 }  // namespace
 
 SqlTransaction::SqlTransaction(std::unique_ptr<detail::Backend> be, Settings settings)
-    : be_(std::move(be)), settings_(std::move(settings)), plans_(std::make_unique<detail::PlanCache>()) {}
+    : be_(std::move(be)),
+      settings_(std::move(settings)),
+      plans_(std::make_unique<detail::PlanCache>()),
+      self_(std::make_shared<SqlTransaction*>(this)) {}
 
-SqlTransaction::~SqlTransaction() { disconnect(); }
+SqlTransaction::~SqlTransaction() {
+    disconnect();
+    *self_ = nullptr;
+}
 
 bool SqlTransaction::connected() const { return be_ != nullptr; }
 
@@ -326,14 +349,14 @@ int SqlTransaction::insertIdentity(const std::string& sql, const host::Values& p
 
 std::unique_ptr<host::ResultSet> SqlTransaction::query(const std::string& sql, const host::Values& params) {
     if (!ready()) return nullptr;
-    detail::Result r;
+    std::unique_ptr<detail::Rows> rows;
     detail::Error err;
-    if (!guarded(err, [&] { return be_->run(sql, params, r, err); })) {
+    if (!guarded(err, [&] { return (rows = be_->query(sql, params, err)) != nullptr; })) {
         fail(err.dbcode, err.state, err.text);
         return nullptr;
     }
-    ok(static_cast<long>(r.rows.size()));
-    return std::make_unique<RowsResult>(std::move(r));
+    ok(rows->known());
+    return std::make_unique<QueryResult>(std::move(rows), self_);
 }
 
 bool SqlTransaction::describe(const std::string& sql, const host::Values& params,

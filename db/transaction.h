@@ -52,6 +52,12 @@ public:
     int execute(const std::string& sql, const host::Values& params) override;
     int insertIdentity(const std::string& sql, const host::Values& params, const std::string& identityColumn,
                        host::Value& newId) override;
+    // On SQLite the rows of a read are stepped as next() asks for them (the
+    // first is read at once, so a failing query answers nullptr); a result
+    // set left open is read whole before any other statement of this object
+    // runs, commit and rollback included, so it never holds a lock or sees
+    // this unit's later changes. Statements that write are run whole.
+    // SQLNRows: the rows read so far (all of them on PostgreSQL).
     std::unique_ptr<host::ResultSet> query(const std::string& sql, const host::Values& params) override;
     // Placeholders beyond the given values are described as untyped nulls,
     // so a query can be described before its arguments are known.
@@ -81,6 +87,8 @@ private:
     std::unique_ptr<detail::Backend> be_;
     Settings settings_;
     std::unique_ptr<detail::PlanCache> plans_;
+    // Result sets report read errors here; null once this object is gone.
+    std::shared_ptr<SqlTransaction*> self_;
 };
 
 // Opens a connection; nullptr with `error` set when it cannot. On

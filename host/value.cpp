@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -336,9 +338,54 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 
 Decimal Decimal::fromDouble(double d) {
     if (!std::isfinite(d)) return Decimal();
+    if (d == 0) return Decimal();
+    // Fast path for the usual magnitudes: scale by a power of ten so that
+    // 15 significant digits land left of the point and round to an integer.
+    // 10^s is exact up to 10^22 and the product is below 2^50, so it is
+    // within 1/16 of the exact value: rounding agrees with the exact
+    // decimal rounding except near a half, which takes the slow path.
+    static constexpr double p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double a = std::fabs(d);
+    if (a >= 1e-8 && a < 1e15) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        const int e2 = static_cast<int>(bits >> 52) - 1023;  // a is in [2^e2, 2^(e2+1)); normal here
+        // floor(log10(a)), or one less; corrected below.
+        int s = 14 - ((e2 * 78913) >> 18);
+        double p = 0;
+        bool found = false;
+        for (int tries = 0; tries < 3 && s >= 0 && s <= 22; ++tries) {
+            p = a * p10[s];
+            if (p >= 1e15) --s;
+            else if (p < 1e14) ++s;
+            else {
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            const auto whole = static_cast<long long>(p);
+            const double f = p - static_cast<double>(whole);
+            if (f < 0.4375 || f > 0.5625) {
+                long long q = f > 0.5 ? whole + 1 : whole;
+                // The shortest text drops trailing zeros of the fraction.
+                static constexpr int steps[] = {8, 4, 2, 1};
+                static constexpr long long div[] = {100000000LL, 10000LL, 100LL, 10LL};
+                for (int k = 0; k < 4; ++k)
+                    while (s >= steps[k] && q % div[k] == 0) {
+                        q /= div[k];
+                        s -= steps[k];
+                    }
+                if (s <= kMaxScale) return fromMantissa(d < 0 ? -q : q, s);
+            }
+        }
+    }
+    // The same digits as printf's "%.15g", then read back as text.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
-    auto r = parse(buf);
+    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    auto r = res.ec == std::errc() ? parse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)))
+                                   : std::optional<Decimal>();
     if (!r) throw std::overflow_error("decimal overflow");
     return *r;
 }

@@ -142,6 +142,93 @@ TEST_P(DbTest, CursorFetchesEveryRowThen100) {
     tx().rollback();
 }
 
+// Result sets on SQLite are read as they are fetched; one left open must
+// neither block nor see what the unit does after it was opened.
+TEST_P(DbTest, OpenResultSetKeepsItsRowsAndBlocksNothing) {
+    std::string err;
+    auto other = database().connectAgain(err);
+    ASSERT_TRUE(other) << err;
+    auto rs = tx().query("select code, price, qty from item order by code", {});
+    ASSERT_NE(rs, nullptr) << tx().SQLErrText;
+    ASSERT_EQ(rs->next(), 1);
+    EXPECT_EQ(rs->get(0).str(), "A1");
+    EXPECT_EQ(rs->take(1).dec(), dec("3.5"));
+
+    // Another workstation writes meanwhile, then this unit writes, commits
+    // and rolls back while the result set is still open.
+    ASSERT_EQ(other->execute("update item set name = 'other' where code = 'B1'", {}), 0) << other->SQLErrText;
+    ASSERT_EQ(other->commit(), 0) << other->SQLErrText;
+    ASSERT_EQ(tx().execute("update item set qty = 99", {}), 0) << tx().SQLErrText;
+    ASSERT_EQ(tx().execute("insert into item (code, name) values ('C9', 'late')", {}), 0) << tx().SQLErrText;
+    ASSERT_EQ(tx().commit(), 0) << tx().SQLErrText;
+    ASSERT_EQ(tx().execute("delete from item where code = 'C9'", {}), 0);
+    ASSERT_EQ(tx().rollback(), 0) << tx().SQLErrText;
+
+    // A second result set read whole in between.
+    auto inner = tx().query("select count(*) from item where qty = ?", {99L});
+    ASSERT_NE(inner, nullptr) << tx().SQLErrText;
+    ASSERT_EQ(inner->next(), 1);
+    EXPECT_EQ(inner->get(0).lng(), 3);
+    EXPECT_EQ(inner->next(), 0);
+
+    std::vector<std::string> rest;
+    while (rs->next() == 1) rest.push_back(rs->take(0).str() + ":" + rs->get(2).str());
+    EXPECT_EQ((std::vector<std::string>{"A2:20", "B1:"}), rest);  // as when opened
+    EXPECT_EQ(rs->next(), 0);
+    EXPECT_TRUE(rs->get(0).isNull());
+
+    // The other connection is not blocked by a cursor left open here.
+    db::Cursor cur(tx(), "select code from item order by code");
+    ASSERT_EQ(cur.open(), 0) << tx().SQLErrText;
+    Value code;
+    ASSERT_EQ(cur.fetch({&code}), 0);
+    ASSERT_EQ(other->execute("update item set qty = 1 where code = 'A1'", {}), 0) << other->SQLErrText;
+    ASSERT_EQ(other->commit(), 0) << other->SQLErrText;
+    EXPECT_EQ(one("select qty from item where code = 'A1'").lng(), 1);
+    int n = 1;
+    while (cur.fetch({&code}) == 0) ++n;
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(tx().SQLCode, 100);
+
+    // A result set outlives the disconnect and the object itself.
+    rs = tx().query("select code from item order by code", {});
+    ASSERT_NE(rs, nullptr);
+    ASSERT_EQ(rs->next(), 1);
+    tx().disconnect();
+    n = 1;
+    while (rs->next() == 1) ++n;
+    EXPECT_EQ(n, 4);
+    rs = other->query("select code from item order by code", {});
+    ASSERT_NE(rs, nullptr);
+    other.reset();
+    EXPECT_EQ(rs->next(), 1);
+    EXPECT_EQ(rs->get(0).str(), "A1");
+}
+
+TEST_P(DbTest, ValueThatCannotBeReadEndsTheRowsWithAnError) {
+    if (backend() != "sqlite") GTEST_SKIP() << "PostgreSQL's numeric refuses such a value on insert";
+    ASSERT_EQ(tx().execute("update item set price = 1e300 where code = 'A2'", {}), 0) << tx().SQLErrText;
+    for (bool settleFirst : {false, true}) {
+        auto rs = tx().query("select code, price from item order by code", {});
+        ASSERT_NE(rs, nullptr) << tx().SQLErrText;
+        ASSERT_EQ(rs->next(), 1);
+        EXPECT_EQ(rs->take(1).dec(), dec("3.5"));
+        if (settleFirst) {
+            EXPECT_EQ(count("1 = 1"), 3);  // the rest is read into memory here
+        }
+        int r = rs->next();
+        if (r == 1) {
+            EXPECT_TRUE(rs->take(1).isNull());
+            r = rs->next();
+        }
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(tx().SQLCode, -1);
+        EXPECT_NE(tx().SQLErrText.find("overflow"), std::string::npos) << tx().SQLErrText;
+        EXPECT_EQ(rs->next(), 0);
+    }
+    tx().rollback();
+}
+
 TEST_P(DbTest, RollbackUndoesAndCommitKeeps) {
     ASSERT_EQ(tx().execute("insert into item (code, name) values ('R1', 'gone')", {}), 0);
     EXPECT_EQ(count("code = 'R1'"), 1);  // the unit sees its own change
