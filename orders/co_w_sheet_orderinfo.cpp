@@ -689,7 +689,10 @@ long co_w_sheet_orderinfo::ue_approve() {
             }
         }
         if (wf_update() == 0) return host::defaultResult();
-        if (n < startCount) {
+        // Lines removed by an earlier approval whose write failed are still
+        // waiting in the grid: they are written now as well, or the order
+        // would be approved with them still stored.
+        if (n < startCount || dw_2.DeletedCount() > 0) {
             host::Transaction& tx = framework::sqlca();
             dw_2.il_dberror_code = 0;
             dw_2.is_dberror_text.clear();

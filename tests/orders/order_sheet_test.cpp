@@ -222,6 +222,27 @@ TEST_P(OrderSheetTest, EntryByCodeInASalesOrderWithoutCustomerLeavesTheCallersVa
     EXPECT_EQ(w.dw_2.RowCount(), 1);
 }
 
+// A code whose retail price cannot be read (here: the item's second code,
+// which the look-up resolves but the item master has no row for) shows the
+// database's text under the application's name and leaves the note and the
+// stock alone; the item fill and the price stay.
+TEST_P(OrderSheetTest, EntryByCodeWithoutARetailPriceToldUnderTheApplicationsName) {
+    auto& w = open("/PO");
+    framework::gvar.appname = "应用名称";
+    w.dw_2.SetItem(1, "other1", Value("旧备注"));
+    w.dw_2.SetItem(1, "item_stock", Value(Decimal(5)));
+    w.dw_2.SetItem(1, "item_no", Value("ST01"));
+    byCode(w, 1, "item_no", "ST01");
+    auto boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "应用名称");
+    EXPECT_EQ(boxes[0].icon, host::Icon::Information);
+    EXPECT_EQ(w.dw_2.GetItemString(1, "item_no").str(), "T01");
+    EXPECT_EQ(w.dw_2.GetItemDecimal(1, "base_price").dec(), Decimal(3));
+    EXPECT_EQ(w.dw_2.GetItemString(1, "other1").str(), "旧备注");
+    EXPECT_EQ(w.dw_2.GetItemDecimal(1, "item_stock").dec(), Decimal(5));
+}
+
 // --- the supplier quick order: question, progress, closing message --------------------
 
 TEST_P(OrderSheetTest, QuickOrderShowsItsProgressStepByStep) {
@@ -277,6 +298,24 @@ TEST_P(OrderSheetTest, AFailedSaveAnswersMinusOneWithTheFrameworksMessageOnly) {
     ASSERT_EQ(tx().commit(), 0);
     EXPECT_EQ(w.wf_save_sheet(), 1);
     EXPECT_EQ(w.is_sheetno.substr(0, 2), "PO");
+}
+
+// A head whose line grid holds no line at all (so no current line) is not
+// written; the head's update-start says nothing of it, only the framework's
+// save reports the cancelled write.
+TEST_P(OrderSheetTest, AHeadWithoutAnyLineIsNotWrittenSilently) {
+    auto& w = open("/SS");
+    setPartner(w, "customer_no", "TC01");
+    while (w.dw_2.RowCount() > 0) w.dw_2.DeleteRow(1);
+    ASSERT_LT(w.dw_2.GetRow(), 1);
+    EXPECT_EQ(w.wf_save_sheet(), -1);
+    auto boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "单据数据检查未通过，没有保存！");
+    Value heads;
+    ASSERT_EQ(tx().selectInto("select count(*) from co_t_order_main", {}, {&heads}), 0);
+    EXPECT_EQ(heads.lng(), 0);
+    EXPECT_EQ(w.is_sheetno, "");
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(OrderSheetTest);
