@@ -65,6 +65,11 @@ public:
                 }
             }
             if (raw->open_ && raw->Type == WindowType::Response) {
+                // The dialog's own loop takes the queued events (its open
+                // script's posts among them) before the operator's input.
+                runPostedEvents();
+            }
+            if (raw->open_ && raw->Type == WindowType::Response) {
                 ui().runModal(*raw);
                 // The operator interface answers once the dialog has
                 // closed; one that did not close it closes it now.

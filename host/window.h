@@ -140,7 +140,8 @@ public:
 // registered, or an instance that is null or already open. `opened`
 // receives the window, or nullptr when it was refused or closed itself
 // during opening. Opening runs create, then open; a Response window then
-// blocks through ui().runModal() until it is closed.
+// runs the queued events (as its own event loop would, before any input
+// of the operator) and blocks through ui().runModal() until it is closed.
 //
 // Called outside any event (by a test or a front-end) they run the posted
 // events before they return; inside an event the queue waits for the end

@@ -1,0 +1,182 @@
+// The sheet framework and the global services against what the windows
+// rely on, on both backends: each case is one that a window depends on and
+// that the framework once got wrong.
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+#include "framework/chooser.h"
+#include "framework/main_frame.h"
+#include "framework/tables.h"
+#include "framework/windows.h"
+#include "host/griddef.h"
+
+using framework::gfunc;
+using framework::gvar;
+
+namespace {
+
+const char* kHead = R"(grid t_au_head_dw
+  style: freeform
+  argument: as_sheetno string
+  select: select sheet_no, oper_id, approve_flag, memo from t_au_head where sheet_no = :as_sheetno
+  update: t_au_head
+  where: key
+column sheet_no
+  type: char(14)
+  key: yes
+  update: yes
+column oper_id
+  type: char(4)
+  update: yes
+  tabsequence: 10
+column approve_flag
+  type: char(1)
+  update: yes
+  initial: 0
+column memo
+  type: char(20)
+  update: yes
+  tabsequence: 20
+)";
+
+const char* kLine = R"(grid t_au_line_dw
+  style: grid
+  argument: as_sheetno string
+  select: select flow_id, sheet_no, item_no, qty from t_au_line where sheet_no = :as_sheetno order by flow_id
+  update: t_au_line
+  where: key
+column flow_id
+  type: long
+  key: yes
+  identity: yes
+column sheet_no
+  type: char(14)
+  update: yes
+column item_no
+  type: char(13)
+  update: yes
+  tabsequence: 10
+column qty
+  type: decimal(4)
+  update: yes
+  initial: 0
+  tabsequence: 20
+)";
+
+class w_audit_sheet : public framework::pub_w_sheetno_input {
+public:
+    w_audit_sheet() : pub_w_sheetno_input("w_audit_sheet") {
+        Title = "审计单";
+        dw_1.SetDataObject("t_au_head_dw");
+        dw_2.SetDataObject("t_au_line_dw");
+    }
+    long open() override {
+        is_sheetcode = "AU";
+        is_sheetname = "审计单";
+        return pub_w_sheetno_input::open();
+    }
+    long ue_save() override {
+        pub_w_sheetno_input::ue_save();
+        return wf_save("AU");
+    }
+    long ue_delsheet() override {
+        pub_w_sheetno_input::ue_delsheet();
+        return wf_delete_sheet("t_au_line", "t_au_head");
+    }
+    long dw_2_itemchanged(long, const std::string&, const std::string&) override {
+        uo_1.uf_cb_enabled(2, true);
+        uo_1.uf_cb_enabled(3, false);
+        return 0;
+    }
+    long dw_2_updatestart() override {
+        for (long r = dw_2.RowCount(); r >= 1; --r)
+            if (dw_2.GetItemString(r, "item_no").str().empty()) dw_2.DeleteRow(r);
+        return 0;
+    }
+};
+
+class FrameworkRules : public fwtest::FrameworkTest {
+protected:
+    void SetUp() override {
+        fwtest::FrameworkTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec("create table t_au_head (sheet_no " + type("char(14)") + " primary key, oper_id " + type("char(4)") +
+             ", approve_flag " + type("char(1)") + " not null, memo " + type("char(20)") + ")");
+        exec("create table t_au_line (flow_id " + type("identity") + ", sheet_no " + type("char(14)") +
+             " not null, item_no " + type("char(13)") + " not null, qty " + type("decimal(18,4)") +
+             " check (qty < 1000))");
+        ASSERT_EQ(tx().commit(), 0);
+        framework::addSheetTables("t_au_head", "t_au_line");
+        std::string error;
+        ASSERT_TRUE(host::GridLibrary::Add("t_au_head_dw", kHead, &error)) << error;
+        ASSERT_TRUE(host::GridLibrary::Add("t_au_line_dw", kLine, &error)) << error;
+        host::WindowRegistry::add<w_audit_sheet>("w_audit_sheet");
+        signIn();
+        ASSERT_EQ(framework::grantWindow(tx(), "0001", "w_audit_sheet", error), 0) << error;
+        ASSERT_EQ(host::Open("sys_w_main_frame"), 1);
+    }
+
+    w_audit_sheet* open(const std::string& parm) {
+        host::Window* w = nullptr;
+        EXPECT_EQ(framework::openSheet("w_audit_sheet", parm, &w), 1);
+        return dynamic_cast<w_audit_sheet*>(w);
+    }
+    void enter(framework::uo_dw& dw, long row, const std::string& column, const std::string& text) {
+        ASSERT_EQ(dw.OperatorSetCell(row, column), 1) << column;
+        ASSERT_EQ(dw.OperatorType(text), 1) << column;
+        ASSERT_EQ(dw.OperatorEnter(), 1) << column;
+    }
+    // A stored sheet with three lines.
+    void storeSheet(const std::string& no) {
+        exec("insert into t_au_head (sheet_no, oper_id, approve_flag) values (?, '0001', '0')", {no});
+        for (const char* item : {"A001", "A002", "A003"})
+            exec("insert into t_au_line (sheet_no, item_no, qty) values (?, ?, 1)", {no, item});
+        ASSERT_EQ(tx().commit(), 0);
+    }
+};
+
+// A failed save of a stored sheet keeps the lines the operator deleted
+// marked for deletion: the retry deletes them, once.
+TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
+    storeSheet("AU2612210001");
+    w_audit_sheet* w = open("AU2612210001/AU");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->dw_2.RowCount(), 4);  // three lines and the empty one
+    w->dw_2.DeleteRow(2);
+    enter(w->dw_2, 1, "qty", "5000");  // the table refuses it
+    op.answer("OK");
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
+    EXPECT_EQ(w->dw_2.DeletedCount(), 2);  // the line and the empty row the sheet dropped
+    EXPECT_EQ(count("select count(*) from t_au_line where sheet_no = 'AU2612210001'"), 3);
+    enter(w->dw_2, 1, "qty", "5");
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), 1);
+    EXPECT_EQ(count("select count(*) from t_au_line where sheet_no = 'AU2612210001'"), 2);
+    EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A002'"), 0);
+    EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A001' and qty = 5"), 1);
+}
+
+// The operator's search text in the chooser is text, also with quotes.
+TEST_P(FrameworkRules, ChooserSearchTextWithQuotesIsText) {
+    exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('S001', 'S', 'O''Neil')");
+    exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('S002', 'S', '乙')");
+    ASSERT_EQ(tx().commit(), 0);
+    op.onDialog("pub_w_choose_code", [](host::Window& d) {
+        auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
+        c.sle_filter.OperatorType("o'n");
+        ASSERT_EQ(c.dw_list.RowCount(), 1);
+        c.sle_filter.OperatorType("~'\"");
+        EXPECT_EQ(c.dw_list.RowCount(), 0);
+        c.sle_filter.OperatorType("");
+        EXPECT_EQ(c.dw_list.RowCount(), 2);
+        c.dw_list.SetRow(1);
+        c.cb_ok.OperatorClick();
+    });
+    gfunc.pub_f_choose_code("选择", "grid", "select supcust_no, sup_name from bi_t_supcust_info order by supcust_no",
+                            "supcust_no", "sup_name", "N", "", "");
+    EXPECT_EQ(host::Message().StringParm, "S001^O'Neil");
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(FrameworkRules);
+
+}  // namespace

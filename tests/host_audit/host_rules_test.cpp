@@ -1,0 +1,88 @@
+// The window host's event rules as the windows rely on them.
+#include <gtest/gtest.h>
+
+#include "host/controls.h"
+#include "host/ui.h"
+#include "host/window.h"
+
+using namespace host;
+
+namespace {
+
+class HostRules : public ::testing::Test {
+protected:
+    ScriptedOperator op;
+    ScopedOperator scoped{op};
+    void SetUp() override { resetWindows(); }
+    void TearDown() override {
+        resetWindows();
+        EXPECT_TRUE(op.failures().empty()) << (op.failures().empty() ? "" : op.failures().front());
+    }
+};
+
+// A dialog that finishes its opening in a posted event, as dialogs do
+// when their open script must not wait for the list to fill.
+class PostOpenDialog : public Window {
+public:
+    CommandButton cb_ok{"cb_ok", "确定"};
+    bool filled = false;
+    PostOpenDialog() : Window("w_post_open") {
+        Type = WindowType::Response;
+        add(cb_ok);
+        on("ue_postopen", [this](const Values&) {
+            filled = true;
+            return Value(0);
+        });
+        cb_ok.on("clicked", [this](const Values&) {
+            CloseWithReturn(this, Parm(std::string(filled ? "filled" : "empty")));
+            return Value(0);
+        });
+    }
+    long open() override {
+        PostEvent("ue_postopen");
+        return 0;
+    }
+};
+
+class Opener : public Window {
+public:
+    CommandButton cb_open{"cb_open", "打开"};
+    std::string answer;
+    Opener() : Window("w_opener") {
+        add(cb_open);
+        cb_open.on("clicked", [this](const Values&) {
+            OpenWithParm("w_post_open", Parm(std::string("x")));
+            answer = Message().StringParm;
+            return Value(0);
+        });
+    }
+};
+
+}  // namespace
+
+// The operator meets a modal dialog only after the events its opening
+// posted have run: the dialog's own loop runs them before any input, also
+// when the dialog is opened from inside another event.
+TEST_F(HostRules, ModalDialogRunsItsPostedEventsBeforeTheOperatorActs) {
+    WindowRegistry::add<PostOpenDialog>("w_post_open");
+    WindowRegistry::add<Opener>("w_opener");
+    bool seenFilled = false;
+    auto act = [&](Window& w) {
+        seenFilled = dynamic_cast<PostOpenDialog&>(w).filled;
+        dynamic_cast<PostOpenDialog&>(w).cb_ok.OperatorClick();
+    };
+    // Opened outside any event.
+    op.onDialog("w_post_open", act);
+    ASSERT_EQ(OpenWithParm("w_post_open", Parm(std::string("x"))), 1);
+    EXPECT_TRUE(seenFilled);
+    EXPECT_EQ(Message().StringParm, "filled");
+
+    // Opened by a button of another window (the caller's event is running).
+    Window* w = nullptr;
+    ASSERT_EQ(Open("w_opener", &w), 1);
+    seenFilled = false;
+    op.onDialog("w_post_open", act);
+    dynamic_cast<Opener*>(w)->cb_open.OperatorClick();
+    EXPECT_TRUE(seenFilled);
+    EXPECT_EQ(dynamic_cast<Opener*>(w)->answer, "filled");
+}
