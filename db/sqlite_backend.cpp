@@ -609,6 +609,8 @@ void SqliteRows::settle() {
 
 std::unique_ptr<Backend> openSqlite(const Settings& s, std::string& error) {
     sqlite3* db = nullptr;
+    // A transaction object is used by one thread at a time: no mutex on
+    // every call into the connection.
     int rc = sqlite3_open_v2(s.sqlitePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
