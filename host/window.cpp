@@ -98,6 +98,7 @@ public:
                     result = 0;
                 } else {
                     w->TriggerEvent("close");
+                    w->TriggerEvent("destroy");
                     detach(w);
                 }
                 w->closing_ = false;
@@ -169,6 +170,7 @@ Window::Window(std::string className) : EventObject(lower(std::move(className)))
     on("closequery", [this](const Values&) { return Value(closequery()); });
     on("close", [this](const Values&) { return Value(close()); });
     on("activate", [this](const Values&) { return Value(activate()); });
+    on("destroy", [this](const Values&) { return Value(destroy()); });
     on("resize", [this](const Values& a) {
         auto arg = [&](std::size_t i) { return i < a.size() ? static_cast<long>(a[i].lng()) : 0L; };
         return Value(resize(arg(0), arg(1), arg(2)));
@@ -181,6 +183,7 @@ long Window::create() { return defaultResult(); }
 long Window::open() { return defaultResult(); }
 long Window::closequery() { return defaultResult(); }
 long Window::close() { return defaultResult(); }
+long Window::destroy() { return defaultResult(); }
 long Window::resize(long, long newWidth, long newHeight) {
     Width = static_cast<int>(newWidth);
     Height = static_cast<int>(newHeight);

@@ -1,6 +1,6 @@
 // Windows of the host. A window class is a C++ class derived from Window;
 // its event scripts are virtual methods (create, open, close, closequery,
-// resize, activate) that also answer to TriggerEvent by name. A script that
+// resize, activate, destroy) that also answer to TriggerEvent by name. A script that
 // extends an ancestor's event calls the ancestor's method first:
 //
 //     long open() override { Base::open(); ...; return host::defaultResult(); }
@@ -93,6 +93,9 @@ public:
     // Answer 1 keeps the window open.
     virtual long closequery();
     virtual long close();
+    // Runs once, after close, when the window leaves the list of open
+    // windows (its controls are released with the object afterwards).
+    virtual long destroy();
     virtual long resize(long sizeType, long newWidth, long newHeight);
     virtual long activate();
 
@@ -157,8 +160,8 @@ int OpenWithParm(std::unique_ptr<Window> w, const Parm& parm, Window** opened = 
 int OpenSheetWithParm(std::unique_ptr<Window> w, const Parm& parm, Window* frame,
                       Window** opened = nullptr);
 
-// Runs closequery (answer 1 keeps the window: Close answers 0) and close,
-// then takes the window off the open list. A frame closes its sheets first.
+// Runs closequery (answer 1 keeps the window: Close answers 0), close and
+// destroy, then takes the window off the open list. A frame closes its sheets first.
 // Answers 1 closed, 0 kept, -1 not an open window.
 int Close(Window* w);
 // Close with an answer for the opener, stored in the Message object

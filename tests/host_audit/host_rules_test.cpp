@@ -58,7 +58,37 @@ public:
     }
 };
 
+// Records its events; the framework's ancestors and the sheets extend
+// destroy as they extend the other window events.
+class LoggingWindow : public Window {
+public:
+    static inline std::vector<std::string> log;
+    LoggingWindow() : Window("w_logging") {}
+    long create() override { return note("create"); }
+    long open() override { return note("open"); }
+    long closequery() override { return note("closequery"); }
+    long close() override { return note("close"); }
+    long destroy() override { return note("destroy"); }
+
+private:
+    long note(const char* e) {
+        log.push_back(e);
+        return 0;
+    }
+};
+
 }  // namespace
+
+TEST_F(HostRules, DestroyRunsOnceAfterClose) {
+    WindowRegistry::add<LoggingWindow>("w_logging");
+    LoggingWindow::log.clear();
+    Window* w = nullptr;
+    ASSERT_EQ(Open("w_logging", &w), 1);
+    EXPECT_EQ(w->TriggerEvent("destroy").lng(), 0);  // an event of every window
+    LoggingWindow::log.clear();
+    EXPECT_EQ(Close(w), 1);
+    EXPECT_EQ(LoggingWindow::log, (std::vector<std::string>{"closequery", "close", "destroy"}));
+}
 
 // The operator meets a modal dialog only after the events its opening
 // posted have run: the dialog's own loop runs them before any input, also
