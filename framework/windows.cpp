@@ -341,9 +341,12 @@ bool pub_w_sheetno_input::wf_is_approved() {
         long row = std::max(1L, dw_1.GetRow());
         return trim(dw_1.GetItemString(row, "approve_flag").str()) == "1";
     }
-    if (!trim(is_sheetno).empty() && isSheetHeadTable(headTable()))
-        return gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1";
-    return false;
+    return approvedInDatabase();
+}
+
+bool pub_w_sheetno_input::approvedInDatabase() {
+    return !trim(is_sheetno).empty() && isSheetHeadTable(headTable()) &&
+           gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1";
 }
 
 void pub_w_sheetno_input::wf_show_approved(bool approved) {
@@ -681,8 +684,7 @@ bool pub_w_sheetno_input::wf_update_check(host::DataWindow& dw, long row, const 
 
 int pub_w_sheetno_input::wf_update() {
     if (ib_refused) return 0;
-    if (!trim(is_sheetno).empty() && isSheetHeadTable(headTable()) &&
-        gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1") {
+    if (approvedInDatabase()) {
         box("单据[" + trim(is_sheetno) + "]已审核，不能修改！");
         ib_check_told = true;
         return 0;
@@ -701,8 +703,7 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据已修改，请先保存！");
         return false;
     }
-    if (wf_is_approved() ||
-        (isSheetHeadTable(headTable()) && gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1")) {
+    if (wf_is_approved() || approvedInDatabase()) {
         box("单据[" + trim(is_sheetno) + "]已审核！");
         return false;
     }
@@ -1026,12 +1027,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         box("没有可保存的单据！");
         return -1;
     }
-    if (wf_is_approved()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能保存！");
-        return -1;
-    }
-    if (!trim(is_sheetno).empty() && isSheetHeadTable(headTable()) &&
-        gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1") {
+    if (wf_is_approved() || approvedInDatabase()) {
         box("单据[" + trim(is_sheetno) + "]已审核，不能保存！");
         return -1;
     }
@@ -1224,7 +1220,8 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
 
 long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     if (ib_refused) return -1;
-    if (wf_is_approved()) {
+    // Approved here or, meanwhile, at another workstation.
+    if (wf_is_approved() || approvedInDatabase()) {
         box("单据已审核，不能导入！");
         return -1;
     }

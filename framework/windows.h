@@ -236,8 +236,12 @@ public:
     // save or load, as the toolbar's save button and the grids' statuses
     // show them).
     bool wf_modified();
-    // Whether the head row says approved (approve_flag '1').
+    // Whether the head row says approved (approve_flag '1'); for a grid
+    // without that column, whether the database says so.
     bool wf_is_approved();
+    // Whether the database says the stored sheet on screen is approved
+    // (another workstation may have approved it since it was loaded).
+    bool approvedInDatabase();
     // The approval gate of the toolbar's approve command: true when the
     // sheet is stored, unchanged and not yet approved (else tells why).
     bool wf_approve_ready();

@@ -1,8 +1,8 @@
 // The sheet framework and the global services against what the windows
 // rely on, on both backends: each case is one that a window depends on and
 // that the framework once got wrong.
-#include <filesystem>
-#include <fstream>
+#include <chrono>
+#include <future>
 
 #include "fixture.h"
 #include "framework/chooser.h"
@@ -156,6 +156,19 @@ TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
     EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A001' and qty = 5"), 1);
 }
 
+// A sheet that another workstation approved after it was loaded takes no
+// imported lines (its save would be refused after the operator's work).
+TEST_P(FrameworkRules, ImportRefusesASheetApprovedElsewhere) {
+    storeSheet("AU2612210001");
+    w_audit_sheet* w = open("AU2612210001/AU");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(gfunc.pub_f_approve("AU2612210001", "t_au_head"));
+    op.answer("OK");
+    EXPECT_EQ(w->uo_1.press(8), -1);  // before any file is chosen
+    EXPECT_EQ(op.lastBox()->text, "单据已审核，不能导入！");
+    EXPECT_EQ(w->dw_2.RowCount(), 4);
+}
+
 // The operator's search text in the chooser is text, also with quotes.
 TEST_P(FrameworkRules, ChooserSearchTextWithQuotesIsText) {
     exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('S001', 'S', 'O''Neil')");
@@ -175,6 +188,40 @@ TEST_P(FrameworkRules, ChooserSearchTextWithQuotesIsText) {
     gfunc.pub_f_choose_code("选择", "grid", "select supcust_no, sup_name from bi_t_supcust_info order by supcust_no",
                             "supcust_no", "sup_name", "N", "", "");
     EXPECT_EQ(host::Message().StringParm, "S001^O'Neil");
+}
+
+// A number held by an open unit of work: the second workstation waits for
+// it, then counts on from what the first committed, or takes the number
+// back when the first rolled back.
+TEST_P(FrameworkRules, SecondWorkstationWaitsForTheHeldNumber) {
+    std::string error;
+    auto a = database().connectAgain(error);
+    ASSERT_TRUE(a) << error;
+    auto b = database().connectAgain(error);
+    ASSERT_TRUE(b) << error;
+    for (bool commitFirst : {true, false}) {
+        std::string first = framework::drawSheetNumber(*a, "WT", error);
+        ASSERT_FALSE(first.empty()) << error;
+        auto second = std::async(std::launch::async, [&] {
+            std::string e;
+            std::string no = framework::drawSheetNumber(*b, "WT", e);
+            b->commit();
+            return no.empty() ? "error: " + e : no;
+        });
+        EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        if (commitFirst)
+            ASSERT_EQ(a->commit(), 0);
+        else
+            a->rollback();
+        std::string got = second.get();
+        if (commitFirst) {
+            EXPECT_EQ(first, "WT2612210001");
+            EXPECT_EQ(got, "WT2612210002");
+        } else {
+            EXPECT_EQ(first, "WT2612210003");
+            EXPECT_EQ(got, first);  // given back by the rollback
+        }
+    }
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(FrameworkRules);
