@@ -44,6 +44,8 @@ public:
         if (opened) *opened = nullptr;
         if (!w || w->open_ || w->closed_) return -1;
         if (asSheet && (!frame || !isOpen(frame))) return -1;
+        // A dialog stays a modal dialog, also when it is opened as a sheet.
+        if (w->Type == WindowType::Response) asSheet = false;
         Window* raw = w.get();
         {
             EventScope scope;  // the window lives at least until Open answers

@@ -142,7 +142,8 @@ public:
 // script closed it again) and -1 when refused: a class name that is not
 // registered, or an instance that is null or already open. `opened`
 // receives the window, or nullptr when it was refused or closed itself
-// during opening. Opening runs create, then open; a Response window then
+// during opening. A Response window opened as a sheet opens as the modal
+// dialog it is. Opening runs create, then open; a Response window then
 // runs the queued events (as its own event loop would, before any input
 // of the operator) and blocks through ui().runModal() until it is closed.
 //

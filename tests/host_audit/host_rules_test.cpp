@@ -115,4 +115,18 @@ TEST_F(HostRules, ModalDialogRunsItsPostedEventsBeforeTheOperatorActs) {
     dynamic_cast<Opener*>(w)->cb_open.OperatorClick();
     EXPECT_TRUE(seenFilled);
     EXPECT_EQ(dynamic_cast<Opener*>(w)->answer, "filled");
+
+    // A dialog named as a sheet of the frame still blocks and answers.
+    WindowRegistry::add("w_frame_audit", [] {
+        auto f = std::make_unique<Window>("w_frame_audit");
+        f->Type = WindowType::Frame;
+        return f;
+    });
+    Window* f = nullptr;
+    ASSERT_EQ(Open("w_frame_audit", &f), 1);
+    op.onDialog("w_post_open", act);
+    Message().StringParm.clear();
+    ASSERT_EQ(OpenSheetWithParm("w_post_open", Parm(std::string("x")), f), 1);
+    EXPECT_EQ(Message().StringParm, "filled");
+    EXPECT_TRUE(f->sheets().empty());
 }
