@@ -3,6 +3,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/register.h"
+#include "framework/text.h"
 #include "host/expr.h"
 #include "host/ui.h"
 
@@ -10,18 +11,8 @@ namespace framework {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+using text::lower;
+using text::trim;
 
 // Names of an expression bound to a grid's columns and computed fields.
 class GridNames : public host::NameResolver {

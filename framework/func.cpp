@@ -8,6 +8,7 @@
 #include "db/sqlca.h"
 #include "framework/global.h"
 #include "framework/tables.h"
+#include "framework/text.h"
 #include "host/functions.h"
 #include "host/ui.h"
 
@@ -20,24 +21,9 @@ namespace {
 
 host::Transaction* g_sqlca = nullptr;
 
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.pop_back();
-    return s;
-}
-
-std::string trim(std::string s) {
-    s = trimRight(std::move(s));
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using text::lower;
+using text::trim;
+using text::trimRight;
 
 bool validTypeCode(const std::string& code) {
     if (code.empty() || code.size() > 4) return false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/tables.h"
+#include "framework/text.h"
 #include "host/ini.h"
 
 namespace framework {
@@ -11,21 +12,11 @@ pub_u_global gvar;
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+using text::trim;
+using text::upper;
 
 bool readInt(const std::string& text, int& out) {
-    std::string t = trimmed(text);
+    std::string t = trim(text);
     if (t.empty()) return false;
     char* end = nullptr;
     long v = std::strtol(t.c_str(), &end, 10);
@@ -49,7 +40,7 @@ bool setting(host::Transaction* tx, const std::string& initfile, const std::stri
         if (tx->selectInto(std::string("select sys_var_value from ") + systab::kSysVar + " where sys_var_id = ?",
                            {key}, {&v}) == 0 &&
             !v.isNull()) {
-            out = trimmed(v.str());
+            out = trim(v.str());
             found = true;
         }
         // A failed read of a missing table must not leave the unit broken.
@@ -61,7 +52,7 @@ bool setting(host::Transaction* tx, const std::string& initfile, const std::stri
 }  // namespace
 
 bool settingIsOn(const std::string& text) {
-    std::string t = upper(trimmed(text));
+    std::string t = upper(trim(text));
     return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "ON";
 }
 

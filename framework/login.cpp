@@ -3,16 +3,23 @@
 #include "db/password.h"
 #include "framework/global.h"
 #include "framework/tables.h"
+#include "framework/text.h"
 
 namespace framework {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
+using text::trim;
+
+// One statement as a unit of work of its own: 0, or -1 (rolled back) with
+// the database's text in `error`.
+int writeUnit(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
+    if (tx.execute(sql, params) < 0 || tx.commit() < 0) {
+        error = tx.SQLErrText;
+        tx.rollback();
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -57,37 +64,23 @@ LoginResult login(host::Transaction& tx, const std::string& operCode, const std:
 
 int addOperator(host::Transaction& tx, const std::string& operCode, const std::string& name,
                 const std::string& branch, const std::string& password, std::string& error) {
-    std::string hash = db::hashPassword(password);
-    if (tx.execute(std::string("insert into ") + systab::kOperator +
-                       " (oper_id, oper_name, branch_no, pwd_hash, oper_status) values (?, ?, ?, ?, '1')",
-                   {trim(operCode), name, branch, hash}) < 0) {
-        error = tx.SQLErrText;
-        tx.rollback();
-        return -1;
-    }
-    return tx.commit() < 0 ? -1 : 0;
+    return writeUnit(tx,
+                     std::string("insert into ") + systab::kOperator +
+                         " (oper_id, oper_name, branch_no, pwd_hash, oper_status) values (?, ?, ?, ?, '1')",
+                     {trim(operCode), name, branch, db::hashPassword(password)}, error);
 }
 
 int grantWindow(host::Transaction& tx, const std::string& operCode, const std::string& windowClass,
                 std::string& error) {
-    if (tx.execute(std::string("insert into ") + systab::kOperRight + " (oper_id, win_name) values (?, ?)",
-                   {trim(operCode), trim(windowClass)}) < 0) {
-        error = tx.SQLErrText;
-        tx.rollback();
-        return -1;
-    }
-    return tx.commit() < 0 ? -1 : 0;
+    return writeUnit(tx, std::string("insert into ") + systab::kOperRight + " (oper_id, win_name) values (?, ?)",
+                     {trim(operCode), trim(windowClass)}, error);
 }
 
 int revokeWindow(host::Transaction& tx, const std::string& operCode, const std::string& windowClass,
                  std::string& error) {
-    if (tx.execute(std::string("delete from ") + systab::kOperRight + " where oper_id = ? and win_name = ?",
-                   {trim(operCode), trim(windowClass)}) < 0) {
-        error = tx.SQLErrText;
-        tx.rollback();
-        return -1;
-    }
-    return tx.commit() < 0 ? -1 : 0;
+    return writeUnit(tx,
+                     std::string("delete from ") + systab::kOperRight + " where oper_id = ? and win_name = ?",
+                     {trim(operCode), trim(windowClass)}, error);
 }
 
 }  // namespace framework

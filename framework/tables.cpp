@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
+#include "framework/text.h"
+
 namespace framework {
 
 namespace {
+
+using text::lower;
 
 std::mutex& tablesMutex() {
     static std::mutex m;
@@ -21,12 +25,6 @@ std::vector<SheetTables>& tableList() {
         {"rp_t_recpay_record_info", "rp_t_recpay_record_info"},
     };
     return list;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 }  // namespace

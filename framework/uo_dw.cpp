@@ -1,16 +1,13 @@
 #include "framework/uo_dw.h"
 
 #include "framework/global.h"
+#include "framework/text.h"
 
 namespace framework {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using text::lower;
 
 std::string quoteForModify(const std::string& s) {
     std::string out;

@@ -1,17 +1,14 @@
 #include "framework/user_objects.h"
 
 #include "framework/global.h"
+#include "framework/text.h"
 #include "host/ui.h"
 
 namespace framework {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using text::lower;
 
 }  // namespace
 

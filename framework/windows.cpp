@@ -7,6 +7,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/tables.h"
+#include "framework/text.h"
 #include "host/format.h"
 #include "host/functions.h"
 #include "host/ui.h"
@@ -15,30 +16,10 @@ namespace framework {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.pop_back();
-    return s;
-}
+using text::lower;
+using text::upper;
+using text::trim;
+using text::trimRight;
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -710,6 +691,18 @@ bool pub_w_sheetno_input::wf_approve_ready() {
     return true;
 }
 
+bool pub_w_sheetno_input::readStock(const std::string& branch, const std::string& item, host::Decimal& have) {
+    host::Value stock;
+    int rc = sqlca().selectInto("select stock_qty from ic_t_branch_stock where item_no = ? and branch_no = ?",
+                                {item, branch}, {&stock});
+    if (rc < 0) {
+        box("读取库存失败！\r\n" + dbErrorText(sqlca().SQLDBCode, sqlca().SQLErrText), host::Icon::StopSign);
+        return false;
+    }
+    have = rc == 0 && !stock.isNull() ? stock.dec() : host::Decimal(0);
+    return true;
+}
+
 bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, const std::string& itemColumn,
                                            const std::string& qtyColumn) {
     if (ib_refused) return false;
@@ -730,7 +723,13 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
     long headRow = std::max(1L, dw_1.GetRow());
     std::string headBranch = gridHas(dw_1, "branch_no") ? trim(dw_1.GetItemString(headRow, "branch_no").str()) : "";
     long items = 0;
-    std::string shortages;
+    // The quantities per branch and item: two lines of one item draw on
+    // the same stock.
+    struct Need {
+        std::string branch, item;
+        host::Decimal qty;
+    };
+    std::vector<Need> needs;
     for (long r = 1; r <= dw_2.RowCount(); ++r) {
         std::string code = trim(dw_2.GetItemString(r, item).str());
         if (code.empty()) continue;
@@ -743,16 +742,19 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
         if (!gvar.stock_check) continue;
         std::string branch = gridHas(dw_2, branchCol) ? trim(dw_2.GetItemString(r, branchCol).str()) : "";
         if (branch.empty()) branch = headBranch.empty() ? trim(gvar.g_branch_no) : headBranch;
-        host::Value stock;
-        int rc = sqlca().selectInto("select stock_qty from ic_t_branch_stock where item_no = ? and branch_no = ?",
-                                    {code, branch}, {&stock});
-        if (rc < 0) {
-            box("读取库存失败！\r\n" + dbErrorText(sqlca().SQLDBCode, sqlca().SQLErrText), host::Icon::StopSign);
-            return false;
-        }
-        host::Decimal have = rc == 0 && !stock.isNull() ? stock.dec() : host::Decimal(0);
-        if (q.dec() > have)
-            shortages += "\r\n商品[" + code + "] 数量" + q.dec().toString() + "，库存" + have.toString();
+        auto it = std::find_if(needs.begin(), needs.end(),
+                               [&](const Need& n) { return n.branch == branch && n.item == code; });
+        if (it == needs.end())
+            needs.push_back({branch, code, q.dec()});
+        else
+            it->qty = it->qty + q.dec();
+    }
+    std::string shortages;
+    for (const Need& n : needs) {
+        host::Decimal have;
+        if (!readStock(n.branch, n.item, have)) return false;
+        if (n.qty > have)
+            shortages += "\r\n商品[" + n.item + "] 数量" + n.qty.toString() + "，库存" + have.toString();
     }
     if (items == 0) {
         box("单据没有商品明细，不能审核！");
@@ -769,14 +771,8 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
 int pub_w_sheetno_input::wf_check_qnty(const std::string& branch, const std::string& item, const host::Value& qty) {
     if (ib_refused) return -1;
     if (qty.isNull() || trim(item).empty()) return 1;
-    host::Value stock;
-    int rc = sqlca().selectInto("select stock_qty from ic_t_branch_stock where item_no = ? and branch_no = ?",
-                                {trim(item), trim(branch)}, {&stock});
-    if (rc < 0) {
-        box("读取库存失败！\r\n" + dbErrorText(sqlca().SQLDBCode, sqlca().SQLErrText), host::Icon::StopSign);
-        return -1;
-    }
-    host::Decimal have = rc == 0 && !stock.isNull() ? stock.dec() : host::Decimal(0);
+    host::Decimal have;
+    if (!readStock(trim(branch), trim(item), have)) return -1;
     if (qty.dec() > have) {
         host::MessageBox("库存提示",
                          "商品[" + trim(item) + "]在仓库[" + trim(branch) + "]的库存不足！\r\n当前库存：" +
@@ -904,6 +900,36 @@ host::Value asDecimal(const host::Value& v) {
     return v.isNull() ? host::Value::null(host::VType::Decimal) : host::Value(v.dec());
 }
 
+// The look-up both forms of wf_item_info share: "2" for a column that is
+// not an item column, "0" not found (or no database), "1" found into `r`.
+std::string lookUpItem(bool refused, const std::string& column, const std::string& text, ItemRow& r) {
+    std::string col = lower(trim(column));
+    if (col != "item_no" && col != "item_subno") return "2";
+    if (refused || !hasSqlca()) return "0";
+    std::string code = trim(text);
+    if (code.empty()) return "0";
+    return findItem(sqlca(), col, code, r) == 1 ? "1" : "0";
+}
+
+// The outputs both forms have.
+void copyItem(const ItemRow& r, std::string& itemNo, std::string& subNo, std::string& itemName,
+              std::string& unit, std::string& size, std::string& subName, std::string& productArea,
+              std::string& other1, std::string& other2, std::string& other3, host::Value& vipPrice,
+              std::string& displayFlag) {
+    itemNo = r.itemNo;
+    subNo = r.subNo;
+    itemName = r.name;
+    unit = r.unit;
+    size = r.size;
+    subName = r.subName;
+    productArea = r.area;
+    other1 = r.other1;
+    other2 = r.other2;
+    other3 = r.other3;
+    vipPrice = asDecimal(r.vipPrice);
+    displayFlag = r.displayFlag;
+}
+
 }  // namespace
 
 std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const std::string& text, std::string& itemNo,
@@ -916,29 +942,15 @@ std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const s
                                               host::Value& num1, host::Value& num2, host::Value& vipPrice,
                                               std::string& displayFlag) {
     (void)branch;
-    std::string col = lower(trim(column));
-    if (col != "item_no" && col != "item_subno") return "2";
-    if (ib_refused || !hasSqlca()) return "0";
-    std::string code = trim(text);
-    if (code.empty()) return "0";
     ItemRow r;
-    if (findItem(sqlca(), col, code, r) != 1) return "0";
-    itemNo = r.itemNo;
-    subNo = r.subNo;
-    itemName = r.name;
-    unit = r.unit;
-    size = r.size;
+    std::string found = lookUpItem(ib_refused, column, text, r);
+    if (found != "1") return found;
+    copyItem(r, itemNo, subNo, itemName, unit, size, subName, productArea, other1, other2, other3, vipPrice,
+             displayFlag);
     wholesalePrice = asDecimal(r.basePrice);
     basePrice = asDecimal(r.price);
-    subName = r.subName;
-    productArea = r.area;
-    other1 = r.other1;
-    other2 = r.other2;
-    other3 = r.other3;
     num1 = asDecimal(r.num1);
     num2 = asDecimal(r.num2);
-    vipPrice = asDecimal(r.vipPrice);
-    displayFlag = r.displayFlag;
     id_itemprice = wholesalePrice;
     // The customer's own price of the item; none gives 0 and 0.
     custNewPrice = host::Value(host::Decimal(0));
@@ -961,28 +973,14 @@ std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const s
                                               std::string& subName, std::string& productArea, std::string& other1,
                                               std::string& other2, std::string& other3, host::Value& vipPrice,
                                               std::string& displayFlag) {
-    std::string col = lower(trim(column));
-    if (col != "item_no" && col != "item_subno") return "2";
-    if (ib_refused || !hasSqlca()) return "0";
-    std::string code = trim(text);
-    if (code.empty()) return "0";
     ItemRow r;
-    if (findItem(sqlca(), col, code, r) != 1) return "0";
-    itemNo = r.itemNo;
-    subNo = r.subNo;
-    itemName = r.name;
-    unit = r.unit;
-    size = r.size;
+    std::string found = lookUpItem(ib_refused, column, text, r);
+    if (found != "1") return found;
+    copyItem(r, itemNo, subNo, itemName, unit, size, subName, productArea, other1, other2, other3, vipPrice,
+             displayFlag);
     wholesalePrice = asDecimal(r.basePrice);
     purchasePrice = asDecimal(r.price);
     salePrice = asDecimal(r.salePrice);
-    subName = r.subName;
-    productArea = r.area;
-    other1 = r.other1;
-    other2 = r.other2;
-    other3 = r.other3;
-    vipPrice = asDecimal(r.vipPrice);
-    displayFlag = r.displayFlag;
     return "1";
 }
 

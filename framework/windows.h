@@ -187,7 +187,8 @@ public:
     // 0 when the sheet on screen is already approved.
     int wf_update();
     // Lines before approval: saved, at least one item, a quantity on every
-    // item line, and with gvar.stock_check enough stock in the branch.
+    // item line, and with gvar.stock_check enough stock in the branch for
+    // each item (the lines of one item added up).
     bool wf_approve_check(const std::string& branchColumn, const std::string& itemColumn,
                           const std::string& qtyColumn);
     // Shows the name of a code column's code in the head: "1" known (or
@@ -253,6 +254,9 @@ protected:
     void newSheet();
     void bindGrids();
     void wireGrids();
+    // The stock of an item in a branch (0 when there is no row); false when
+    // it could not be read (the operator is told).
+    bool readStock(const std::string& branch, const std::string& item, host::Decimal& have);
     std::string headTable() const;
     std::string lineTable() const;
 

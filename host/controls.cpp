@@ -40,14 +40,22 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == lower(prefix);
 }
 
-// Runs an operator's event and then the posted events.
-long operatorEvent(Control& c, const std::string& event, const Values& args = {}) {
-    Value r;
+// Runs an operator's action as one event, then the posted events; answers
+// the action's result.
+template <class Action>
+auto operatorAction(Action&& action) {
+    decltype(action()) r{};
     {
         EventScope scope;
-        r = c.TriggerEvent(event, args);
+        r = action();
     }
     runPostedEvents();
+    return r;
+}
+
+// Runs an operator's event and then the posted events.
+long operatorEvent(Control& c, const std::string& event, const Values& args = {}) {
+    Value r = operatorAction([&] { return c.TriggerEvent(event, args); });
     return r.isNull() ? 0 : static_cast<long>(r.lng());
 }
 
@@ -858,15 +866,12 @@ long TreeView::findLabel(const std::string& label) const {
 
 long TreeView::OperatorSelect(long handle) {
     if (!usable(*this) || !exists(handle)) return -1;
-    long r;
-    {
-        EventScope scope;
+    return operatorAction([&] {
         SetFocus();
-        r = static_cast<long>(TriggerEvent("clicked", {Value(handle)}).lng());
+        long r = static_cast<long>(TriggerEvent("clicked", {Value(handle)}).lng());
         SelectItem(handle);
-    }
-    runPostedEvents();
-    return r;
+        return r;
+    });
 }
 
 long TreeView::OperatorDoubleClick(long handle) {
@@ -881,24 +886,12 @@ long TreeView::OperatorDoubleClick(long handle) {
 
 long TreeView::OperatorExpand(long handle) {
     if (!usable(*this) || !exists(handle)) return -1;
-    int r;
-    {
-        EventScope scope;
-        r = ExpandItem(handle);
-    }
-    runPostedEvents();
-    return r;
+    return operatorAction([&] { return ExpandItem(handle); });
 }
 
 long TreeView::OperatorCollapse(long handle) {
     if (!usable(*this) || !exists(handle)) return -1;
-    int r;
-    {
-        EventScope scope;
-        r = CollapseItem(handle);
-    }
-    runPostedEvents();
-    return r;
+    return operatorAction([&] { return CollapseItem(handle); });
 }
 
 // --- tab ----------------------------------------------------------------------------------
@@ -944,13 +937,7 @@ int Tab::SelectTab(const TabPage& p) {
 
 long Tab::OperatorSelectTab(int index) {
     if (!usable(*this)) return -1;
-    int r;
-    {
-        EventScope scope;
-        r = SelectTab(index);
-    }
-    runPostedEvents();
-    return r;
+    return operatorAction([&] { return SelectTab(index); });
 }
 
 // --- date picker, status bar ---------------------------------------------------------------

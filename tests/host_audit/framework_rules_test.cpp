@@ -169,6 +169,29 @@ TEST_P(FrameworkRules, ImportRefusesASheetApprovedElsewhere) {
     EXPECT_EQ(w->dw_2.RowCount(), 4);
 }
 
+// With the stock check on, the lines of one item are added up: two lines
+// within the stock each can still ask for more than there is.
+TEST_P(FrameworkRules, ApprovalCheckAddsUpTheLinesOfAnItem) {
+    exec("insert into t_au_head (sheet_no, oper_id, approve_flag) values ('AU2612210001', '0001', '0')");
+    exec("insert into t_au_line (sheet_no, item_no, qty) values ('AU2612210001', 'A001', 6)");
+    exec("insert into t_au_line (sheet_no, item_no, qty) values ('AU2612210001', 'A001', 6)");
+    exec("insert into t_au_line (sheet_no, item_no, qty) values ('AU2612210001', 'B001', 1)");
+    exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty) values ('A001', '01', 10)");
+    exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty) values ('B001', '01', 10)");
+    ASSERT_EQ(tx().commit(), 0);
+    gvar.stock_check = true;
+    w_audit_sheet* w = open("AU2612210001/AU");
+    ASSERT_NE(w, nullptr);
+    op.answer("OK");
+    EXPECT_FALSE(w->wf_approve_check("branch_no", "item_no", "qty"));
+    EXPECT_EQ(op.lastBox()->title, "库存提示");
+    EXPECT_NE(op.lastBox()->text.find("商品[A001] 数量12"), std::string::npos) << op.lastBox()->text;
+    EXPECT_EQ(op.lastBox()->text.find("B001"), std::string::npos) << op.lastBox()->text;
+    exec("update ic_t_branch_stock set stock_qty = 12 where item_no = 'A001'");
+    ASSERT_EQ(tx().commit(), 0);
+    EXPECT_TRUE(w->wf_approve_check("branch_no", "item_no", "qty"));
+}
+
 // The operator's search text in the chooser is text, also with quotes.
 TEST_P(FrameworkRules, ChooserSearchTextWithQuotesIsText) {
     exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('S001', 'S', 'O''Neil')");
