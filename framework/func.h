@@ -28,8 +28,9 @@ void setSqlca(host::Transaction* tx);
 
 class pub_u_func {
 public:
-    // The n-th part (from 1) of text split at the separator's first
-    // character; "" past the last part, for n < 1 and for an empty separator.
+    // The n-th part (from 1) of text split at the separator (one character
+    // as the callers pass it: "/", "|", "^"); "" past the last part, for
+    // n < 1 and for an empty separator.
     std::string pub_f_xsubs(std::string_view text, std::string_view sep, int n) const;
 
     // A new sheet number of the type: the code, the date "yymmdd" and a
