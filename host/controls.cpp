@@ -545,8 +545,11 @@ std::string DropDownListBox::ItemText(int index) const {
 
 int DropDownListBox::FindItem(const std::string& text, int start) const {
     if (start < 0) return -1;
-    for (int i = start + 1; i <= TotalItems(); ++i)
+    const int n = TotalItems();
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k - 1) % n + 1;  // after start, then from the top
         if (startsWithNoCase(items_[static_cast<std::size_t>(i - 1)].text, text)) return i;
+    }
     return 0;
 }
 

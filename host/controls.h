@@ -211,7 +211,8 @@ public:
     // Text of the item at index, "" when there is none.
     std::string ItemText(int index) const;
     // The first item after position start whose text begins with text
-    // (case-insensitive); 0 none, -1 bad arguments.
+    // (case-insensitive), the search going on from the top of the list
+    // after the last item; 0 none, -1 bad arguments.
     int FindItem(const std::string& text, int start = 0) const;
     // Selects the first item after start that FindItem finds; answers its
     // position, 0 when none matched (the selection stays).

@@ -90,6 +90,21 @@ TEST_F(HostRules, DestroyRunsOnceAfterClose) {
     EXPECT_EQ(LoggingWindow::log, (std::vector<std::string>{"closequery", "close", "destroy"}));
 }
 
+// A list searched after an entry goes on from the top: the windows select
+// their entry with the start index 1, also when it is the first one.
+TEST(ListSearch, FindItemGoesOnFromTheTop) {
+    DropDownListBox l("ddlb_branch");
+    for (const char* t : {"[01] 总仓", "[02] 一店", "[03] 二店"}) l.AddItem(t);
+    EXPECT_EQ(l.FindItem("[02]", 1), 2);
+    EXPECT_EQ(l.FindItem("[01]", 1), 1);  // after the first, then from the top
+    EXPECT_EQ(l.FindItem("[03]", 3), 3);
+    EXPECT_EQ(l.FindItem("[09]", 1), 0);
+    EXPECT_EQ(l.SelectItem("[01]", 1), 1);
+    EXPECT_EQ(l.Text(), "[01] 总仓");
+    DropDownListBox empty("ddlb_empty");
+    EXPECT_EQ(empty.FindItem("x", 1), 0);
+}
+
 // The operator meets a modal dialog only after the events its opening
 // posted have run: the dialog's own loop runs them before any input, also
 // when the dialog is opened from inside another event.
