@@ -158,7 +158,9 @@ long w_sheet::open() {
     return host::defaultResult();
 }
 
-long w_sheet::resize(long, long, long) { return host::defaultResult(); }
+long w_sheet::resize(long sizeType, long newWidth, long newHeight) {
+    return host::Window::resize(sizeType, newWidth, newHeight);
+}
 
 long w_sheet::ue_print() { return host::defaultResult(); }
 

@@ -192,6 +192,38 @@ TEST_P(FrameworkRules, ApprovalCheckAddsUpTheLinesOfAnItem) {
     EXPECT_TRUE(w->wf_approve_check("branch_no", "item_no", "qty"));
 }
 
+// A query window (w_sheet) opens for a granted operator, keeps the size the
+// host gives it, and closes at once for a refused one.
+class w_audit_query : public framework::w_sheet {
+public:
+    static inline int opens = 0;
+    w_audit_query() : w_sheet("w_audit_query") {}
+    long open() override {
+        w_sheet::open();
+        ++opens;
+        return 0;
+    }
+};
+
+TEST_P(FrameworkRules, QueryWindowKeepsItsSizeAndClosesWhenRefused) {
+    host::WindowRegistry::add<w_audit_query>("w_audit_query");
+    w_audit_query::opens = 0;
+    op.answer("OK");
+    EXPECT_EQ(framework::openSheet("w_audit_query", ""), 1);
+    EXPECT_EQ(w_audit_query::opens, 0);
+    EXPECT_EQ(host::FindOpenWindow("w_audit_query"), nullptr);
+    EXPECT_NE(op.lastBox()->text.find("的权限"), std::string::npos);
+    std::string error;
+    ASSERT_EQ(framework::grantWindow(tx(), "0001", "w_audit_query", error), 0) << error;
+    host::Window* w = nullptr;
+    ASSERT_EQ(framework::openSheet("w_audit_query", "", &w), 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w_audit_query::opens, 1);
+    w->TriggerEvent("resize", {host::Value(0), host::Value(2862), host::Value(1590)});
+    EXPECT_EQ(w->Width, 2862);
+    EXPECT_EQ(w->Height, 1590);
+}
+
 // The operator's search text in the chooser is text, also with quotes.
 TEST_P(FrameworkRules, ChooserSearchTextWithQuotesIsText) {
     exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('S001', 'S', 'O''Neil')");
