@@ -75,12 +75,17 @@ private:
     bool ascending_ = true;
 };
 
-// The result grid of the query windows (uo_dw_input_gr): declares
-// ue_mousemove; a database error of a retrieve is reported by the class
-// itself (the message shows the database's text).
+// The result grid of the query windows (uo_dw_input_gr): raises
+// ue_mousemove(flags, x, y) on every movement of the pointer over it; a
+// database error of a retrieve is reported by the class itself (the
+// message shows the database's text).
 class uo_dw_input_gr : public uo_dw {
 public:
     explicit uo_dw_input_gr(std::string name = {});
+    // The pointer moved over the grid (a front-end or a test calls it): the
+    // object under it ("" none) in a row (0 none) is what GetObjectAtPointer
+    // then answers, and ue_mousemove runs. Answers the event's result.
+    long mouseMoved(unsigned long flags, int x, int y, long row, const std::string& object);
 };
 
 // --- tree ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "framework/chooser.h"
 #include "framework/main_frame.h"
 #include "framework/tables.h"
+#include "framework/user_objects.h"
 #include "framework/windows.h"
 #include "host/griddef.h"
 
@@ -277,6 +278,24 @@ TEST_P(FrameworkRules, SecondWorkstationWaitsForTheHeldNumber) {
             EXPECT_EQ(got, first);  // given back by the rollback
         }
     }
+}
+
+// The query grid raises its ue_mousemove as the pointer moves; the handler
+// asks the grid what lies under the pointer.
+TEST(QueryGrid, PointerMovesRaiseUeMousemove) {
+    framework::uo_dw_input_gr dw("dw_1");
+    ASSERT_EQ(dw.Create("grid g\n  style: grid\ncolumn sheet_no\n  type: char(14)\n"), 1);
+    dw.InsertRow(0);
+    dw.InsertRow(0);
+    std::string seen;
+    dw.on("ue_mousemove", [&](const host::Values& a) {
+        seen = dw.GetObjectAtPointer() + "|" + a.at(1).str() + "," + a.at(2).str();
+        return host::Value(0);
+    });
+    EXPECT_EQ(dw.mouseMoved(0, 10, 20, 2, "Sheet_No"), 0);
+    EXPECT_EQ(seen, "sheet_no\t2|10,20");
+    dw.mouseMoved(0, 1, 1, 0, "");
+    EXPECT_EQ(seen, "|1,1");
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(FrameworkRules);
