@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/menu.h"
 #include "host/window.h"
 
 namespace host {
@@ -118,6 +119,11 @@ ScriptedOperator& ScriptedOperator::onDialog(const std::string& className, Dialo
     return *this;
 }
 
+ScriptedOperator& ScriptedOperator::menuAnswer(const std::string& text) {
+    menuAnswers_.push_back(text);
+    return *this;
+}
+
 ScriptedOperator& ScriptedOperator::chooseFileAnswer(const std::string& path) {
     fileAnswers_.push_back(path);
     return *this;
@@ -134,6 +140,8 @@ void ScriptedOperator::clear() {
     handler_ = nullptr;
     dialogs_.clear();
     fileAnswers_.clear();
+    menuAnswers_.clear();
+    menus_.clear();
     printAnswer_ = 1;
     boxes_.clear();
     taken_ = 0;
@@ -208,6 +216,30 @@ std::string ScriptedOperator::chooseFile(FileMode mode, const std::string& title
     }
     files_.push_back(FileRequest{mode, title, filter, defaultName, answer});
     return answer;
+}
+
+Menu* ScriptedOperator::popupMenu(Menu& menu, int, int) {
+    std::vector<std::string> texts;
+    for (Menu* m : menu.shownItems()) texts.push_back(m->Text);
+    menus_.push_back(texts);
+    if (menuAnswers_.empty()) {
+        failures_.push_back("popup menu that nothing answered: " + menu.ClassName());
+        throw UnansweredBox(failures_.back());
+    }
+    std::string want = menuAnswers_.front();
+    menuAnswers_.pop_front();
+    if (want.empty()) return nullptr;
+    // The shown entry of that text, on the menu or in a shown submenu.
+    std::function<Menu*(Menu&)> find = [&](Menu& m) -> Menu* {
+        for (Menu* e : m.shownItems()) {
+            if (e->Text == want) return e;
+            if (Menu* f = find(*e)) return f;
+        }
+        return nullptr;
+    };
+    if (Menu* e = find(menu)) return e;
+    failures_.push_back("menu entry \"" + want + "\" is not shown in " + menu.ClassName());
+    throw UnansweredBox(failures_.back());
 }
 
 int ScriptedOperator::print(const PrintJob& job) {

@@ -15,6 +15,7 @@
 namespace host {
 
 class Window;
+class Menu;
 
 enum class Icon { Information, StopSign, Exclamation, Question, None };
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -53,6 +54,11 @@ public:
                                    const std::string& filter, const std::string& defaultName) = 0;
     // Prints (or previews) a document; answers 1 printed, -1 cancelled or failed.
     virtual int print(const PrintJob& job) { return -1; }
+
+    // Pops up the entries of a menu at (x, y) (window coordinates) and
+    // answers the entry the operator chose, nullptr when dismissed. The
+    // host runs the chosen entry's clicked.
+    virtual Menu* popupMenu(Menu& menu, int x, int y) { return nullptr; }
 
     // Progress display of a long task.
     virtual void progressBegin(const std::string& text) {}
@@ -125,6 +131,10 @@ public:
     ScriptedOperator& onDialog(const std::string& className, DialogAction a);
     // Queues the answer to the next file choice ("" = cancel).
     ScriptedOperator& chooseFileAnswer(const std::string& path);
+    // Queues the choice in the next popup menu by the entry's text (an
+    // entry of the menu or of one of its submenus); "" dismisses the menu.
+    // A text that is no shown entry fails the test.
+    ScriptedOperator& menuAnswer(const std::string& text);
     // Answer of print(); jobs are recorded.
     void setPrintAnswer(int a) { printAnswer_ = a; }
 
@@ -136,6 +146,8 @@ public:
     struct FileRequest { FileMode mode; std::string title, filter, defaultName, answer; };
     const std::vector<FileRequest>& fileRequests() const { return files_; }
     const std::vector<PrintJob>& printJobs() const { return prints_; }
+    // The menus popped up: the texts of their shown entries.
+    const std::vector<std::vector<std::string>>& shownMenus() const { return menus_; }
     struct ProgressEvent { std::string what, text; double fraction = 0; };  // what: begin/step/end
     const std::vector<ProgressEvent>& progress() const { return progress_; }
     std::vector<std::string> openedWindows() const { return opened_; }   // class names
@@ -160,6 +172,7 @@ public:
     std::string chooseFile(FileMode mode, const std::string& title, const std::string& filter,
                            const std::string& defaultName) override;
     int print(const PrintJob& job) override;
+    Menu* popupMenu(Menu& menu, int x, int y) override;
     void progressBegin(const std::string& text) override;
     void progressStep(const std::string& text, double fraction) override;
     void progressEnd() override;
@@ -173,6 +186,8 @@ private:
     BoxHandler handler_;
     std::deque<std::pair<std::string, DialogAction>> dialogs_;
     std::deque<std::string> fileAnswers_;
+    std::deque<std::string> menuAnswers_;
+    std::vector<std::vector<std::string>> menus_;
     int printAnswer_ = 1;
     std::vector<ShownBox> boxes_;
     std::size_t taken_ = 0;

@@ -8,6 +8,7 @@
 #include "framework/chooser.h"
 #include "framework/main_frame.h"
 #include "framework/tables.h"
+#include "framework/tree_menu.h"
 #include "framework/user_objects.h"
 #include "framework/windows.h"
 #include "host/griddef.h"
@@ -296,6 +297,37 @@ TEST(QueryGrid, PointerMovesRaiseUeMousemove) {
     EXPECT_EQ(seen, "sheet_no\t2|10,20");
     dw.mouseMoved(0, 1, 1, 0, "");
     EXPECT_EQ(seen, "|1,1");
+}
+
+// The tree menu as the item chooser uses it: entries 10 to 13 switched on,
+// 11 to 13 relabelled; the chosen entry regroups the tree in ltv_menu.
+TEST(TreeMenu, ChosenEntryRaisesTheTreesGroupingEvent) {
+    host::ScriptedOperator op;
+    host::ScopedOperator scoped(op);
+    framework::uo_tv tv("tv_1");
+    std::vector<std::string> raised;
+    for (const char* e : {"ue_tv_insert", "ue_tv_delete", "ue_tv_modi"})
+        tv.on(e, [&raised, e](const host::Values&) {
+            raised.push_back(e);
+            return host::Value(0);
+        });
+    auto popUp = [&](const std::string& answer) {
+        framework::pub_m_tree_property menu;
+        for (int i = 10; i <= 13; ++i) menu.m_property.item(i)->Visible = true;
+        menu.m_property.item(11)->Text = "按类别组织数据";
+        menu.m_property.item(12)->Text = "按品牌组织数据";
+        menu.m_property.item(13)->Text = "按品名组织数据";
+        menu.ltv_menu = &tv;
+        op.menuAnswer(answer);
+        return menu.m_property.PopMenu(10, 20);
+    };
+    EXPECT_EQ(popUp("按品牌组织数据"), 1);
+    EXPECT_EQ(raised, std::vector<std::string>{"ue_tv_delete"});
+    ASSERT_EQ(op.shownMenus().size(), 1u);
+    EXPECT_EQ(op.shownMenus()[0].size(), 4u);  // the separator and the three groupings
+    EXPECT_EQ(popUp(""), 0);                   // dismissed
+    EXPECT_EQ(raised.size(), 1u);
+    EXPECT_TRUE(op.failures().empty());
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(FrameworkRules);
