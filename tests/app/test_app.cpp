@@ -47,6 +47,7 @@
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/window.h"
+#include "tests/support/test_sheet.h"
 
 namespace {
 
@@ -283,31 +284,11 @@ column order_qnty
   format: #,##0.00
 )";
 
-class TstSheet : public framework::pub_w_sheetno_input {
+class TstSheet : public testsupport::basic_test_sheet {
 public:
-    TstSheet() : pub_w_sheetno_input("tst_w_sheet") {
-        Title = "测试单";
-        dw_1.SetDataObject("tst_dw_sheet_head");
-        dw_2.SetDataObject("tst_dw_sheet_lines");
-    }
-    long open() override {
-        is_sheetcode = "TS";
-        is_sheetname = "测试单";
-        return pub_w_sheetno_input::open();
-    }
-    long ue_save() override {
-        pub_w_sheetno_input::ue_save();
-        return wf_save("TS");
-    }
-    long ue_approve() override {
-        pub_w_sheetno_input::ue_approve();
-        if (!framework::gfunc.pub_f_approve(is_sheetno, "co_t_order_main")) return 0;
-        uo_1.uf_cb_enabled(3, false);
-        dw_1.Modify("datawindow.readonly=yes");
-        dw_2.Modify("datawindow.readonly=yes");
-        dw_1.uf_mark(true, "已审核", "2");
-        return 1;
-    }
+    TstSheet()
+        : basic_test_sheet("tst_w_sheet", {"tst_dw_sheet_head", "tst_dw_sheet_lines", "co_t_order_main",
+                                           "co_t_order_child", "order_qnty"}) {}
     long dw_1_itemchanged(long, const std::string&, const std::string&) override {
         uo_1.uf_cb_enabled(2, true);
         uo_1.uf_cb_enabled(3, false);

@@ -10,144 +10,25 @@
 #include "framework/tables.h"
 #include "framework/windows.h"
 #include "host/griddef.h"
+#include "tests/support/test_sheet.h"
 
 using framework::gfunc;
-using framework::gvar;
 
 namespace {
 
-const char* kHeadGrid = R"(grid t_fw_head_dw
-  style: freeform
-  argument: as_sheetno string
-  select: select sheet_no, oper_id, approve_flag, memo from t_fw_head where sheet_no = :as_sheetno
-  update: t_fw_head
-  where: key
-column sheet_no
-  type: char(14)
-  key: yes
-  update: yes
-  label: 单据号:
-column oper_id
-  type: char(4)
-  update: yes
-  tabsequence: 10
-  label: 操作员:
-column approve_flag
-  type: char(1)
-  update: yes
-  initial: 0
-column memo
-  type: char(20)
-  update: yes
-  tabsequence: 20
-  label: 备    注:
-)";
-
-const char* kLineGrid = R"(grid t_fw_line_dw
-  style: grid
-  argument: as_sheetno string
-  select: select flow_id, sheet_no, item_no, qty from t_fw_line where sheet_no = :as_sheetno order by flow_id
-  update: t_fw_line
-  where: key
-column flow_id
-  type: long
-  key: yes
-  identity: yes
-column sheet_no
-  type: char(14)
-  update: yes
-column item_no
-  type: char(13)
-  update: yes
-  tabsequence: 10
-  label: 商品编码
-column qty
-  type: decimal(4)
-  update: yes
-  initial: 0
-  tabsequence: 20
-  label: 数量
-compute c_total_amount
-  expression: sum(qty for all)
-  band: summary
-)";
+// The sheet's own tables, with a check on the quantity for a failed save.
+const testsupport::TestSheetLayout kLayout{"t_fw_head_dw", "t_fw_line_dw", "t_fw_head", "t_fw_line", "qty"};
 
 // The test sheet: extends the framework's events the way the system's
 // sheets do.
-class w_test_sheet : public framework::pub_w_sheetno_input {
+class w_test_sheet : public testsupport::test_sheet {
 public:
     static inline int opens = 0;
 
-    w_test_sheet() : pub_w_sheetno_input("w_test_sheet") {
-        Title = "测试单";
-        dw_1.SetDataObject("t_fw_head_dw");
-        dw_2.SetDataObject("t_fw_line_dw");
-        // The empty line after the last one is appended once the edit has
-        // been stored (the grid drops a pending value when its rows change
-        // inside itemchanged).
-        on("ue_append_line", [this](const host::Values&) {
-            dw_2.InsertRow(0);
-            return host::Value(0);
-        });
-    }
+    w_test_sheet() : test_sheet("w_test_sheet", kLayout) {}
     long open() override {
         ++opens;
-        is_sheetcode = "TS";
-        is_sheetname = "测试单";
-        return pub_w_sheetno_input::open();
-    }
-    long ue_new() override {
-        pub_w_sheetno_input::ue_new();
-        dw_1.SetItem(dw_1.GetRow(), "oper_id", host::Value(gvar.operinfo.operid));
-        return 1;
-    }
-    long ue_save() override {
-        pub_w_sheetno_input::ue_save();
-        return wf_save("TS");
-    }
-    long ue_approve() override {
-        pub_w_sheetno_input::ue_approve();
-        if (!gfunc.pub_f_approve(is_sheetno, "t_fw_head")) return 0;
-        uo_1.uf_cb_enabled(3, false);
-        dw_1.Modify("datawindow.readonly=yes");
-        dw_2.Modify("datawindow.readonly=yes");
-        dw_1.uf_mark(true, "已审核", "2");
-        return 1;
-    }
-    long ue_delsheet() override {
-        pub_w_sheetno_input::ue_delsheet();
-        return wf_delete_sheet("t_fw_line", "t_fw_head");
-    }
-    long ue_update_detail() override {
-        if (is_import_itemno == "REFUSE") {
-            il_import_row = -1;
-            return 0;
-        }
-        long r = dw_2.RowCount();
-        if (r == 0 || !dw_2.GetItemString(r, "item_no").str().empty()) r = dw_2.InsertRow(0);
-        dw_2.SetItem(r, "item_no", host::Value(is_import_itemno));
-        dw_2.SetItem(r, "qty", il_check_qty);
-        uo_1.uf_cb_enabled(2, true);
-        return 0;
-    }
-    long dw_2_itemchanged(long row, const std::string&, const std::string& data) override {
-        uo_1.uf_cb_enabled(2, true);
-        uo_1.uf_cb_enabled(3, false);
-        if (row == dw_2.RowCount() && !data.empty()) PostEvent("ue_append_line");
-        return 0;
-    }
-    long dw_1_updatestart() override {
-        return wf_update_check(dw_1, dw_1.GetRow(), "oper_id/S") ? 0 : 1;
-    }
-    long dw_2_updatestart() override {
-        for (long r = 1; r <= dw_2.RowCount(); ++r) {
-            if (dw_2.GetItemString(r, "item_no").str().empty()) {
-                dw_2.DeleteRow(r--);
-                continue;
-            }
-            if (!wf_update_check(dw_2, r, "qty/N")) return 1;
-        }
-        return wf_update() == 0 ? 1 : 0;
+        return test_sheet::open();
     }
 };
 
@@ -166,8 +47,7 @@ protected:
         ASSERT_EQ(tx().commit(), 0);
         framework::addSheetTables("t_fw_head", "t_fw_line");
         std::string error;
-        ASSERT_TRUE(host::GridLibrary::Add("t_fw_head_dw", kHeadGrid, &error)) << error;
-        ASSERT_TRUE(host::GridLibrary::Add("t_fw_line_dw", kLineGrid, &error)) << error;
+        ASSERT_TRUE(testsupport::addTestSheetGrids(kLayout, &error)) << error;
         host::WindowRegistry::add<w_test_sheet>("w_test_sheet");
         w_test_sheet::opens = 0;
         signIn();

@@ -10,7 +10,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "orders/co_w_sheet_orderinfo.h"
-#include "tests/support/backends.h"
+#include "tests/support/session.h"
 
 namespace {
 
@@ -18,22 +18,17 @@ using host::Decimal;
 using host::Value;
 using orders::co_w_sheet_orderinfo;
 
-class OrderSheetTest : public testsupport::BackendTest {
+class OrderSheetTest : public testsupport::SessionTest {
 protected:
+    OrderSheetTest() : SessionTest(testsupport::Contents::DemoData) {}
     void SetUp() override {
-        testsupport::BackendTest::SetUp();
+        testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        std::string error;
-        ASSERT_GE(data::loadDemoData(tx(), error), 0) << error;
-        framework::setSqlca(&tx());
-        framework::gvar.reset();
         framework::loadSettings(&tx(), "");
-        framework::registerWindows();
         orders::registerWindows();
-        scope_ = std::make_unique<host::ScopedOperator>(op);
         // Plain messages and warnings are taken with their one button;
         // questions need an answer queued by the test.
-        op.setHandler([](const host::ShownBox& b) { return host::buttonCount(b.buttons) == 1 ? 1 : 0; });
+        takePlainMessages();
         ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TS01', 'S', '测试供应商')");
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')");
@@ -44,16 +39,7 @@ protected:
         exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty) values ('T01', '000', 17)");
         ASSERT_EQ(tx().commit(), 0);
     }
-    void TearDown() override {
-        host::resetWindows();
-        scope_.reset();
-        framework::setSqlca(nullptr);
-        framework::gvar.reset();
-        EXPECT_TRUE(op.failures().empty()) << (op.failures().empty() ? "" : op.failures().front());
-        testsupport::BackendTest::TearDown();
-    }
 
-    void exec(const std::string& sql) { ASSERT_EQ(tx().execute(sql, {}), 0) << sql << ": " << tx().SQLErrText; }
     void item(const std::string& no, const std::string& sup, const std::string& num1, const std::string& price,
               const std::string& flag) {
         exec("insert into bi_t_item_info (item_no, item_subno, item_name, unit_no, num1, price, base_price, "
@@ -82,11 +68,6 @@ protected:
         w.dw_2.TriggerEvent("ue_itemchanged", {Value(row), Value(column), Value(data)});
     }
     static std::string text(const Value& v) { return v.isNull() ? "NULL" : v.str(); }
-
-    host::ScriptedOperator op;
-
-private:
-    std::unique_ptr<host::ScopedOperator> scope_;
 };
 
 // --- unit arithmetic on the big-unit columns (shown as the sheet layout does) ---

@@ -14,7 +14,7 @@
 #include "host/window.h"
 #include "orders/bi_w_item_choose.h"
 #include "orders/co_w_sheet_orderinfo.h"
-#include "tests/support/backends.h"
+#include "tests/support/session.h"
 
 namespace {
 
@@ -33,43 +33,21 @@ column order_qnty
   initial: 0
 )";
 
-class ItemChooserTest : public testsupport::BackendTest {
+class ItemChooserTest : public testsupport::SessionTest {
 protected:
+    ItemChooserTest() : SessionTest(testsupport::Contents::DemoData) {}
     void SetUp() override {
-        testsupport::BackendTest::SetUp();
+        testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        std::string error;
-        ASSERT_GE(data::loadDemoData(tx(), error), 0) << error;
-        framework::setSqlca(&tx());
-        framework::gvar.reset();
         framework::gvar.apptitle = "商业管理系统";
         framework::gvar.g_branch_no = "000";
-        framework::registerWindows();
         orders::registerWindows();
-        scope_ = std::make_unique<host::ScopedOperator>(op);
-        op.setHandler([](const host::ShownBox& b) { return host::buttonCount(b.buttons) == 1 ? 1 : 0; });
+        takePlainMessages();
+        std::string error;
         ASSERT_EQ(caller.Create(kCallerGrid, error), 1) << error;
     }
-    void TearDown() override {
-        host::resetWindows();
-        scope_.reset();
-        framework::setSqlca(nullptr);
-        framework::gvar.reset();
-        EXPECT_TRUE(op.failures().empty()) << (op.failures().empty() ? "" : op.failures().front());
-        testsupport::BackendTest::TearDown();
-    }
 
-    long count(const std::string& sql) {
-        Value n;
-        EXPECT_EQ(tx().selectInto(sql, {}, {&n}), 0) << sql << ": " << tx().SQLErrText;
-        return static_cast<long>(n.lng());
-    }
-
-    host::ScriptedOperator op;
     host::DataStore caller;
-
-private:
-    std::unique_ptr<host::ScopedOperator> scope_;
 };
 
 TEST_P(ItemChooserTest, WithoutSupplierListsEveryItemInUseAndWritesOnlyTheCallersColumns) {

@@ -10,7 +10,7 @@
 #include "grids/grids.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
-#include "tests/support/backends.h"
+#include "tests/support/session.h"
 
 namespace {
 
@@ -20,15 +20,13 @@ using host::Value;
 
 constexpr long kBlue = 16711680, kRed = 255, kBlack = 0;
 
-class OrderReportsTest : public testsupport::BackendTest {
+class OrderReportsTest : public testsupport::DatabaseTest {
 protected:
+    OrderReportsTest() : DatabaseTest(testsupport::Contents::DemoData) {}
     void SetUp() override {
-        testsupport::BackendTest::SetUp();
+        testsupport::DatabaseTest::SetUp();
         if (HasFatalFailure()) return;
-        std::string error;
-        ASSERT_GE(data::loadDemoData(tx(), error), 0) << error;
         grids::registerAll();
-        framework::setSqlca(&tx());
         host::setClock(DateTime{{2026, 12, 21}, {10, 30, 0}});
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values "
              "('RS01', 'S', '报表供应商'), ('RC01', 'C', '客户甲'), ('RC02', 'C', '客户乙')");
@@ -66,16 +64,6 @@ protected:
              "('RS5', 'R003', 100, 0, 600, null)");
         ASSERT_EQ(tx().commit(), 0);
     }
-    void TearDown() override {
-        framework::setSqlca(nullptr);
-        host::setClock(std::nullopt);
-        testsupport::BackendTest::TearDown();
-    }
-
-    void exec(const std::string& sql, const host::Values& params = {}) {
-        ASSERT_EQ(tx().execute(sql, params), 0) << sql << ": " << tx().SQLErrText;
-    }
-
     // The report retrieved; the rows by the given column, for stable checks.
     std::unique_ptr<DataStore> report(const std::string& name, const host::Values& args,
                                       const std::string& sortColumn = {}) {

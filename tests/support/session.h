@@ -1,0 +1,113 @@
+// Fixtures for tests over the system's database on both backends.
+//
+//   DatabaseTest  a fresh database with the system's schema (or the demo
+//                 data on top of it), the framework's transaction set to it;
+//                 the test clock is put back at the end.
+//   SessionTest   that, plus the framework's windows registered, the global
+//                 variables reset and a ScriptedOperator (`op`) installed as
+//                 the operator interface; a test ends with no unexpected
+//                 message box or dialog left in op.failures().
+//
+//   class MyTest : public testsupport::SessionTest {
+//   protected:
+//       MyTest() : SessionTest(testsupport::Contents::DemoData) {}
+//       void SetUp() override {
+//           SessionTest::SetUp();
+//           if (HasFatalFailure()) return;
+//           orders::registerWindows();  // ...the test's own set-up
+//       }
+//   };
+//   BACKOFFICE_INSTANTIATE_BACKENDS(MyTest);
+//
+// Header-only: link the test with framework, data and test_support.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/demo.h"
+#include "data/schema.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/register.h"
+#include "host/functions.h"
+#include "host/ui.h"
+#include "host/window.h"
+#include "tests/support/backends.h"
+
+namespace testsupport {
+
+// What a fresh database holds before the test's own rows.
+enum class Contents {
+    Schema,    // the system's tables, empty
+    DemoData,  // the tables with the demo master data
+};
+
+class DatabaseTest : public BackendTest {
+protected:
+    explicit DatabaseTest(Contents contents = Contents::Schema) : contents_(contents) {}
+
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string error;
+        if (contents_ == Contents::DemoData)
+            ASSERT_GE(data::loadDemoData(tx(), error), 0) << error;
+        else
+            ASSERT_GE(data::installSchema(tx(), error), 0) << error;
+        framework::setSqlca(&tx());
+    }
+    void TearDown() override {
+        framework::setSqlca(nullptr);
+        host::setClock(std::nullopt);
+        BackendTest::TearDown();
+    }
+
+    void exec(const std::string& sql, const host::Values& params = {}) {
+        ASSERT_EQ(tx().execute(sql, params), 0) << sql << ": " << tx().SQLErrText;
+    }
+    long count(const std::string& sql, const host::Values& params = {}) {
+        host::Value n;
+        EXPECT_EQ(tx().selectInto(sql, params, {&n}), 0) << sql << ": " << tx().SQLErrText;
+        return static_cast<long>(n.lng());
+    }
+
+private:
+    Contents contents_;
+};
+
+class SessionTest : public DatabaseTest {
+protected:
+    explicit SessionTest(Contents contents = Contents::Schema) : DatabaseTest(contents) {}
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure()) return;
+        framework::gvar.reset();
+        framework::registerWindows();
+        scope_ = std::make_unique<host::ScopedOperator>(op);
+    }
+    void TearDown() override {
+        host::resetWindows();
+        scope_.reset();
+        framework::gvar.reset();
+        EXPECT_TRUE(op.failures().empty()) << (op.failures().empty() ? "" : op.failures().front());
+        DatabaseTest::TearDown();
+    }
+
+    // Plain messages and warnings are taken with their one button;
+    // questions still need an answer queued by the test.
+    void takePlainMessages() {
+        op.setHandler([](const host::ShownBox& b) { return host::buttonCount(b.buttons) == 1 ? 1 : 0; });
+    }
+
+    host::ScriptedOperator op;
+
+private:
+    std::unique_ptr<host::ScopedOperator> scope_;
+};
+
+}  // namespace testsupport
