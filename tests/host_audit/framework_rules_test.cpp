@@ -11,91 +11,18 @@
 #include "framework/tree_menu.h"
 #include "framework/user_objects.h"
 #include "framework/windows.h"
-#include "host/griddef.h"
+#include "tests/support/test_sheet.h"
 
 using framework::gfunc;
 using framework::gvar;
 
 namespace {
 
-const char* kHead = R"(grid t_au_head_dw
-  style: freeform
-  argument: as_sheetno string
-  select: select sheet_no, oper_id, approve_flag, memo from t_au_head where sheet_no = :as_sheetno
-  update: t_au_head
-  where: key
-column sheet_no
-  type: char(14)
-  key: yes
-  update: yes
-column oper_id
-  type: char(4)
-  update: yes
-  tabsequence: 10
-column approve_flag
-  type: char(1)
-  update: yes
-  initial: 0
-column memo
-  type: char(20)
-  update: yes
-  tabsequence: 20
-)";
+const testsupport::TestSheetLayout kLayout{"t_au_head_dw", "t_au_line_dw", "t_au_head", "t_au_line", "qty"};
 
-const char* kLine = R"(grid t_au_line_dw
-  style: grid
-  argument: as_sheetno string
-  select: select flow_id, sheet_no, item_no, qty from t_au_line where sheet_no = :as_sheetno order by flow_id
-  update: t_au_line
-  where: key
-column flow_id
-  type: long
-  key: yes
-  identity: yes
-column sheet_no
-  type: char(14)
-  update: yes
-column item_no
-  type: char(13)
-  update: yes
-  tabsequence: 10
-column qty
-  type: decimal(4)
-  update: yes
-  initial: 0
-  tabsequence: 20
-)";
-
-class w_audit_sheet : public framework::pub_w_sheetno_input {
+class w_audit_sheet : public testsupport::test_sheet {
 public:
-    w_audit_sheet() : pub_w_sheetno_input("w_audit_sheet") {
-        Title = "审计单";
-        dw_1.SetDataObject("t_au_head_dw");
-        dw_2.SetDataObject("t_au_line_dw");
-    }
-    long open() override {
-        is_sheetcode = "AU";
-        is_sheetname = "审计单";
-        return pub_w_sheetno_input::open();
-    }
-    long ue_save() override {
-        pub_w_sheetno_input::ue_save();
-        return wf_save("AU");
-    }
-    long ue_delsheet() override {
-        pub_w_sheetno_input::ue_delsheet();
-        return wf_delete_sheet("t_au_line", "t_au_head");
-    }
-    long dw_2_itemchanged(long, const std::string&, const std::string&) override {
-        uo_1.uf_cb_enabled(2, true);
-        uo_1.uf_cb_enabled(3, false);
-        return 0;
-    }
-    long dw_2_updatestart() override {
-        for (long r = dw_2.RowCount(); r >= 1; --r)
-            if (dw_2.GetItemString(r, "item_no").str().empty()) dw_2.DeleteRow(r);
-        return 0;
-    }
+    w_audit_sheet() : test_sheet("w_audit_sheet", kLayout) {}
 };
 
 class FrameworkRules : public fwtest::FrameworkTest {
@@ -111,8 +38,7 @@ protected:
         ASSERT_EQ(tx().commit(), 0);
         framework::addSheetTables("t_au_head", "t_au_line");
         std::string error;
-        ASSERT_TRUE(host::GridLibrary::Add("t_au_head_dw", kHead, &error)) << error;
-        ASSERT_TRUE(host::GridLibrary::Add("t_au_line_dw", kLine, &error)) << error;
+        ASSERT_TRUE(testsupport::addTestSheetGrids(kLayout, &error)) << error;
         host::WindowRegistry::add<w_audit_sheet>("w_audit_sheet");
         signIn();
         ASSERT_EQ(framework::grantWindow(tx(), "0001", "w_audit_sheet", error), 0) << error;
