@@ -40,8 +40,13 @@ LoginResult login(host::Transaction& tx, const std::string& operCode, const std:
         tx.rollback();
         return LoginResult::DatabaseError;
     }
-    // The same answer for an unknown code and a wrong password.
-    if (rc == 100 || hash.isNull() || !db::verifyPassword(password, trim(hash.str()))) {
+    // The same answer for an unknown code and a wrong password, and the
+    // same time: an unknown code is checked against a decoy hash, so that
+    // the answer's delay does not tell which codes exist.
+    static const std::string decoy = db::hashPassword("decoy");
+    const bool known = rc == 0 && !hash.isNull();
+    const bool matches = db::verifyPassword(password, known ? trim(hash.str()) : decoy);
+    if (!known || !matches) {
         message = "操作员编码或密码不正确！";
         return rc == 100 ? LoginResult::UnknownOperator : LoginResult::WrongPassword;
     }
