@@ -206,7 +206,13 @@ TEST_P(DbTest, OpenResultSetKeepsItsRowsAndBlocksNothing) {
 }
 
 TEST_P(DbTest, ValueThatCannotBeReadEndsTheRowsWithAnError) {
-    if (backend() != "sqlite") GTEST_SKIP() << "PostgreSQL's numeric refuses such a value on insert";
+    if (backend() != "sqlite") {
+        // PostgreSQL's numeric refuses such a value when it is written.
+        EXPECT_LT(tx().execute("update item set price = 1e300 where code = 'A2'", {}), 0);
+        EXPECT_EQ(tx().SQLCode, -1);
+        tx().rollback();
+        return;
+    }
     ASSERT_EQ(tx().execute("update item set price = 1e300 where code = 'A2'", {}), 0) << tx().SQLErrText;
     for (bool settleFirst : {false, true}) {
         auto rs = tx().query("select code, price from item order by code", {});
