@@ -1488,14 +1488,14 @@ int DataWindow::Impl::applyFilter() {
     return 1;
 }
 
-int DataWindow::SetSort(const std::string& spec) {
+int DataWindow::SetSort(const std::string& keys) {
     if (!def_) return -1;
     // Checked when Sort runs; an obviously broken text is refused here.
     std::string old = def_->sort;
-    def_->sort = spec;
-    if (!trim(spec).empty()) {
+    def_->sort = keys;
+    if (!trim(keys).empty()) {
         // compile each key
-        std::string s = spec;
+        std::string s = keys;
         int depth = 0;
         std::string cur;
         std::vector<std::string> parts;
@@ -1531,8 +1531,8 @@ int DataWindow::Sort() {
 }
 
 int DataWindow::Impl::applySort() {
-    std::string spec = trim(def().sort);
-    if (spec.empty()) return 1;
+    std::string sortText = trim(def().sort);
+    if (sortText.empty()) return 1;
     struct Key {
         int column = -1;
         std::unique_ptr<Expression> expr;
@@ -1544,7 +1544,7 @@ int DataWindow::Impl::applySort() {
         std::vector<std::string> parts;
         int depth = 0;
         char q = 0;
-        for (char ch : spec) {
+        for (char ch : sortText) {
             if (q) { cur += ch; if (ch == q) q = 0; continue; }
             if (ch == '\'' || ch == '"') q = ch;
             if (ch == '(') ++depth;

@@ -203,7 +203,7 @@ public:
     long Find(const std::string& expr, long start, long end);
     int SetFilter(const std::string& expr);
     int Filter();
-    int SetSort(const std::string& spec);
+    int SetSort(const std::string& keys);
     int Sort();
 
     // --- drop-down children -------------------------------------------------------------

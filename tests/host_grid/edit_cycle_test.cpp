@@ -467,7 +467,7 @@ TEST_F(Searching, FilterHidesRowsAndGivesThemBack) {
 
 TEST_F(Searching, SortOnKeysAndExpressions) {
     struct Case {
-        const char* spec;
+        const char* keys;
         const char* order;
     } cases[] = {
         {"qty A, code D", "BEADC"},
@@ -476,9 +476,9 @@ TEST_F(Searching, SortOnKeysAndExpressions) {
         {"if(isnull(qty), 0, qty) * -1 A, code A", "CDAEB"},
     };
     for (auto& c : cases) {
-        ASSERT_EQ(ds.SetSort(c.spec), 1) << c.spec;
+        ASSERT_EQ(ds.SetSort(c.keys), 1) << c.keys;
         ASSERT_EQ(ds.Sort(), 1);
-        EXPECT_EQ(codes(), c.order) << c.spec;
+        EXPECT_EQ(codes(), c.order) << c.keys;
     }
     EXPECT_EQ(ds.SetSort("no_such A"), -1);
 }
