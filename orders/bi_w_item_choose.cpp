@@ -4,25 +4,24 @@
 #include "framework/global.h"
 #include "host/datawindow.h"
 #include "host/ui.h"
+#include "orders/script_support.h"
 
 namespace orders {
 
 using framework::gvar;
 using host::Value;
 
+using script::lower;
+using script::warn;
+
 namespace {
 
+// Blanks, tabs and line ends removed (a filter text may be pasted).
 std::string trim(const std::string& s) {
     std::size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     std::size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // A text as a literal of the grid expression language.
@@ -36,10 +35,6 @@ std::string literal(const std::string& s) {
 }
 
 std::string text(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
-
-void tell(const std::string& message) {
-    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
 
 bool hasColumn(const host::DataWindow& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
 
@@ -84,13 +79,13 @@ long bi_w_item_choose::open() {
     w_response::open();
     auto* p = host::Message().object<framework::pub_s_dwobject>();
     if (!p || !p->dw_control) {
-        tell("商品选择没有收到要填写的单据明细！");
+        warn("商品选择没有收到要填写的单据明细！");
         wf_cancel();
         return host::defaultResult();
     }
     parm_ = *p;
     if (dw_list.SetDataObject("bi_dw_item_choose") != 1 || !framework::hasSqlca()) {
-        tell("商品选择列表无法建立！");
+        warn("商品选择列表无法建立！");
         wf_cancel();
         return host::defaultResult();
     }
@@ -100,7 +95,7 @@ long bi_w_item_choose::open() {
     if (branch.empty()) branch = gvar.g_branch_no;
     const long rows = dw_list.Retrieve(Value(trim(parm_.border)), Value(branch));
     if (rows < 0) {
-        tell("商品资料读取失败！\r\n" + dw_list.is_dberror_text);
+        warn("商品资料读取失败！\r\n" + dw_list.is_dberror_text);
         wf_cancel();
         return host::defaultResult();
     }
@@ -154,7 +149,7 @@ long bi_w_item_choose::wf_item_choose() {
         if (text(dw_list.GetItemString(r, "cbx_select")) == "1") ticked.push_back(r);
     if (ticked.empty()) {
         wf_apply_filter();
-        tell("请先选择商品！");
+        warn("请先选择商品！");
         return -1;
     }
     if (!hasColumn(*dw, "item_no")) {
@@ -205,7 +200,7 @@ long bi_w_item_choose::wf_item_choose() {
 void bi_w_item_choose::wf_ok() {
     const long written = wf_item_choose();
     if (written < 0) return;  // nothing ticked: the dialog stays open
-    if (written == 0) tell("所选商品都已在单据中，没有增加新的商品！");
+    if (written == 0) warn("所选商品都已在单据中，没有增加新的商品！");
     answered_ = true;
     host::CloseWithReturn(this, host::Parm(written > 0 ? std::string("OK") : std::string()));
 }

@@ -12,6 +12,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "orders/bi_w_item_choose.h"
+#include "orders/script_support.h"
 
 namespace orders {
 
@@ -19,66 +20,20 @@ using framework::gfunc;
 using framework::gvar;
 using host::Decimal;
 using host::Value;
+using namespace script;
 
 namespace {
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// A warning: title, text, the warning icon and OK.
-void warn(const std::string& text) {
-    host::MessageBox(gvar.apptitle, text, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
-
-// A plain message: title and text with the host's default icon and OK.
-void tell(const std::string& title, const std::string& text) { host::MessageBox(title, text); }
-
-const Value kNullDecimal = Value::null(host::VType::Decimal);
-
-// A value as a decimal (a double through its shortest text); null stays
-// null, a value beyond the decimal range becomes null.
-Value toDecimal(const Value& v) {
-    if (v.isNull()) return kNullDecimal;
-    if (v.type() == host::VType::Decimal) return v;
-    try {
-        return Value(v.dec());
-    } catch (const std::exception&) {
-        return kNullDecimal;
-    }
-}
 
 // A product with a value read from the grid: formed in double precision,
 // then made a decimal.
 Value gridProduct(const Value& a, const Value& b) {
-    if (a.isNull() || b.isNull()) return kNullDecimal;
+    if (a.isNull() || b.isNull()) return nullDecimal();
     return toDecimal(Value(a.dbl() * b.dbl()));
 }
 
 // Decimal product and quotient (null with a null operand or on overflow).
 Value decProduct(const Value& a, const Value& b) { return toDecimal(toDecimal(a) * toDecimal(b)); }
 Value decQuotient(const Value& a, const Value& b) { return toDecimal(toDecimal(a) / toDecimal(b)); }
-
-// The text of a value in a display format; null gives null.
-Value formatted(const Value& v, const std::string& format) {
-    if (v.isNull()) return Value::null(host::VType::String);
-    return host::String(v, Value(format));
-}
 
 bool isNullOrEmpty(const Value& v) { return v.isNull() || v.str().empty(); }
 
@@ -298,7 +253,7 @@ void co_w_sheet_orderinfo::wf_rule_unit_arithmetic(long row, const std::string& 
         Value bigQty = toDecimal(host::Dec(Value(data)));
         Value bigPrice = dw_2.GetItemNumber(row, "base_price");
         Value smallAmt = bigPrice.isNull() || bigQty.isNull()
-                             ? kNullDecimal
+                             ? nullDecimal()
                              : toDecimal(Value(bigQty.dbl() * (bigPrice.dbl() * factor.toDouble())));
         Value smallQty = decProduct(bigQty, f);
         dw_2.SetItem(row, "order_qnty", smallQty);
@@ -308,7 +263,7 @@ void co_w_sheet_orderinfo::wf_rule_unit_arithmetic(long row, const std::string& 
         // The amount was typed.
         Value smallAmt = toDecimal(host::Dec(Value(data)));
         Value smallQty = dw_2.GetItemDecimal(row, "order_qnty");
-        Value smallPrice = kNullDecimal;
+        Value smallPrice = nullDecimal();
         if (smallQty.isNull() || smallQty <= Value(Decimal(0))) {
             smallPrice = dw_2.GetItemDecimal(row, "base_price");
             if (greaterThanZero(smallPrice)) smallQty = decQuotient(smallAmt, smallPrice);

@@ -15,6 +15,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "orders/co_w_sheet_orderinfo.h"
+#include "orders/script_support.h"
 
 namespace orders {
 
@@ -23,41 +24,7 @@ using framework::gvar;
 using host::Decimal;
 using host::Value;
 
-namespace {
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-std::string text(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
-
-// A warning: title, text, the warning icon and OK.
-void warn(const std::string& message) {
-    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
-
-const Value kNullDecimal = Value::null(host::VType::Decimal);
-
-Value toDecimal(const Value& v) {
-    if (v.isNull()) return kNullDecimal;
-    if (v.type() == host::VType::Decimal) return v;
-    try {
-        return Value(v.dec());
-    } catch (const std::exception&) {
-        return kNullDecimal;
-    }
-}
-
-// The text of a value in a display format; null gives null.
-Value formatted(const Value& v, const std::string& format) {
-    if (v.isNull()) return Value::null(host::VType::String);
-    return host::String(v, Value(format));
-}
-
-}  // namespace
+using namespace script;
 
 // ============================================================================
 // Choosing items (ue_other2)

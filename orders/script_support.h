@@ -1,0 +1,67 @@
+// Small helpers that the order windows' scripts share (not part of the
+// library's interface): blanks, ASCII case, the warning box, decimals as
+// the scripts form them, and formatted texts.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "framework/global.h"
+#include "host/functions.h"
+#include "host/ui.h"
+#include "host/value.h"
+
+namespace orders::script {
+
+// Leading and trailing blanks removed, as the host's Trim does.
+inline std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+inline std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+inline std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The text of a value without its blanks; "" for null.
+inline std::string text(const host::Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
+
+// A warning: the application title, the text, the warning icon and OK.
+inline void warn(const std::string& message) {
+    host::MessageBox(framework::gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
+}
+
+// A plain message: title and text with the host's default icon and OK.
+inline void tell(const std::string& title, const std::string& message) { host::MessageBox(title, message); }
+
+inline host::Value nullDecimal() { return host::Value::null(host::VType::Decimal); }
+
+// A value as a decimal (a double through its shortest text); null stays
+// null, a value beyond the decimal range becomes null.
+inline host::Value toDecimal(const host::Value& v) {
+    if (v.isNull()) return nullDecimal();
+    if (v.type() == host::VType::Decimal) return v;
+    try {
+        return host::Value(v.dec());
+    } catch (const std::exception&) {
+        return nullDecimal();
+    }
+}
+
+// The text of a value in a display format; null gives null.
+inline host::Value formatted(const host::Value& v, const std::string& format) {
+    if (v.isNull()) return host::Value::null(host::VType::String);
+    return host::String(v, host::Value(format));
+}
+
+}  // namespace orders::script
