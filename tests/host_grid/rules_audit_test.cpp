@@ -219,6 +219,36 @@ TEST_F(AuditExpr, ModifyErrorsNameAPositionAndDescribeAnswersMarks) {
     EXPECT_EQ(ds.Describe("qty.visible"), "0");  // the first setting was applied
 }
 
+TEST_F(AuditExpr, ArithmeticAndComparisonsInExpressions) {
+    struct Case {
+        const char* expr;
+        const char* answer;
+    } cases[] = {
+        {"20.0 / 3", "6.666666666666667"},
+        {"2 + 3 * 4 ^ 2", "50"},
+        {"10 - 4 - 3", "3"},
+        {"if(\"ab\" like \"a%\", 1, 0)", "1"},
+        {"if(1 = 1 or 1 = 2 and 1 = 2, 1, 0)", "0"},
+        {"if(not 1 = 2 and 1 = 2, 1, 0)", "1"},
+        {"if(3 between 1 and 5 and 1 = 1, 1, 0)", "1"},
+    };
+    for (auto& c : cases) EXPECT_EQ(ds.Describe(std::string("evaluate('") + c.expr + "', 1)"), c.answer) << c.expr;
+}
+
+TEST_F(AuditExpr, DeleteTheCurrentRowAndResetUpdateEmptiesTheDeleteBuffer) {
+    ds.ResetUpdate();
+    ASSERT_EQ(ds.SetRow(2), 1);
+    EXPECT_EQ(ds.DeleteRow(0), 1);
+    EXPECT_EQ(codes(), "ACD");
+    EXPECT_EQ(ds.DeletedCount(), 1);
+    EXPECT_EQ(ds.GetItemStatus(1, 0, Buffer::Delete), ItemStatus::NotModified);
+    ds.SetItem(1, "name", Value("z"));
+    EXPECT_EQ(ds.ResetUpdate(), 1);
+    EXPECT_EQ(ds.DeletedCount(), 0);
+    EXPECT_EQ(ds.ModifiedCount(), 0);
+    EXPECT_EQ(ds.GetItemStatus(1, "name"), ItemStatus::NotModified);
+}
+
 // --- update on a database -------------------------------------------------------------
 
 const char* kIdGrid = R"(grid t_ident
