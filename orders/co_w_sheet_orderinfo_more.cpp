@@ -112,10 +112,12 @@ long co_w_sheet_orderinfo::ue_update_detail() {
     }
     // 3. Toolbar update.
     wf_rule_toolbar_update();
-    // 4. Line choice: the last line when it has no item, else a new one.
+    // 4. Line choice: the last line when its item code is empty or null,
+    // else a new one (a code of blanks counts as an item).
     long line = dw_2.RowCount();
     if (line >= 1) {
-        is_itemno = text(dw_2.GetItemString(line, "item_no"));
+        const Value lastItem = dw_2.GetItemString(line, "item_no");
+        is_itemno = lastItem.isNull() ? std::string() : lastItem.str();
         if (!is_itemno.empty()) line = dw_2.InsertRow(0);
     } else {
         line = dw_2.InsertRow(0);
