@@ -14,6 +14,7 @@
 
 #include "host/expr.h"
 #include "host/format.h"
+#include "host/message.h"
 #include "host/functions.h"
 #include "host/object.h"
 #include "host/ui.h"
@@ -147,7 +148,7 @@ struct DataWindow::Impl {
 
     // --- events ---
     long fire(const char* ev, const Values& args = {}) {
-        if (!dw.hasScript(ev)) return 0;
+        if (!dw.hasScript(ev)) return defaultResult();
         Value r = dw.TriggerEvent(ev, args);
         if (r.isNull()) return 0;
         return static_cast<long>(r.lng());

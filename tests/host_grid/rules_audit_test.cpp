@@ -4,6 +4,7 @@
 // identity columns and after Reset.
 #include <algorithm>
 
+#include "host/message.h"
 #include "tests/host_grid/grid_fixture.h"
 
 using host::Buffer;
@@ -142,6 +143,60 @@ TEST(AuditEdit, RejectedPendingEditStopsTheUpdate) {
     EXPECT_EQ(dw.Update(), -1);
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(gridtest::shown().empty());
+}
+
+// itemchanged rejecting with 1 hands over to itemerror, whose answer decides.
+TEST(AuditEdit, ItemErrorAnswersAfterItemChangedRejects) {
+    struct Case {
+        long itemerror;
+        int accept;       // AcceptText
+        const char* name; // the value afterwards
+        int move;         // OperatorSetCell to another column
+        bool message;
+    } cases[] = {
+        {0, -1, "", -1, true},
+        {1, -1, "", -1, false},
+        {2, 1, "typed", 1, false},
+        {3, -1, "", 1, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.itemerror);
+        gridtest::MessageScope scope;
+        DataWindow dw;
+        make(dw);
+        dw.InsertRow(0);
+        dw.on("itemchanged", [&](const Values&) { return Value(1); });
+        dw.on("itemerror", [&](const Values&) { return Value(c.itemerror); });
+        ASSERT_EQ(dw.OperatorSetCell(1, "name"), 1);
+        ASSERT_EQ(dw.OperatorType("typed"), 1);
+        EXPECT_EQ(dw.AcceptText(), c.accept);
+        EXPECT_EQ(dw.GetItemString(1, "name").str(), c.name);
+        EXPECT_EQ(dw.OperatorSetCell(1, "code"), c.move);
+        EXPECT_EQ(gridtest::shown().empty(), !c.message);
+        if (c.message) {
+            EXPECT_EQ(gridtest::shown().front(), host::standardItemErrorText("typed"));
+        }
+    }
+}
+
+// An event without a script answers the Message object's pending return value.
+TEST(AuditEdit, EventWithoutScriptAnswersThePendingReturnValue) {
+    gridtest::MessageScope scope;
+    struct Restore {
+        ~Restore() { host::Message().reset(); }
+    } restore;
+    DataWindow dw;
+    make(dw);
+    dw.InsertRow(0);
+    host::Message().ReturnValue = Value(2);  // itemchanged: reject and move
+    ASSERT_EQ(dw.OperatorSetCell(1, "name"), 1);
+    ASSERT_EQ(dw.OperatorType("typed"), 1);
+    EXPECT_EQ(dw.AcceptText(), -1);
+    EXPECT_TRUE(dw.GetItemString(1, "name").isNull());
+    host::Message().ReturnValue = Value(0);
+    ASSERT_EQ(dw.OperatorType("typed"), 1);
+    EXPECT_EQ(dw.AcceptText(), 1);
+    EXPECT_EQ(dw.GetItemString(1, "name").str(), "typed");
 }
 
 // --- expressions in filters and find ---------------------------------------------------
