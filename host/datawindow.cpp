@@ -698,7 +698,7 @@ struct DataWindow::Impl {
         bool ok = converted;
         if (ok && !c.validation.empty()) {
             Expression* e = compiled(validations[col], c.validation);
-            if (!e) {
+            if (!e || e->hasAggregate()) {  // aggregates have no place in a rule
                 ok = false;
             } else {
                 Ctx ctx(*this, primary);

@@ -304,6 +304,37 @@ TEST_F(AuditExpr, DeleteTheCurrentRowAndResetUpdateEmptiesTheDeleteBuffer) {
     EXPECT_EQ(ds.GetItemStatus(1, "name"), ItemStatus::NotModified);
 }
 
+TEST_F(AuditExpr, AggregatesAreRefusedInFiltersAndRules) {
+    EXPECT_EQ(ds.SetFilter("sum(qty for all) > 0"), -1);
+    EXPECT_EQ(ds.SetFilter("qty > 0 and count(code for all) > 1"), -1);
+    DataWindow dw;
+    make(dw);
+    dw.InsertRow(0);
+    dw.Modify("qty.validation='sum(qty for all) > 0'");
+    ASSERT_EQ(dw.OperatorSetCell(1, "qty"), 1);
+    ASSERT_EQ(dw.OperatorType("5"), 1);
+    EXPECT_EQ(dw.AcceptText(), -1);  // a rule that cannot be used rejects, it does not crash
+    EXPECT_EQ(dw.GetItemDecimal(1, "qty").str(), "1");
+}
+
+TEST_F(AuditExpr, ResetDropsThePendingEdit) {
+    DataWindow dw;
+    make(dw);
+    dw.InsertRow(0);
+    int changed = 0;
+    dw.on("itemchanged", [&](const Values&) {
+        ++changed;
+        return Value(0);
+    });
+    dw.OperatorSetCell(1, "name");
+    dw.OperatorType("left");
+    EXPECT_EQ(dw.Reset(), 1);
+    EXPECT_FALSE(dw.editPending());
+    EXPECT_EQ(dw.AcceptText(), 1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(dw.RowCount(), 0);
+}
+
 // --- update on a database -------------------------------------------------------------
 
 const char* kIdGrid = R"(grid t_ident
@@ -394,6 +425,21 @@ TEST_P(AuditUpdate, ResetThenUpdateDeletesNothing) {
     tx().commit();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(table(), "A=a;B=b");
+}
+
+TEST_P(AuditUpdate, RetrieveEmptiesTheDeleteBufferAndKeysAFilter) {
+    DataStore ds;
+    open(ds);
+    ds.DeleteRow(1);
+    ds.SetItem(1, "name", Value("b2"));
+    ASSERT_EQ(ds.SetFilter("code <> 'B'"), 1);
+    EXPECT_EQ(ds.Retrieve(), 1);  // A only; B filtered
+    EXPECT_EQ(ds.DeletedCount(), 0);
+    EXPECT_EQ(ds.FilteredCount(), 1);
+    EXPECT_EQ(ds.ModifiedCount(), 0);
+    EXPECT_EQ(ds.GetItemStatus(1, 0, Buffer::Filter), ItemStatus::NotModified);
+    ASSERT_EQ(ds.Update(), 1);
+    EXPECT_TRUE(sent.empty());
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(AuditUpdate);
