@@ -355,6 +355,7 @@ column name
   dbname: t_ident.name
   type: char(20)
   update: yes
+  tabsequence: 10
 )";
 
 class AuditUpdate : public testsupport::BackendTest {
@@ -440,6 +441,30 @@ TEST_P(AuditUpdate, RetrieveEmptiesTheDeleteBufferAndKeysAFilter) {
     EXPECT_EQ(ds.GetItemStatus(1, 0, Buffer::Filter), ItemStatus::NotModified);
     ASSERT_EQ(ds.Update(), 1);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_P(AuditUpdate, UpdateWithoutAcceptSendsTheStoredValuesOnly) {
+    host::DataWindow dw;
+    std::string err;
+    ASSERT_EQ(dw.Create(kIdGrid, err), 1) << err;
+    ASSERT_EQ(dw.SetTransObject(tx()), 1);
+    ASSERT_EQ(dw.Retrieve(), 2);
+    gridtest::exec(tx(), "insert into t_ident (code, name) values ('N', null)");
+    tx().commit();
+    ASSERT_EQ(dw.Retrieve(), 3);
+    dw.on("sqlpreview", [this](const Values& a) {
+        sent.push_back(a[1].str());
+        return Value(0);
+    });
+    dw.SetItem(3, "name", Value("n"));  // original null: IS NULL in the where clause
+    ASSERT_EQ(dw.OperatorSetCell(1, "name"), 1);
+    ASSERT_EQ(dw.OperatorType("pending"), 1);
+    ASSERT_EQ(dw.Update(false), 1) << tx().SQLErrText;
+    tx().commit();
+    EXPECT_EQ(sent, (std::vector<std::string>{"UPDATE t_ident SET name = ? WHERE code = ? AND name IS NULL"}));
+    EXPECT_EQ(table(), "A=a;B=b;N=n");
+    EXPECT_TRUE(dw.editPending());
+    EXPECT_EQ(dw.GetText(), "pending");
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(AuditUpdate);
