@@ -286,6 +286,13 @@ TEST_F(AuditExpr, ArithmeticAndComparisonsInExpressions) {
         {"if(1 = 1 or 1 = 2 and 1 = 2, 1, 0)", "0"},
         {"if(not 1 = 2 and 1 = 2, 1, 0)", "1"},
         {"if(3 between 1 and 5 and 1 = 1, 1, 0)", "1"},
+        {"2 ^ 3 ^ 2", "64"},
+        {"8 / 2 / 2", "2"},
+        {"if(\"a\" + \"b\" = \"ab\", 1, 0)", "1"},
+        {"if(2 in (1, 2) = true, 1, 0)", "1"},
+        {"if(not 1 = 1 or 1 = 1, 1, 0)", "0"},
+        {"1.5 * 1.5", "2.25"},
+        {"2.0 / 3 * 3", "2"},
     };
     for (auto& c : cases) EXPECT_EQ(ds.Describe(std::string("evaluate('") + c.expr + "', 1)"), c.answer) << c.expr;
 }
