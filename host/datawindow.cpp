@@ -2234,7 +2234,7 @@ int DataWindow::Update(bool accept, bool resetFlags) {
     }
     if (d.updateTable.empty()) {
         trans_->SQLCode = -1;
-        trans_->SQLErrText = "the grid has no update table";
+        trans_->SQLErrText = "该数据窗口没有可更新的表";
         im.dbError("", Buffer::Primary, 0);
         return -1;
     }
@@ -2252,7 +2252,7 @@ int DataWindow::Update(bool accept, bool resetFlags) {
     }
     if (keys.empty()) {
         trans_->SQLCode = -1;
-        trans_->SQLErrText = "the grid has no key columns";
+        trans_->SQLErrText = "该数据窗口没有关键字列";
         im.dbError("", Buffer::Primary, 0);
         return -1;
     }

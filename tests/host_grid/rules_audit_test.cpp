@@ -474,6 +474,34 @@ TEST_P(AuditUpdate, UpdateWithoutAcceptSendsTheStoredValuesOnly) {
     EXPECT_EQ(dw.GetText(), "pending");
 }
 
+TEST_P(AuditUpdate, AGridThatCannotWriteSaysSoInTheOperatorsLanguage) {
+    struct Case {
+        const char* grid;
+        const char* message;
+    } cases[] = {
+        {"grid g\n  select: SELECT code FROM t_ident\ncolumn code\n  dbname: t_ident.code\n  type: char(4)\n",
+         "该数据窗口没有可更新的表"},
+        {"grid g\n  select: SELECT code FROM t_ident\n  update: t_ident\ncolumn code\n  dbname: t_ident.code\n"
+         "  type: char(4)\n  update: yes\n",
+         "该数据窗口没有关键字列"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        gridtest::shown().clear();
+        DataStore ds;
+        std::string err;
+        ASSERT_EQ(ds.Create(c.grid, err), 1) << err;
+        ASSERT_EQ(ds.SetTransObject(tx()), 1);
+        ASSERT_EQ(ds.Retrieve(), 2);
+        ds.SetItem(1, "code", Value("Z"));
+        EXPECT_EQ(ds.Update(), -1);
+        ASSERT_EQ(gridtest::shown().size(), 1u);
+        EXPECT_EQ(gridtest::shown()[0], c.message);
+        EXPECT_EQ(ds.GetItemStatus(1, 0), ItemStatus::DataModified);
+    }
+    EXPECT_EQ(table(), "A=a;B=b");
+}
+
 BACKOFFICE_INSTANTIATE_BACKENDS(AuditUpdate);
 
 }  // namespace
