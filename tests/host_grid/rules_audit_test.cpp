@@ -102,6 +102,24 @@ TEST(AuditStatus, InitialValuesAndScriptValuesOfANewRow) {
     EXPECT_EQ(events, 1);
 }
 
+// Any change counts, also one to the value the cell already holds.
+TEST(AuditStatus, SettingTheSameValueStillCountsAsAChange) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    make(ds);
+    ds.InsertRow(0);
+    EXPECT_EQ(ds.SetItem(1, "qty", Value(Decimal(1))), 1);  // the initial value again
+    EXPECT_EQ(ds.GetItemStatus(1, 0), ItemStatus::NewModified);
+    ds.ResetUpdate();
+    EXPECT_EQ(ds.SetItem(1, "qty", Value(Decimal(1))), 1);
+    EXPECT_EQ(ds.GetItemStatus(1, 0), ItemStatus::DataModified);
+    EXPECT_EQ(ds.GetItemStatus(1, "qty"), ItemStatus::DataModified);
+    // a row set back to NotModified takes its present values as its originals
+    ds.SetItem(1, "code", Value("K"));
+    ds.SetItemStatus(1, 0, Buffer::Primary, ItemStatus::NotModified);
+    EXPECT_EQ(ds.GetItemString(1, "code", Buffer::Primary, true).str(), "K");
+}
+
 // --- the edit cycle through Update ----------------------------------------------------
 
 TEST(AuditEdit, UpdateWithoutAcceptLeavesThePendingEdit) {
