@@ -4,6 +4,7 @@
 #include "framework/global.h"
 #include "framework/register.h"
 #include "framework/text.h"
+#include "host/expr.h"
 #include "host/griddef.h"
 #include "host/ui.h"
 
@@ -14,15 +15,6 @@ namespace {
 using text::lower;
 using text::trim;
 
-// A text as a literal of the grid expression language.
-std::string literal(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'' || c == '~' || c == '"') out += '~';
-        out += c;
-    }
-    return out + "'";
-}
 
 std::string trimRight(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -138,7 +130,7 @@ void pub_w_choose_code::applyFilter(const std::string& text) {
         if (def)
             for (const auto& c : def->columns) {
                 if (!any.empty()) any += " or ";
-                any += "pos(lower(string(" + c.name + ")), " + literal(t) + ") > 0";
+                any += "pos(lower(string(" + c.name + ")), " + host::ExprLiteral(t) + ") > 0";
             }
         if (!any.empty()) expr = expr.empty() ? "(" + any + ")" : "(" + expr + ") and (" + any + ")";
     }

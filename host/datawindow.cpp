@@ -2046,28 +2046,8 @@ namespace {
 // quoted and parenthesised parts together).
 std::vector<std::string> describeItems(const std::string& s) {
     std::vector<std::string> out;
-    std::string cur;
-    int depth = 0;
-    char q = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (q) {
-            cur += c;
-            if (c == '~' && i + 1 < s.size()) { cur += s[++i]; continue; }
-            if (c == q) q = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') { q = c; cur += c; continue; }
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (std::isspace(static_cast<unsigned char>(c)) && depth <= 0) {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.empty()) out.push_back(cur);
+    for (auto& part : splitOutsideQuotes(s, ' '))
+        if (!part.empty()) out.push_back(part);
     return out;
 }
 }  // namespace
@@ -2560,18 +2540,20 @@ std::vector<RenderedBand> DataWindow::Render() const {
     out.push_back(std::move(header));
     const int ng = static_cast<int>(d.groups.size());
     if (ng) im.buildGroups();
+    // A group's header or trailer band for row r.
+    auto groupBand = [&](RenderedBand::Kind kind, const std::string& prefix, int g, long r) {
+        RenderedBand b;
+        b.kind = kind;
+        b.group = g;
+        b.row = r;
+        b.background = bandColor(prefix + std::to_string(g));
+        b.items = bandItems(prefix + std::to_string(g), r, 0);
+        return b;
+    };
     for (long r = 1; r <= n; ++r) {
         for (int g = 1; g <= ng; ++g) {
             auto rg = im.groupRange(g, r);
-            if (rg.first == r) {
-                RenderedBand b;
-                b.kind = RenderedBand::Kind::GroupHeader;
-                b.group = g;
-                b.row = r;
-                b.background = bandColor("header." + std::to_string(g));
-                b.items = bandItems("header." + std::to_string(g), r, 0);
-                out.push_back(std::move(b));
-            }
+            if (rg.first == r) out.push_back(groupBand(RenderedBand::Kind::GroupHeader, "header.", g, r));
         }
         RenderedBand b;
         b.kind = RenderedBand::Kind::Detail;
@@ -2587,15 +2569,7 @@ std::vector<RenderedBand> DataWindow::Render() const {
         out.push_back(std::move(b));
         for (int g = ng; g >= 1; --g) {
             auto rg = im.groupRange(g, r);
-            if (rg.second == r) {
-                RenderedBand t;
-                t.kind = RenderedBand::Kind::GroupTrailer;
-                t.group = g;
-                t.row = r;
-                t.background = bandColor("trailer." + std::to_string(g));
-                t.items = bandItems("trailer." + std::to_string(g), r, 0);
-                out.push_back(std::move(t));
-            }
+            if (rg.second == r) out.push_back(groupBand(RenderedBand::Kind::GroupTrailer, "trailer.", g, r));
         }
     }
     RenderedBand summary;

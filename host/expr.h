@@ -96,4 +96,16 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A text written as a string literal of the language ('...', with ~
+// before a quote or a tilde), for filters and finds built from an
+// operator's text.
+inline std::string ExprLiteral(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '~' || c == '"') out += '~';
+        out += c;
+    }
+    return out + "'";
+}
+
 }  // namespace host

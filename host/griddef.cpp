@@ -10,6 +10,34 @@
 
 namespace host {
 
+std::vector<std::string> splitOutsideQuotes(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    char quote = 0;
+    auto isSep = [sep](char c) { return sep == ' ' ? std::isspace(static_cast<unsigned char>(c)) != 0 : c == sep; };
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (quote) {
+            cur += c;
+            if (c == '~' && i + 1 < s.size()) { cur += s[++i]; continue; }
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') { quote = c; cur += c; continue; }
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (isSep(c) && depth <= 0) {
+            out.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out.push_back(cur);
+    return out;
+}
+
 namespace {
 
 std::string lower(std::string s) {
@@ -135,31 +163,11 @@ const std::map<std::string, std::string>& objectDefaults(ObjectDef::Kind k) {
     return base;
 }
 
-// Splits at commas outside parentheses and quotes.
-std::vector<std::string> splitTopLevel(const std::string& s, char sep = ',') {
+// Splits at commas outside parentheses and quotes, each part trimmed.
+std::vector<std::string> splitTopLevel(const std::string& s) {
     std::vector<std::string> out;
-    std::string cur;
-    int depth = 0;
-    char quote = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (quote) {
-            cur += c;
-            if (c == '~' && i + 1 < s.size()) { cur += s[++i]; continue; }
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') { quote = c; cur += c; continue; }
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (c == sep && depth == 0) {
-            out.push_back(trim(cur));
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!trim(cur).empty() || !out.empty()) out.push_back(trim(cur));
+    for (auto& part : splitOutsideQuotes(s, ',')) out.push_back(trim(part));
+    if (out.size() == 1 && out[0].empty()) out.clear();
     return out;
 }
 

@@ -205,4 +205,9 @@ private:
     std::map<std::string, std::shared_ptr<const GridDef>> defs_;
 };
 
+// Splits a definition or property text at `sep` outside quotes ('...',
+// "..." with ~ escapes) and parentheses; a blank `sep` splits at any white
+// space. Parts are kept as they stand, empty ones included.
+std::vector<std::string> splitOutsideQuotes(const std::string& s, char sep);
+
 }  // namespace host

@@ -3,6 +3,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/datawindow.h"
+#include "host/expr.h"
 #include "host/ui.h"
 #include "orders/script_support.h"
 
@@ -24,15 +25,6 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// A text as a literal of the grid expression language.
-std::string literal(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'' || c == '~' || c == '"') out += '~';
-        out += c;
-    }
-    return out + "'";
-}
 
 std::string text(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
@@ -115,7 +107,7 @@ void bi_w_item_choose::wf_filter(const std::string& filterText) {
     const std::string t = lower(trim(filterText));
     std::string expr;
     if (!t.empty()) {
-        const std::string lit = literal(t);
+        const std::string lit = host::ExprLiteral(t);
         for (const char* column : {"item_no", "item_subno", "item_name"}) {
             if (!expr.empty()) expr += " or ";
             expr += "pos(lower(trim(" + std::string(column) + ")), " + lit + ") > 0";
