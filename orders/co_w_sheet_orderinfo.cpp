@@ -11,7 +11,6 @@
 #include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "orders/bi_w_item_choose.h"
 #include "framework/text.h"
 #include "orders/script_support.h"
 
@@ -735,7 +734,6 @@ int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
 void registerWindows() {
     grids::registerAll();
     host::WindowRegistry::add<co_w_sheet_orderinfo>("co_w_sheet_orderinfo");
-    host::WindowRegistry::add<bi_w_item_choose>("bi_w_item_choose");
 }
 
 }  // namespace orders
