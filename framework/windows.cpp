@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/tables.h"
@@ -330,6 +331,24 @@ bool pub_w_sheetno_input::wf_is_approved() {
 bool pub_w_sheetno_input::approvedInDatabase() {
     return !trim(is_sheetno).empty() && isSheetHeadTable(headTable()) &&
            gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1";
+}
+
+bool pub_w_sheetno_input::refuseApproved(const std::string& refusal) {
+    if (wf_is_approved()) {
+        box(refusal);
+        return true;
+    }
+    if (trim(is_sheetno).empty() || !isSheetHeadTable(headTable())) return false;
+    const std::string state = gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno);
+    if (state == "0") return false;
+    // A state that cannot be read stops the write as an approval does.
+    if (state == "1")
+        box(refusal);
+    else
+        box("不能读取单据[" + trim(is_sheetno) + "]的审核状态！\r\n\n" +
+                dbErrorText(sqlca().SQLDBCode, sqlca().SQLErrText),
+            host::Icon::StopSign);
+    return true;
 }
 
 void pub_w_sheetno_input::wf_show_approved(bool approved) {
@@ -667,8 +686,7 @@ bool pub_w_sheetno_input::wf_update_check(host::DataWindow& dw, long row, const 
 
 int pub_w_sheetno_input::wf_update() {
     if (ib_refused) return 0;
-    if (approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能修改！");
+    if (!trim(is_sheetno).empty() && refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能修改！")) {
         ib_check_told = true;
         return 0;
     }
@@ -686,10 +704,7 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据已修改，请先保存！");
         return false;
     }
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核！");
-        return false;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核！")) return false;
     return true;
 }
 
@@ -1027,10 +1042,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         box("没有可保存的单据！");
         return -1;
     }
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能保存！");
-        return -1;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能保存！")) return -1;
     bindGrids();
     ib_in_save = true;
     ib_check_told = false;
@@ -1052,6 +1064,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     std::vector<Undo> undo;
     bool ok = true;
 
+    // The number, the head and the lines: one unit of work.
+    db::UnitOfWork unit(tx);
     if (isNew) {
         number = drawSheetNumber(tx, typeCode, error);
         if (number.empty()) ok = false;
@@ -1091,10 +1105,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
             if (failText.empty()) failText = "数据窗口更新失败";
         }
     }
-    if (ok && tx.commit() < 0) {
+    if (ok && !unit.commit()) {
         ok = false;
-        failCode = tx.SQLDBCode;
-        failText = tx.SQLErrText;
+        failCode = unit.code();
+        failText = unit.text();
     }
 
     if (ok) {
@@ -1110,7 +1124,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
-    tx.rollback();
+    unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
     // A new row keeps no identity value of the unit that rolled back (a row
     // still to be inserted never has one of its own).
@@ -1183,6 +1197,7 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
     }
     if (box("确定要删除单据[" + no + "]吗？", host::Icon::Question, host::Buttons::YesNo, 2) != 1) return 0;
     host::Transaction& tx = sqlca();
+    db::UnitOfWork unit(tx);
     bool ok = true;
     if (line != head) ok = tx.execute("delete from " + line + " where sheet_no = ?", {no}) >= 0;
     long headRows = 0;
@@ -1194,20 +1209,17 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
     if (!ok) {
         long code = tx.SQLDBCode;
         std::string text = tx.SQLErrText;
-        tx.rollback();
+        unit.rollback();
         box("单据删除失败！\r\n\n" + dbErrorText(code, text), host::Icon::StopSign);
         return -1;
     }
     if (headRows < 1) {
-        tx.rollback();
+        unit.rollback();
         box("单据[" + no + "]不存在或已审核，没有删除！");
         return 0;
     }
-    if (tx.commit() < 0) {
-        long code = tx.SQLDBCode;
-        std::string text = tx.SQLErrText;
-        tx.rollback();
-        box("单据删除失败！\r\n\n" + dbErrorText(code, text), host::Icon::StopSign);
+    if (!unit.commit()) {
+        box("单据删除失败！\r\n\n" + dbErrorText(unit.code(), unit.text()), host::Icon::StopSign);
         return -1;
     }
     // The window goes on with a new sheet.
@@ -1221,10 +1233,7 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
 long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     if (ib_refused) return -1;
     // Approved here or, meanwhile, at another workstation.
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据已审核，不能导入！");
-        return -1;
-    }
+    if (refuseApproved("单据已审核，不能导入！")) return -1;
     std::string file = fileName;
     if (file.empty())
         file = host::ui().chooseFile(host::FileMode::Open, "选择导入文件",

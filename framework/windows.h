@@ -243,6 +243,9 @@ public:
     // Whether the database says the stored sheet on screen is approved
     // (another workstation may have approved it since it was loaded).
     bool approvedInDatabase();
+    // Approved here or in the database, or its state cannot be read: the
+    // operator is told (`refusal`, or the read's error) and it answers true.
+    bool refuseApproved(const std::string& refusal);
     // The approval gate of the toolbar's approve command: true when the
     // sheet is stored, unchanged and not yet approved (else tells why).
     bool wf_approve_ready();
