@@ -2681,6 +2681,14 @@ int DataWindow::OperatorTab() {
     return result;
 }
 
+int DataWindow::OperatorEscape() {
+    if (!def_ || !editPending_) return 0;
+    editPending_ = false;
+    editText_ = impl_->editTextOf(curRow_, curCol_);
+    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, editText_); });
+    return 1;
+}
+
 int DataWindow::OperatorClick(long row, const std::string& object) {
     if (!def_) return -1;
     int o = def_->objectIndex(object);

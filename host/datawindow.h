@@ -285,6 +285,9 @@ public:
     int OperatorEnter();
     // Tab: accepts and moves to the next column in tab order.
     int OperatorTab();
+    // Escape: drops the pending edit (a refused value too); the cell shows
+    // its stored value again. 1 dropped, 0 nothing was pending.
+    int OperatorEscape();
     int OperatorClick(long row, const std::string& object);
     int OperatorClickButton(const std::string& button, long row);
     int OperatorDoubleClick(long row, const std::string& object);
