@@ -35,6 +35,11 @@ host::DataWindow* asGrid(host::Control& c);
 host::DataWindow& grid(Context& ctx, const std::string& path);
 int columnOf(host::DataWindow& dw, const std::string& col);
 long rowOf(host::DataWindow& dw, const std::string& t);
+// A column or computed field of a row, by name or column number.
+host::Value itemOf(host::DataWindow& dw, long row, const std::string& name);
+// The first row whose cells match the pairs COLUMN VALUE of args[from...]
+// (as `cell` compares them); 0 when none.
+long findRow(host::DataWindow& dw, const std::vector<std::string>& args, std::size_t from);
 // A value of a column's type from a step's text ("NULL": the null value).
 host::Value columnValue(host::DataWindow& dw, int column, const std::string& text);
 // An argument of an event or a retrieve from a step's text: whole numbers
@@ -58,7 +63,7 @@ void registerWindowSteps();     // open, refused, window, close, event, title, .
 void registerOperatorSteps();   // type, enter, escape, tab, click, select, ...
 void registerBoxSteps();        // answer, box, nobox, dialog, file, files, printed, progress
 void registerCheckSteps();      // cell, shown, rows, status, current, enabled, ...
-void registerGridSteps();       // modify, setitem, find, celltext, compute, datastore, band
+void registerGridSteps();       // modify, setitem, find, celltext, datastore, band
 void registerBlockSteps();      // table rows inside a case
 
 }  // namespace scenario

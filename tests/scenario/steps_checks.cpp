@@ -23,11 +23,7 @@ void registerCheckSteps() {
             long row = rowOf(dw, l[1]);
             if (row < 1 || row > dw.RowCount())
                 return ctx.fail(s, "the grid " + l[0] + " has no row " + l[1] + " (" + std::to_string(dw.RowCount()) + " rows)");
-            long n = 0;
-            bool column = isNumber(l[2], n) || dw.columnNumber(l[2]) > 0;
-            host::Value v = column || !dw.definition() || dw.definition()->computeIndex(l[2]) < 0
-                                ? dw.GetItem(row, columnOf(dw, l[2]))
-                                : dw.GetItem(row, l[2]);  // a computed field
+            host::Value v = itemOf(dw, row, l[2]);  // a column or a computed field
             ctx.expect(s, l[0] + " row " + l[1] + " " + l[2], e, valueText(v));
         },
         true);

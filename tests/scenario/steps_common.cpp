@@ -214,4 +214,26 @@ std::string controlText(host::Control& c) {
     return c.Text();
 }
 
+// A column or computed field of a row, by name or column number.
+host::Value itemOf(host::DataWindow& dw, long row, const std::string& name) {
+    long n = 0;
+    if (isNumber(name, n) || dw.columnNumber(name) > 0) return dw.GetItem(row, columnOf(dw, name));
+    if (dw.definition() && dw.definition()->computeIndex(name) >= 0) return dw.GetItem(row, name);
+    throw StepError("the grid " + dw.ClassName() + " has no column or computed field \"" + name + "\"");
+}
+
+// The first row whose cells match the pairs COLUMN VALUE (as `cell`
+// compares them); 0 when none.
+long findRow(host::DataWindow& dw, const std::vector<std::string>& pairs, std::size_t from) {
+    if (pairs.size() <= from || (pairs.size() - from) % 2 != 0)
+        throw StepError("find needs pairs of COLUMN VALUE");
+    for (long r = 1; r <= dw.RowCount(); ++r) {
+        bool all = true;
+        for (std::size_t i = from; all && i < pairs.size(); i += 2)
+            all = matches(pairs[i + 1], valueText(itemOf(dw, r, pairs[i])));
+        if (all) return r;
+    }
+    return 0;
+}
+
 }  // namespace scenario

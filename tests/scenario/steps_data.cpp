@@ -99,17 +99,7 @@ void registerDataSteps() {
         } else if (how == "find" && !s.quoted[2]) {
             // The first row whose cells match the pairs COLUMN VALUE; 0 none.
             if (s.args.size() < 6 || s.args.size() % 2 != 0) throw StepError("usage: set NAME = find GRID COLUMN VALUE [COLUMN VALUE]...");
-            host::DataWindow& dw = grid(ctx, s.args[3]);
-            long found = 0;
-            for (long r = 1; r <= dw.RowCount() && !found; ++r) {
-                bool all = true;
-                for (std::size_t i = 4; all && i + 1 < s.args.size(); i += 2) {
-                    int c = dw.columnNumber(s.args[i]);
-                    host::Value v = c > 0 ? dw.GetItem(r, c) : dw.GetItem(r, s.args[i]);
-                    all = matches(s.args[i + 1], valueText(v));
-                }
-                if (all) found = r;
-            }
+            long found = findRow(grid(ctx, s.args[3]), s.args, 4);
             ctx.vars[name] = std::to_string(found);
         } else if (how == "text" && !s.quoted[2]) {
             if (s.args.size() != 4) throw StepError("usage: set NAME = text CONTROL");

@@ -10,13 +10,6 @@ namespace scenario {
 
 namespace {
 
-// A column or computed field of a row, by name or column number.
-host::Value itemOf(host::DataWindow& dw, long row, const std::string& name) {
-    long n = 0;
-    if (isNumber(name, n) || dw.columnNumber(name) > 0) return dw.GetItem(row, columnOf(dw, name));
-    if (dw.definition() && dw.definition()->computeIndex(name) >= 0) return dw.GetItem(row, name);
-    throw StepError("the grid " + dw.ClassName() + " has no column or computed field \"" + name + "\"");
-}
 
 long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::string& grid, const std::string& row) {
     long r = rowOf(dw, row);
@@ -27,19 +20,6 @@ long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::st
     return r;
 }
 
-// The first row whose cells match the pairs COLUMN VALUE (as `cell`
-// compares them); 0 when none.
-long findRow(host::DataWindow& dw, const std::vector<std::string>& pairs, std::size_t from) {
-    if (pairs.size() <= from || (pairs.size() - from) % 2 != 0)
-        throw StepError("find needs pairs of COLUMN VALUE");
-    for (long r = 1; r <= dw.RowCount(); ++r) {
-        bool all = true;
-        for (std::size_t i = from; all && i < pairs.size(); i += 2)
-            all = matches(pairs[i + 1], valueText(itemOf(dw, r, pairs[i])));
-        if (all) return r;
-    }
-    return 0;
-}
 
 const char* bandKindName(host::RenderedBand::Kind k) {
     switch (k) {
@@ -116,17 +96,6 @@ void registerGridSteps() {
         if (dw.SetItem(rowOf(dw, s.args[1]), col, v) != 1)
             throw StepError("SetItem refused row " + s.args[1] + " column " + s.args[2] + " value \"" + s.args[3] + "\"");
     });
-
-    addCommand(
-        "compute",
-        [](Context& ctx, const Step& s) {
-            auto [l, e] = splitExpect(s);
-            if (l.size() != 3) throw StepError("usage: compute GRID ROW NAME = VALUE");
-            host::DataWindow& dw = grid(ctx, l[0]);
-            if (long row = checkedRow(ctx, s, dw, l[0], l[1]))
-                ctx.expect(s, l[0] + " row " + l[1] + " " + l[2], e, valueText(itemOf(dw, row, l[2])));
-        },
-        true);
 
     // The text exactly, not by number: "10" does not match "10.00".
     addCommand(
