@@ -2685,8 +2685,11 @@ int DataWindow::OperatorTab() {
 int DataWindow::OperatorEscape() {
     if (!def_ || !editPending_) return 0;
     editPending_ = false;
-    editText_ = impl_->editTextOf(curRow_, curCol_);
-    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, editText_); });
+    editText_.clear();
+    long row = curRow_;
+    int column = curCol_ + 1;
+    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, GetText()); });
+    impl_->notify([&](GridListener& l) { l.itemChanged(*this, row, column); });
     return 1;
 }
 
