@@ -1223,13 +1223,15 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
+    // A write the sheet's checks cancelled keeps the lines they dropped on
+    // purpose; a failed write (a check's read too) gives the lines back as
+    // they were.
+    const bool checksRefused = ib_updatestart_cancelled && unit.intact();
     unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
     dw_1.restore(headBefore);
-    // A write the sheet's checks cancelled keeps the lines they dropped on
-    // purpose; a failed write gives the lines back as they were.
     if (!linesBefore.empty()) {
-        if (ib_updatestart_cancelled)
+        if (checksRefused)
             dw_2.restoreRows(linesBefore);
         else
             dw_2.restore(linesBefore);
