@@ -7,6 +7,9 @@
 #ifdef BACKOFFICE_HAVE_ORDERS
 #include "orders/co_w_sheet_orderinfo.h"
 #endif
+#ifdef BACKOFFICE_HAVE_SALES
+#include "sales/sm_w_sheet_saleaudit_info.h"
+#endif
 
 namespace app {
 
@@ -31,6 +34,10 @@ void registerModules() {
     orders::registerWindows();
     addMenuEntry({"订单", "采购订单", "co_w_sheet_orderinfo", "/PO"});
     addMenuEntry({"订单", "销售订单", "co_w_sheet_orderinfo", "/SS"});
+#endif
+#ifdef BACKOFFICE_HAVE_SALES
+    sales::registerWindows();
+    addMenuEntry({"销售", "销售单", "sm_w_sheet_saleaudit_info", "/SO"});
 #endif
 }
 
