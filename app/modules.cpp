@@ -10,6 +10,9 @@
 #ifdef BACKOFFICE_HAVE_SALES
 #include "sales/sm_w_sheet_saleaudit_info.h"
 #endif
+#ifdef BACKOFFICE_HAVE_ITEM_CHOOSER
+#include "item_chooser/sm_w_item_choose.h"
+#endif
 
 namespace app {
 
@@ -38,6 +41,9 @@ void registerModules() {
 #ifdef BACKOFFICE_HAVE_SALES
     sales::registerWindows();
     addMenuEntry({"销售", "销售单", "sm_w_sheet_saleaudit_info", "/SO"});
+#endif
+#ifdef BACKOFFICE_HAVE_ITEM_CHOOSER
+    item_chooser::registerWindows();
 #endif
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "host/controls.h"
 #include "host/expr.h"
 #include "host/format.h"
 #include "host/message.h"
@@ -2691,8 +2692,13 @@ int DataWindow::OperatorClick(long row, const std::string& object) {
         if (result < 0) return result;
     }
     {
+        // A click is the left button going down: scripts that poll it see it held.
+        PointerState& pointer = Pointer();
+        const bool wasDown = pointer.left;
+        pointer.left = true;
         EventScope scope;
         impl_->fire("clicked", {Value(0L), Value(0L), Value(row), Value(lower(object))});
+        pointer.left = wasDown;
     }
     runPostedEvents();
     return result;

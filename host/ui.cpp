@@ -83,12 +83,28 @@ OperatorInterface* setUi(OperatorInterface* u) {
     return previous;
 }
 
+namespace {
+std::string& applicationTitle() {
+    static std::string t = "系统提示";
+    return t;
+}
+}  // namespace
+
+void SetApplicationTitle(const std::string& title) {
+    if (!title.empty()) applicationTitle() = title;
+}
+const std::string& ApplicationTitle() { return applicationTitle(); }
+
 int MessageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons, int defaultButton) {
     int n = buttonCount(buttons);
     if (defaultButton < 1 || defaultButton > n) defaultButton = 1;
     int answer = ui().messageBox(title, text, icon, buttons, defaultButton);
     if (answer < 1 || answer > n) answer = defaultButton;
     return answer;
+}
+
+void Beep(int count) {
+    if (count > 0) ui().beep(count);
 }
 
 void ProgressBegin(const std::string& text) { ui().progressBegin(text); }
@@ -143,6 +159,7 @@ void ScriptedOperator::clear() {
     menuAnswers_.clear();
     menus_.clear();
     printAnswer_ = 1;
+    beeps_ = 0;
     boxes_.clear();
     taken_ = 0;
     files_.clear();
