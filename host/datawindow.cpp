@@ -2682,6 +2682,17 @@ int DataWindow::OperatorTab() {
     return result;
 }
 
+int DataWindow::OperatorEscape() {
+    if (!def_ || !editPending_) return 0;
+    editPending_ = false;
+    editText_.clear();
+    long row = curRow_;
+    int column = curCol_ + 1;
+    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, GetText()); });
+    impl_->notify([&](GridListener& l) { l.itemChanged(*this, row, column); });
+    return 1;
+}
+
 int DataWindow::OperatorClick(long row, const std::string& object) {
     if (!def_) return -1;
     int o = def_->objectIndex(object);
