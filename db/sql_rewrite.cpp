@@ -423,12 +423,44 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
     return r;
 }
 
+namespace {
+// Follows the words of one statement to tell whether a ';' stands inside
+// a trigger's BEGIN ... END body (where it ends the body's statements,
+// not the CREATE TRIGGER).
+class TriggerBody {
+public:
+    void feed(const Token& tok) {
+        if (tok.kind != Token::Word) return;
+        const std::string w = lower(tok.text);
+        ++words_;
+        if (words_ == 1) create_ = w == "create";
+        if (!create_) return;
+        if (w == "trigger") trigger_ = true;
+        else if (trigger_ && (w == "begin" || (depth_ > 0 && w == "case"))) ++depth_;
+        else if (depth_ > 0 && w == "end") --depth_;
+    }
+    bool inside() const { return depth_ > 0; }
+    void reset() { *this = TriggerBody(); }
+
+private:
+    int words_ = 0, depth_ = 0;
+    bool create_ = false, trigger_ = false;
+};
+}  // namespace
+
 std::vector<std::string> splitStatements(std::string_view sql) {
     std::vector<std::string> out;
     std::string cur;
     bool any = false;
+    TriggerBody body;
     for (const Token& tok : tokenize(sql)) {
+        body.feed(tok);
+        if (isPunct(tok, ";") && body.inside()) {
+            cur += tok.text;
+            continue;
+        }
         if (isPunct(tok, ";")) {
+            body.reset();
             if (any) out.push_back(cur);
             cur.clear();
             any = false;
@@ -457,9 +489,12 @@ Statements statements(std::string_view sql) {
         params = 0;
         any = false;
     };
+    TriggerBody body;
     for (const Token& tok : tokenize(sql)) {
-        if (isPunct(tok, ";")) {
+        body.feed(tok);
+        if (isPunct(tok, ";") && !body.inside()) {
             finish();
+            body.reset();
             continue;
         }
         if (significant(tok)) any = true;
