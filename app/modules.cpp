@@ -7,6 +7,9 @@
 #ifdef BACKOFFICE_HAVE_ORDERS
 #include "orders/co_w_sheet_orderinfo.h"
 #endif
+#ifdef BACKOFFICE_HAVE_ITEM_CHOOSER
+#include "item_chooser/sm_w_item_choose.h"
+#endif
 
 namespace app {
 
@@ -31,6 +34,9 @@ void registerModules() {
     orders::registerWindows();
     addMenuEntry({"订单", "采购订单", "co_w_sheet_orderinfo", "/PO"});
     addMenuEntry({"订单", "销售订单", "co_w_sheet_orderinfo", "/SS"});
+#endif
+#ifdef BACKOFFICE_HAVE_ITEM_CHOOSER
+    item_chooser::registerWindows();
 #endif
 }
 
