@@ -424,43 +424,43 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
 }
 
 namespace {
-// Follows the words of one statement to tell whether a ';' stands inside
-// a trigger's BEGIN ... END body (where it ends the body's statements,
-// not the CREATE TRIGGER).
-class TriggerBody {
-public:
-    void feed(const Token& tok) {
-        if (tok.kind != Token::Word) return;
-        const std::string w = lower(tok.text);
-        ++words_;
-        if (words_ == 1) create_ = w == "create";
-        if (!create_) return;
-        if (w == "trigger") trigger_ = true;
-        else if (trigger_ && (w == "begin" || (depth_ > 0 && w == "case"))) ++depth_;
-        else if (depth_ > 0 && w == "end") --depth_;
-    }
-    bool inside() const { return depth_ > 0; }
-    void reset() { *this = TriggerBody(); }
 
-private:
-    int words_ = 0, depth_ = 0;
-    bool create_ = false, trigger_ = false;
+// Follows the statements of a text to tell which ';' ends one: inside the
+// BEGIN ... END body of a CREATE TRIGGER a ';' ends the body's own
+// statements, not the trigger.
+struct StatementEnd {
+    int words = 0;         // significant words of the statement so far
+    bool trigger = false;  // CREATE [TEMP] TRIGGER
+    bool create = false;
+    int depth = 0;         // open BEGIN / CASE of a trigger body
+
+    // true when the token is the ';' that ends the statement.
+    bool ends(const Token& tok) {
+        if (isPunct(tok, ";")) {
+            if (depth > 0) return false;
+            *this = StatementEnd();
+            return true;
+        }
+        if (tok.kind != Token::Word) return false;
+        ++words;
+        if (words == 1) create = isWord(tok, "create");
+        else if (create && words <= 4 && isWord(tok, "trigger")) trigger = true;
+        if (!trigger) return false;
+        if (isWord(tok, "begin") || isWord(tok, "case")) ++depth;
+        else if (isWord(tok, "end") && depth > 0) --depth;
+        return false;
+    }
 };
+
 }  // namespace
 
 std::vector<std::string> splitStatements(std::string_view sql) {
     std::vector<std::string> out;
     std::string cur;
     bool any = false;
-    TriggerBody body;
+    StatementEnd end;
     for (const Token& tok : tokenize(sql)) {
-        body.feed(tok);
-        if (isPunct(tok, ";") && body.inside()) {
-            cur += tok.text;
-            continue;
-        }
-        if (isPunct(tok, ";")) {
-            body.reset();
+        if (end.ends(tok)) {
             if (any) out.push_back(cur);
             cur.clear();
             any = false;
@@ -489,12 +489,10 @@ Statements statements(std::string_view sql) {
         params = 0;
         any = false;
     };
-    TriggerBody body;
+    StatementEnd end;
     for (const Token& tok : tokenize(sql)) {
-        body.feed(tok);
-        if (isPunct(tok, ";") && !body.inside()) {
+        if (end.ends(tok)) {
             finish();
-            body.reset();
             continue;
         }
         if (significant(tok)) any = true;
