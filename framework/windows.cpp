@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/tables.h"
@@ -381,12 +382,37 @@ bool pub_w_sheetno_input::wf_is_approved() {
         long row = std::max(1L, dw_1.GetRow());
         return trim(dw_1.GetItemString(row, "approve_flag").str()) == "1";
     }
-    return approvedInDatabase();
+    return approvalInDatabase() == 1;
 }
 
-bool pub_w_sheetno_input::approvedInDatabase() {
-    return !trim(is_sheetno).empty() && isSheetHeadTable(headTable()) &&
-           gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1";
+int pub_w_sheetno_input::approvalInDatabase() {
+    if (trim(is_sheetno).empty() || !isSheetHeadTable(headTable())) return 0;
+    const std::string state = gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno);
+    if (state == "1") return 1;
+    if (state == "0") return 0;
+    // Not knowing is not "not approved": whatever asked writes nothing,
+    // and the failed read's transaction ends here.
+    const long code = sqlca().SQLDBCode;
+    const std::string text = sqlca().SQLErrText;
+    sqlca().rollback();
+    box("读取单据[" + trim(is_sheetno) + "]的审核标志失败！\r\n" +
+            dbErrorText(code, text),
+        host::Icon::StopSign);
+    ib_check_told = true;
+    return -1;
+}
+
+bool pub_w_sheetno_input::approvedInDatabase() { return approvalInDatabase() != 0; }
+
+bool pub_w_sheetno_input::refuseApproved(const std::string& text) {
+    if (!wf_is_approved()) {
+        const int state = approvalInDatabase();
+        if (state < 0) return true;
+        if (state == 0) return false;
+    }
+    box(text);
+    ib_check_told = true;
+    return true;
 }
 
 void pub_w_sheetno_input::wf_show_approved(bool approved) {
@@ -410,6 +436,7 @@ void pub_w_sheetno_input::newSheet() {
     is_sheetno.clear();
     is_optype = "ADD";
     ib_lines_loaded = false;
+    is_missing_items.clear();
     if (dw_1.hasDefinition()) {
         dw_1.InsertRow(0);
         dw_1.SetRow(1);
@@ -631,6 +658,13 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     is_sheetno = no;
     is_optype = "MOD";
     ib_lines_loaded = true;
+    // Lines whose item has left the item master are not among the lines
+    // shown: the operator is told which, and the sheet is not saved or
+    // approved from part of its lines.
+    is_missing_items = missingItems();
+    if (!is_missing_items.empty())
+        box("单据[" + no + "]中的商品[" + is_missing_items + "]已不在商品档案中，这些商品行不能显示。\r\n"
+            "恢复这些商品后重新打开单据，才能保存或审核。");
     bool approved = wf_is_approved();
     wf_show_approved(approved);
     if (!approved && dw_2.hasDefinition()) {
@@ -640,6 +674,42 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     }
     wf_set_amount();
     return 1;
+}
+
+std::string pub_w_sheetno_input::missingItems() {
+    const std::string line = lineTable();
+    if (!isSheetLineTable(line) || !gridHas(dw_2, "item_no") || trim(is_sheetno).empty()) return {};
+    host::Transaction& tx = sqlca();
+    // Only when the grid shows fewer lines than are stored.
+    host::Value stored(0LL);
+    if (tx.selectInto("select count(*) from " + line + " where sheet_no = ?", {trim(is_sheetno)}, {&stored}) != 0) {
+        tx.rollback();
+        return {};
+    }
+    long shown = 0;
+    for (long r = 1; r <= dw_2.RowCount(); ++r)
+        if (dw_2.GetItemStatus(r, 0, host::Buffer::Primary) != host::ItemStatus::New) ++shown;
+    shown += dw_2.FilteredCount();
+    if (stored.lng() <= shown) return {};
+    auto rs = tx.query("select distinct l.item_no from " + line +
+                           " l where l.sheet_no = ? and not exists"
+                           " (select 1 from bi_t_item_info i where i.item_no = l.item_no) order by l.item_no",
+                       {trim(is_sheetno)});
+    std::string list;
+    if (rs) {
+        while (rs->next() == 1) list += (list.empty() ? "" : "、") + trimRight(rs->get(0).str());
+    } else {
+        tx.rollback();  // a line table without item codes: nothing to check
+    }
+    return list;
+}
+
+bool pub_w_sheetno_input::refuseMissingItems(const std::string& action) {
+    if (is_missing_items.empty()) return false;
+    box("单据[" + trim(is_sheetno) + "]中的商品[" + is_missing_items + "]已不在商品档案中，不能" + action +
+        "！\r\n恢复这些商品后重新打开单据。");
+    ib_check_told = true;
+    return true;
 }
 
 int pub_w_sheetno_input::wf_select_sheet() {
@@ -724,11 +794,7 @@ bool pub_w_sheetno_input::wf_update_check(host::DataWindow& dw, long row, const 
 
 int pub_w_sheetno_input::wf_update() {
     if (ib_refused) return 0;
-    if (approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能修改！");
-        ib_check_told = true;
-        return 0;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能修改！")) return 0;
     return 1;
 }
 
@@ -743,10 +809,8 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据已修改，请先保存！");
         return false;
     }
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核！");
-        return false;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核！")) return false;
+    if (refuseMissingItems("审核")) return false;
     return true;
 }
 
@@ -1084,10 +1148,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         box("没有可保存的单据！");
         return -1;
     }
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能保存！");
-        return -1;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能保存！")) return -1;
+    if (refuseMissingItems("保存")) return -1;
     bindGrids();
     ib_in_save = true;
     ib_check_told = false;
@@ -1109,6 +1171,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     std::vector<Undo> undo;
     bool ok = true;
 
+    // The number, the head and the lines: one unit of work.
+    db::UnitOfWork unit(tx);
     if (isNew) {
         number = drawSheetNumber(tx, typeCode, error);
         if (number.empty()) ok = false;
@@ -1148,10 +1212,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
             if (failText.empty()) failText = "数据窗口更新失败";
         }
     }
-    if (ok && tx.commit() < 0) {
+    if (ok && !unit.commit()) {
         ok = false;
-        failCode = tx.SQLDBCode;
-        failText = tx.SQLErrText;
+        failCode = unit.code();
+        failText = unit.text();
     }
 
     if (ok) {
@@ -1167,7 +1231,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
-    tx.rollback();
+    unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
     // A new row keeps no identity value of the unit that rolled back (a row
     // still to be inserted never has one of its own).
@@ -1240,6 +1304,7 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
     }
     if (box("确定要删除单据[" + no + "]吗？", host::Icon::Question, host::Buttons::YesNo, 2) != 1) return 0;
     host::Transaction& tx = sqlca();
+    db::UnitOfWork unit(tx);
     bool ok = true;
     if (line != head) ok = tx.execute("delete from " + line + " where sheet_no = ?", {no}) >= 0;
     long headRows = 0;
@@ -1251,20 +1316,17 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
     if (!ok) {
         long code = tx.SQLDBCode;
         std::string text = tx.SQLErrText;
-        tx.rollback();
+        unit.rollback();
         box("单据删除失败！\r\n\n" + dbErrorText(code, text), host::Icon::StopSign);
         return -1;
     }
     if (headRows < 1) {
-        tx.rollback();
+        unit.rollback();
         box("单据[" + no + "]不存在或已审核，没有删除！");
         return 0;
     }
-    if (tx.commit() < 0) {
-        long code = tx.SQLDBCode;
-        std::string text = tx.SQLErrText;
-        tx.rollback();
-        box("单据删除失败！\r\n\n" + dbErrorText(code, text), host::Icon::StopSign);
+    if (!unit.commit()) {
+        box("单据删除失败！\r\n\n" + dbErrorText(unit.code(), unit.text()), host::Icon::StopSign);
         return -1;
     }
     // The window goes on with a new sheet.
@@ -1278,10 +1340,7 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
 long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     if (ib_refused) return -1;
     // Approved here or, meanwhile, at another workstation.
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据已审核，不能导入！");
-        return -1;
-    }
+    if (refuseApproved("单据已审核，不能导入！")) return -1;
     std::string file = fileName;
     if (file.empty())
         file = host::ui().chooseFile(host::FileMode::Open, "选择导入文件",
