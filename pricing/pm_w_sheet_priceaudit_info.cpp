@@ -266,7 +266,7 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
 bool pm_w_sheet_priceaudit_info::wf_check_date(long row, const std::string& column, const std::string& data) {
     // The range runs from the start day's 00:00:00 to the end day's 23:59:59.
     Value start, end;
-    const Value entered = host::IsDate(Value(data)).isTrue() ? host::Date(Value(data)) : Value();
+    const Value entered = host::fn::IsDate(Value(data)).boolean() ? host::fn::Date(Value(data)) : Value();
     if (column == "start_date") {
         if (!entered.isNull()) start = Value(host::DateTime{entered.date(), host::Time{}});
         end = dw_2.GetItemDateTime(row, "end_date");
