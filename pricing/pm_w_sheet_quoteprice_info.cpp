@@ -227,12 +227,17 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
     dw_2.SetItem(row, "item_other1", Value(other1));
     dw_2.SetItem(row, "item_other2", Value(other2));
     dw_2.SetItem(row, "item_other3", Value(other3));
+    // An item on the last line keeps an empty line below it to type into.
+    if (row == dw_2.RowCount()) dw_2.InsertRow(0);
     // An item found under another text than its code keeps its code.
     if ((col == "item_no" && data != is_itemno) || (col == "item_subno" && data != is_subitemno)) return 2;
     return host::defaultResult();
 }
 
 long pm_w_sheet_quoteprice_info::dw_2_updatestart() {
+    // A line without an item is not written.
+    for (long row = dw_2.RowCount(); row >= 1; --row)
+        if (cellText(dw_2.GetItemString(row, "item_no")).empty()) dw_2.DeleteRow(row);
     if (wf_update() == 0) return 1;
     return host::defaultResult();
 }
@@ -253,6 +258,9 @@ long pm_w_sheet_quoteprice_info::ue_other2() {
             return host::defaultResult();
         }
     }
+    // The items on the lines before the choice.
+    std::vector<std::string> before;
+    for (long line = 1; line <= dw_2.RowCount(); ++line) before.push_back(cellText(dw_2.GetItemString(line, "item_no")));
     framework::pub_s_dwobject parm;
     parm.dw_control = &dw_2;
     parm.objectname = "";
@@ -263,6 +271,13 @@ long pm_w_sheet_quoteprice_info::ue_other2() {
         return host::defaultResult();
     }
     if (host::Message().StringParm.empty()) return host::defaultResult();
+    // The chosen items get their reference prices (and on a quotation the
+    // wholesale price as quoted price) as an entry by code gives them.
+    for (long line = 1; line <= dw_2.RowCount(); ++line) {
+        const std::string item = cellText(dw_2.GetItemString(line, "item_no"));
+        const bool chosen = line > static_cast<long>(before.size()) || before[line - 1] != item;
+        if (chosen && !item.empty()) wf_line_entry(line, "item_no", item, false);
+    }
     wf_set_amount();
     uo_1.uf_cb_enabled(2, true);
     return host::defaultResult();
