@@ -166,6 +166,11 @@ long pm_w_sheet_quoteprice_info::dw_1_buttonclicked(long row, long actionReturnC
 
 long pm_w_sheet_quoteprice_info::dw_2_itemchanged(long row, const std::string& column, const std::string& data) {
     pub_w_sheetno_input::dw_2_itemchanged(row, column, data);
+    // Every change of a line can be saved and must be before approval.
+    if (row >= 1) {
+        uo_1.uf_cb_enabled(2, true);
+        uo_1.uf_cb_enabled(3, false);
+    }
     return wf_line_entry(row, column, data, true);
 }
 
