@@ -10,6 +10,7 @@
 #include "host/ini.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pricing/sheet_support.h"
 
 namespace pricing {
 
@@ -19,6 +20,9 @@ using framework::text::lower;
 using framework::text::trim;
 using framework::text::upper;
 using host::Value;
+using support::asDecimal;
+using support::cellText;
+using support::startOfToday;
 
 namespace {
 
@@ -45,10 +49,6 @@ const Kind* kindOfCode(const std::string& code) {
         if (code == k.code) return &k;
     return nullptr;
 }
-
-std::string cellText(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
-
-host::DateTime startOfToday() { return host::DateTime{host::clockNow().date, host::Time{}}; }
 
 // A date some days after today, at 00:00:00.
 Value daysFromToday(long days) {
@@ -216,45 +216,30 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
     const std::string col = lower(column);
     if ((col == "start_date" || col == "end_date") && !wf_check_date(row, col, data)) return 2;
     // The item of the line.
-    Value purchasePrice, salePrice, vipPrice;
-    std::string subName, area, other1, other2, other3, displayFlag;
-    const std::string found =
-        wf_item_info(col, data, is_itemno, is_subitemno, is_itemname, is_itemunit, is_itemsize, id_itemprice,
-                     purchasePrice, salePrice, subName, area, other1, other2, other3, vipPrice, displayFlag);
+    support::ItemExtras x;
+    const std::string found = support::lookUpItem(*this, col, data, x);
     if (found == "0") {
-        dw_2.SetItem(row, "item_no", Value(std::string()));
-        dw_2.SetItem(row, "item_subno", Value(std::string()));
-        dw_2.SetItem(row, "item_name", Value(std::string()));
+        support::clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
-    dw_2.SetItem(row, "item_name", Value(is_itemname));
-    dw_2.SetItem(row, "unit_no", Value(is_itemunit));
-    dw_2.SetItem(row, "item_no", Value(is_itemno));
-    dw_2.SetItem(row, "item_subno", Value(is_subitemno));
-    dw_2.SetItem(row, "item_size", Value(is_itemsize));
+    support::fillItem(*this, row);
     // An item found under another text than its code keeps its code.
-    const long result = (col == "item_no" && data != is_itemno) || (col == "item_subno" && data != is_subitemno)
-                            ? 2
-                            : host::defaultResult();
+    const long result = support::foundUnderOtherText(*this, col, data) ? 2 : host::defaultResult();
     const long headRow = dw_1.GetRow();
     if (headRow < 1) return result;
     // The old price of the sheet's kind; the cost sheet starts from the
     // purchase price.
     const std::string code = cellText(dw_1.GetItemString(headRow, "price_type"));
     if (code == "0" || code == "C")
-        dw_2.SetItem(row, "old_price", purchasePrice);
+        dw_2.SetItem(row, "old_price", x.purchasePrice);
     else if (code == "1")
         dw_2.SetItem(row, "old_price", id_itemprice);
     else if (code == "2")
-        dw_2.SetItem(row, "old_price", salePrice);
+        dw_2.SetItem(row, "old_price", x.salePrice);
     else if (code == "V")
-        dw_2.SetItem(row, "old_price", vipPrice);
-    dw_2.SetItem(row, "item_subname", Value(subName));
-    dw_2.SetItem(row, "product_area", Value(area));
-    dw_2.SetItem(row, "item_other1", Value(other1));
-    dw_2.SetItem(row, "item_other2", Value(other2));
-    dw_2.SetItem(row, "item_other3", Value(other3));
+        dw_2.SetItem(row, "old_price", x.vipPrice);
+    support::fillItemExtras(dw_2, row, x);
     // The quantity that weighs the difference: the item's stock in every
     // branch (kept as it was when the item has no stock row).
     Value stock = Value::null(host::VType::Decimal);
@@ -319,9 +304,6 @@ int pm_w_sheet_priceaudit_info::wf_price_change(const std::string& as_pricetype)
         Value basePrice, salePrice, price, vipPrice;
         if (data::readItemPrices(framework::sqlca(), Value(item), basePrice, salePrice, price, vipPrice) != 0)
             continue;
-        const auto asDecimal = [](const Value& v) {
-            return v.isNull() ? Value::null(host::VType::Decimal) : Value(v.dec());
-        };
         if (as_pricetype == "0")
             dw_2.SetItem(row, "old_price", asDecimal(price));
         else if (as_pricetype == "1")
@@ -422,12 +404,7 @@ long pm_w_sheet_priceaudit_info::ue_approve() {
             return host::defaultResult();
         }
     }
-    // The approved sheet.
-    uo_1.uf_cb_enabled(3, false);
-    uo_1.cb_select.SetEnabled(false);
-    dw_1.Modify("datawindow.readonly=yes");
-    dw_2.Modify("datawindow.readonly=yes");
-    dw_1.uf_mark(true, "已审核", "2");
+    support::showApproved(*this);
     return host::defaultResult();
 }
 

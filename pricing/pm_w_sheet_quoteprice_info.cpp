@@ -13,6 +13,7 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pricing/sheet_support.h"
 
 namespace pricing {
 
@@ -22,20 +23,17 @@ using framework::text::lower;
 using framework::text::trim;
 using framework::text::upper;
 using host::Value;
+using support::asDecimal;
+using support::cellText;
+using support::startOfToday;
 
 namespace {
-
-std::string cellText(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
 void warn(const std::string& message) {
     host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
 }
 
-host::DateTime startOfToday() { return host::DateTime{host::clockNow().date, host::Time{}}; }
-
 bool aboveZero(const Value& v) { return !v.isNull() && v.dec().sign() > 0; }
-
-Value asDecimal(const Value& v) { return v.isNull() ? Value::null(host::VType::Decimal) : Value(v.dec()); }
 
 }  // namespace
 
@@ -189,15 +187,10 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
                                                bool byOperator) {
     if (row < 1) return host::defaultResult();
     const std::string col = lower(column);
-    Value purchasePrice, salePrice, vipPrice;
-    std::string subName, area, other1, other2, other3, displayFlag;
-    const std::string found =
-        wf_item_info(col, data, is_itemno, is_subitemno, is_itemname, is_itemunit, is_itemsize, id_itemprice,
-                     purchasePrice, salePrice, subName, area, other1, other2, other3, vipPrice, displayFlag);
+    support::ItemExtras x;
+    const std::string found = support::lookUpItem(*this, col, data, x);
     if (found == "0") {
-        dw_2.SetItem(row, "item_no", Value(std::string()));
-        dw_2.SetItem(row, "item_subno", Value(std::string()));
-        dw_2.SetItem(row, "item_name", Value(std::string()));
+        support::clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
@@ -206,14 +199,10 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
         warn("商品[" + is_itemno + "]已在第" + std::to_string(other) + "行，同一商品不能重复录入！");
         return 1;
     }
-    dw_2.SetItem(row, "item_name", Value(is_itemname));
-    dw_2.SetItem(row, "unit_no", Value(is_itemunit));
-    dw_2.SetItem(row, "item_no", Value(is_itemno));
-    dw_2.SetItem(row, "item_subno", Value(is_subitemno));
-    dw_2.SetItem(row, "item_size", Value(is_itemsize));
-    dw_2.SetItem(row, "orgi_price", purchasePrice);
+    support::fillItem(*this, row);
+    dw_2.SetItem(row, "orgi_price", x.purchasePrice);
     dw_2.SetItem(row, "pifa_price", id_itemprice);
-    dw_2.SetItem(row, "sale_price", salePrice);
+    dw_2.SetItem(row, "sale_price", x.salePrice);
     if (quotation()) {
         // The operator's entry proposes the customer's own price where it is
         // above 0; otherwise (and for the entry by code) the wholesale price.
@@ -227,15 +216,11 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
         }
         dw_2.SetItem(row, "rep_price", quoted);
     }
-    dw_2.SetItem(row, "item_subname", Value(subName));
-    dw_2.SetItem(row, "product_area", Value(area));
-    dw_2.SetItem(row, "item_other1", Value(other1));
-    dw_2.SetItem(row, "item_other2", Value(other2));
-    dw_2.SetItem(row, "item_other3", Value(other3));
+    support::fillItemExtras(dw_2, row, x);
     // An item on the last line keeps an empty line below it to type into.
     if (row == dw_2.RowCount()) dw_2.InsertRow(0);
     // An item found under another text than its code keeps its code.
-    if ((col == "item_no" && data != is_itemno) || (col == "item_subno" && data != is_subitemno)) return 2;
+    if (support::foundUnderOtherText(*this, col, data)) return 2;
     return host::defaultResult();
 }
 
@@ -322,12 +307,7 @@ long pm_w_sheet_quoteprice_info::ue_approve() {
             return host::defaultResult();
         }
     }
-    // The approved sheet.
-    uo_1.uf_cb_enabled(3, false);
-    uo_1.cb_select.SetEnabled(false);
-    dw_1.Modify("datawindow.readonly=yes");
-    dw_2.Modify("datawindow.readonly=yes");
-    dw_1.uf_mark(true, "已审核", "2");
+    support::showApproved(*this);
     return host::defaultResult();
 }
 
