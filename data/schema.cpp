@@ -125,6 +125,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         masterSchemaStep(),
         ordersSchemaStep(),
         salesSchemaStep(),
+        pricingSchemaStep(),
     };
     return steps;
 }

@@ -99,5 +99,6 @@ SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
 SchemaStep salesSchemaStep();
+SchemaStep pricingSchemaStep();
 
 }  // namespace data
