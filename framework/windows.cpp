@@ -103,6 +103,15 @@ std::string dbErrorText(long code, const std::string& text) {
     return "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
 }
 
+// What the operator is told of a write that failed in the database. A row
+// changed since the sheet was loaded means another workstation saved it:
+// nothing was written, and the sheet must be opened again.
+std::string writeFailureText(long code, const std::string& text) {
+    if (code == host::kRowChangedDbCode)
+        return "单据已在其他工作站修改，本次修改没有保存。请关闭单据后重新打开！\r\n（" + text + "）";
+    return dbErrorText(code, text);
+}
+
 // The label a grid shows for a column: its <col>_t text without the
 // trailing colon, or the column name.
 std::string columnLabel(const host::DataWindow& dw, const std::string& column) {
@@ -1263,7 +1272,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     if (!error.empty())
         box("单据保存失败！\r\n" + error, host::Icon::StopSign);
     else if (!failText.empty() || failCode != 0)
-        box("单据保存失败！\r\n\n" + dbErrorText(failCode, failText), host::Icon::StopSign);
+        box("单据保存失败！\r\n\n" + writeFailureText(failCode, failText), host::Icon::StopSign);
     else if (!ib_check_told)
         box("单据数据检查未通过，没有保存！");
     return -1;
