@@ -450,12 +450,7 @@ long co_w_sheet_orderinfo::dw_1_updatestart() {
     // 4. The head carries the lines' total. Lines without an item are
     // dropped when the lines are written, so their amounts leave the total
     // too: the stored total is always that of the stored lines.
-    Value total = dw_2.GetItemDecimal(1, "c_total_amount");
-    for (long r = 1; r <= dw_2.RowCount() && !total.isNull(); ++r) {
-        if (!trim(dw_2.GetItemString(r, "item_no").str()).empty()) continue;
-        Value dropped = dw_2.GetItemDecimal(r, "sub_amount_tmp");
-        if (!dropped.isNull()) total = total - dropped;
-    }
+    Value total = lines::storedLinesTotal(dw_2, "c_total_amount", "sub_amount_tmp");
     dw_1.SetItem(headRow, "total_amount", total);
     // 5. The partner is required, 6. the branch too.
     const std::string mode = wf_mode();
