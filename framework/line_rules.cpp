@@ -250,4 +250,15 @@ Value salePriceChoice(const ItemInfo& item) {
     return nullDecimal();
 }
 
+Value storedLinesTotal(const host::DataWindow& dw, const std::string& totalColumn,
+                       const std::string& amountColumn) {
+    Value total = dw.GetItemDecimal(1, totalColumn);
+    for (long r = 1; r <= dw.RowCount() && !total.isNull(); ++r) {
+        if (!text::trim(dw.GetItemString(r, "item_no").str()).empty()) continue;
+        Value dropped = dw.GetItemDecimal(r, amountColumn);
+        if (!dropped.isNull()) total = total - dropped;
+    }
+    return toDecimal(total);
+}
+
 }  // namespace framework::lines

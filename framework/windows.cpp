@@ -614,7 +614,12 @@ int pub_w_sheetno_input::wf_data_init(const std::string& codeColumns) {
         uo_1.uf_cb_enabled(3, false);
         return 1;
     }
-    if (!ib_lines_loaded || dw_1.RowCount() == 0) return wf_load_sheet(is_sheetno) == 1 ? 1 : 0;
+    if (!ib_lines_loaded || dw_1.RowCount() == 0) {
+        // A number whose loading has just failed (and been told) is not
+        // tried again.
+        if (!is_load_failed.empty() && is_load_failed == trim(is_sheetno)) return 0;
+        return wf_load_sheet(is_sheetno) == 1 ? 1 : 0;
+    }
     return 1;
 }
 
@@ -653,6 +658,7 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     bindGrids();
     if (argumentCount(dw_1) != 1) return 0;
     long n = dw_1.Retrieve(host::Value(no));
+    is_load_failed = n < 1 ? no : std::string();
     if (n < 1) {
         if (n < 0)
             box("读取单据[" + no + "]失败！\r\n" + dbErrorText(dw_1.il_dberror_code, dw_1.is_dberror_text),
