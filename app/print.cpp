@@ -22,6 +22,11 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+std::string lowerText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 QColor itemColor(long c) {
     if (c <= 0 || c > 0xFFFFFF) return Qt::black;
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
@@ -180,6 +185,27 @@ PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
             brk = true;
         if (b.kind == host::RenderedBand::Kind::GroupHeader) lastGroupRow = static_cast<int>(b.row);
         doc.newPageBefore.push_back(brk);
+    }
+    // A footer is rendered for each page's rows when it sums over the page.
+    bool pageSums = false;
+    if (def)
+        for (const host::ObjectDef& o : def->objects) {
+            auto e = o.props.find("expression");
+            if (o.band == "footer" && e != o.props.end() && lowerText(e->second).find("for page") != std::string::npos)
+                pageSums = true;
+        }
+    if (pageSums) {
+        host::RenderedBand firstDetail;
+        for (const auto& b : doc.bands)
+            if (b.kind == host::RenderedBand::Kind::Detail) {
+                firstDetail = b;
+                break;
+            }
+        doc.pageFooter = [&dw, def, firstDetail](long first, long last) {
+            std::vector<host::RenderedBand> v{firstDetail, dw.RenderFooter(first, last)};
+            placeUnplaced(v, def);
+            return v[1];
+        };
     }
     if (doc.title.isEmpty() && def) {
         auto t = def->props.find("title");
@@ -349,11 +375,24 @@ int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
                 y += bandHeight(b, g);
             }
         }
-        // Footer bands and the page number.
+        // Footer bands (summed over the page's rows when they say so) and the page number.
         double fy = g.page.bottom() - footerH + g.lineH * 0.2;
-        for (auto* b : footers) {
-            paintBand(p, *b, g, fy, base);
-            fy += bandHeight(*b, g);
+        long first = 0, last = 0;
+        if (doc.pageFooter && !doc.bands.empty())
+            for (int idx : pages[static_cast<size_t>(n)]) {
+                const host::RenderedBand& b = *body[static_cast<size_t>(idx)];
+                if (b.kind != Kind::Detail) continue;
+                if (first == 0) first = b.row;
+                last = b.row;
+            }
+        if (doc.pageFooter) {
+            // a page without detail rows (only the summary) has no page sums
+            if (first > 0) paintBand(p, doc.pageFooter(first, last), g, fy, base);
+        } else {
+            for (auto* b : footers) {
+                paintBand(p, *b, g, fy, base);
+                fy += bandHeight(*b, g);
+            }
         }
         p.setPen(Qt::black);
         p.setFont(base);

@@ -27,6 +27,9 @@ struct PrintDocument {
     bool landscape = false;           // the layout is wider than a portrait page
     // Plain text pages (a print job without a grid); used when bands is empty.
     QStringList textPages;
+    // The footer band of a page with the detail rows first..last (page sums
+    // such as "本页小计"); empty: the footer bands of `bands` on every page.
+    std::function<host::RenderedBand(long first, long last)> pageFooter;
 };
 
 PrintDocument documentOf(const host::DataWindow& dw, const QString& title);

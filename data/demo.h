@@ -45,6 +45,11 @@ int loadDemoData(host::Transaction& tx, std::string& error);
 // ones); part of loadDemoData. 0, or -1 with `error` set.
 int loadSalesDemo(host::Transaction& tx, std::string& error);
 
+// The demo stock flow: sales, sales returns (with their in/out sheets)
+// and other sale movements over several months, so that the sales reports
+// show something; part of loadDemoData. 0, or -1 with `error` set.
+int loadStockFlowDemo(host::Transaction& tx, std::string& error);
+
 // Whether the demo data set is in the database.
 bool demoDataLoaded(host::Transaction& tx, bool& loaded, std::string& error);
 
