@@ -126,6 +126,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         ordersSchemaStep(),
         salesSchemaStep(),
         pricingSchemaStep(),
+        accountsSchemaStep(),
     };
     return steps;
 }
