@@ -1190,14 +1190,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     std::string number = trim(is_sheetno);
     std::string error;
 
-    // What the numbering changes, to be undone when the save fails.
-    struct Undo {
-        uo_dw* dw;
-        long row;
-        host::Value old;
-        host::ItemStatus rowStatus, colStatus;
-    };
-    std::vector<Undo> undo;
+    // The grids as they are, put back when the save fails: the number,
+    // the statuses, identities read back and rows the sheet's checks drop.
+    const host::GridSnapshot headBefore = dw_1.snapshot();
+    const host::GridSnapshot linesBefore = dw_2.hasDefinition() ? dw_2.snapshot() : host::GridSnapshot();
     bool ok = true;
 
     // The number, the head and the lines: one unit of work.
@@ -1216,15 +1212,11 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
                 if (rs == host::ItemStatus::New && dw == &dw_2) continue;
                 host::Value cur = dw->GetItemString(r, "sheet_no");
                 if (!cur.isNull() && trim(cur.str()) == number) continue;
-                undo.push_back({dw, r, cur, rs, dw->GetItemStatus(r, "sheet_no")});
                 dw->SetItem(r, "sheet_no", host::Value(number));
             }
         }
         is_sheetno = number;
     }
-    // Rows before the writes: the sheet's update checks may drop some.
-    const long headRowsBefore = dw_1.RowCount(), lineRowsBefore = dw_2.RowCount();
-
     long failCode = 0;
     std::string failText;
     // Head first, then lines; a cancelled update start counts as a failure.
@@ -1260,46 +1252,18 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
+    // A write the sheet's checks cancelled keeps the lines they dropped on
+    // purpose; a failed write (a check's read too) gives the lines back as
+    // they were.
+    const bool checksRefused = ib_updatestart_cancelled && unit.intact();
     unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
-    // A new row keeps no identity value of the unit that rolled back (a row
-    // still to be inserted never has one of its own).
-    for (uo_dw* dw : {&dw_1, &dw_2}) {
-        const host::GridDef* def = dw->definition();
-        if (!def) continue;
-        for (const auto& c : def->columns) {
-            if (!c.identity) continue;
-            for (long r = 1; r <= dw->RowCount(); ++r) {
-                if (dw->GetItemStatus(r, 0) != host::ItemStatus::NewModified) continue;
-                host::Value v = dw->GetItem(r, c.name);
-                if (v.isNull()) continue;
-                dw->SetItem(r, c.name, host::Value::null(v.type()));
-                dw->SetItemStatus(r, c.name, host::Buffer::Primary, host::ItemStatus::NotModified);
-            }
-        }
-    }
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-        uo_dw* dw = it->dw;
-        long r = it->row;
-        bool sameRows = dw->RowCount() == (dw == &dw_1 ? headRowsBefore : lineRowsBefore);
-        if (!sameRows || r > dw->RowCount() || trim(dw->GetItemString(r, "sheet_no").str()) != number) {
-            // Rows moved (the sheet dropped some): a new sheet's rows are the
-            // ones that carry its number, which no other row can have.
-            if (!isNew) continue;
-            r = 0;
-            for (long k = 1; k <= dw->RowCount(); ++k)
-                if (trim(dw->GetItemString(k, "sheet_no").str()) == number) r = k;
-            if (r == 0) continue;
-        }
-        dw->SetItem(r, "sheet_no", it->old);
-        dw->SetItemStatus(r, "sheet_no", host::Buffer::Primary, it->colStatus);
-        host::ItemStatus now = dw->GetItemStatus(r, 0);
-        if (now != it->rowStatus) {
-            if (it->rowStatus == host::ItemStatus::New)
-                dw->SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
-            else
-                dw->SetItemStatus(r, 0, host::Buffer::Primary, it->rowStatus);
-        }
+    dw_1.restore(headBefore);
+    if (!linesBefore.empty()) {
+        if (checksRefused)
+            dw_2.restoreRows(linesBefore);
+        else
+            dw_2.restore(linesBefore);
     }
     is_sheetno = oldSheetNo;
     is_optype = oldOptype;
