@@ -1,6 +1,7 @@
 #include "framework/login.h"
 
 #include "db/password.h"
+#include "db/unit_of_work.h"
 #include "framework/global.h"
 #include "framework/tables.h"
 #include "framework/text.h"
@@ -14,9 +15,13 @@ using text::trim;
 // One statement as a unit of work of its own: 0, or -1 (rolled back) with
 // the database's text in `error`.
 int writeUnit(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
-    if (tx.execute(sql, params) < 0 || tx.commit() < 0) {
+    db::UnitOfWork unit(tx);
+    if (tx.execute(sql, params) < 0) {
         error = tx.SQLErrText;
-        tx.rollback();
+        return -1;
+    }
+    if (!unit.commit()) {
+        error = unit.text();
         return -1;
     }
     return 0;

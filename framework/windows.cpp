@@ -612,11 +612,13 @@ int pub_w_sheetno_input::wf_open_init() {
     std::string f1 = gfunc.pub_f_xsubs(is_open_parm, "/", 1);
     std::string f2 = gfunc.pub_f_xsubs(is_open_parm, "/", 2);
     is_parm3 = gfunc.pub_f_xsubs(is_open_parm, "/", 3);
-    if (is_sheetno.empty() && is_sheettype.empty()) {
+    // A sheet that has set its type itself still takes the number of the
+    // parameter.
+    if (is_sheetno.empty()) {
         is_sheetno = trim(f1);
         if (is_sheetno == "''") is_sheetno.clear();
-        is_sheettype = f2;
     }
+    if (is_sheettype.empty()) is_sheettype = f2;
     if (is_optype.empty()) is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
     if (ib_refused) return 0;
     if (!ib_granted) return 1;  // nothing is loaded before the rights check
@@ -1055,6 +1057,34 @@ void copyItem(const ItemRow& r, std::string& itemNo, std::string& subNo, std::st
 
 }  // namespace
 
+std::string pub_w_sheetno_input::wf_item_lookup(const std::string& column, const std::string& text,
+                                                const std::string& customer, const std::string& branch,
+                                                ItemInfo& item) {
+    (void)branch;
+    ItemRow r;
+    std::string found = lookUpItem(ib_refused, column, text, r);
+    if (found != "1") return found;
+    copyItem(r, item.itemNo, item.subNo, item.name, item.unit, item.size, item.subName, item.productArea,
+             item.other1, item.other2, item.other3, item.vipPrice, item.displayFlag);
+    item.wholesalePrice = asDecimal(r.basePrice);
+    item.basePrice = asDecimal(r.price);
+    item.num1 = asDecimal(r.num1);
+    item.num2 = asDecimal(r.num2);
+    id_itemprice = item.wholesalePrice;
+    // The customer's own price of the item; none gives 0 and 0.
+    item.custNewPrice = host::Value(host::Decimal(0));
+    item.custDiscount = host::Value(host::Decimal(0));
+    if (!trim(customer).empty()) {
+        host::Value np, disc;
+        if (sqlca().selectInto("select new_price, discount from bi_t_cust_price where cust_id = ? and item_no = ?",
+                               {trim(customer), r.itemNo}, {&np, &disc}) == 0) {
+            item.custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
+            item.custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
+        }
+    }
+    return "1";
+}
+
 std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const std::string& text, std::string& itemNo,
                                               std::string& subNo, std::string& itemName, std::string& unit,
                                               std::string& size, host::Value& custNewPrice,
@@ -1064,28 +1094,27 @@ std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const s
                                               const std::string& customer, const std::string& branch,
                                               host::Value& num1, host::Value& num2, host::Value& vipPrice,
                                               std::string& displayFlag) {
-    (void)branch;
-    ItemRow r;
-    std::string found = lookUpItem(ib_refused, column, text, r);
+    ItemInfo item;
+    std::string found = wf_item_lookup(column, text, customer, branch, item);
     if (found != "1") return found;
-    copyItem(r, itemNo, subNo, itemName, unit, size, subName, productArea, other1, other2, other3, vipPrice,
-             displayFlag);
-    wholesalePrice = asDecimal(r.basePrice);
-    basePrice = asDecimal(r.price);
-    num1 = asDecimal(r.num1);
-    num2 = asDecimal(r.num2);
-    id_itemprice = wholesalePrice;
-    // The customer's own price of the item; none gives 0 and 0.
-    custNewPrice = host::Value(host::Decimal(0));
-    custDiscount = host::Value(host::Decimal(0));
-    if (!trim(customer).empty()) {
-        host::Value np, disc;
-        if (sqlca().selectInto("select new_price, discount from bi_t_cust_price where cust_id = ? and item_no = ?",
-                               {trim(customer), r.itemNo}, {&np, &disc}) == 0) {
-            custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
-            custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
-        }
-    }
+    itemNo = item.itemNo;
+    subNo = item.subNo;
+    itemName = item.name;
+    unit = item.unit;
+    size = item.size;
+    custNewPrice = item.custNewPrice;
+    custDiscount = item.custDiscount;
+    wholesalePrice = item.wholesalePrice;
+    basePrice = item.basePrice;
+    subName = item.subName;
+    productArea = item.productArea;
+    other1 = item.other1;
+    other2 = item.other2;
+    other3 = item.other3;
+    num1 = item.num1;
+    num2 = item.num2;
+    vipPrice = item.vipPrice;
+    displayFlag = item.displayFlag;
     return "1";
 }
 
@@ -1161,14 +1190,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     std::string number = trim(is_sheetno);
     std::string error;
 
-    // What the numbering changes, to be undone when the save fails.
-    struct Undo {
-        uo_dw* dw;
-        long row;
-        host::Value old;
-        host::ItemStatus rowStatus, colStatus;
-    };
-    std::vector<Undo> undo;
+    // The grids as they are, put back when the save fails: the number,
+    // the statuses, identities read back and rows the sheet's checks drop.
+    const host::GridSnapshot headBefore = dw_1.snapshot();
+    const host::GridSnapshot linesBefore = dw_2.hasDefinition() ? dw_2.snapshot() : host::GridSnapshot();
     bool ok = true;
 
     // The number, the head and the lines: one unit of work.
@@ -1187,15 +1212,11 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
                 if (rs == host::ItemStatus::New && dw == &dw_2) continue;
                 host::Value cur = dw->GetItemString(r, "sheet_no");
                 if (!cur.isNull() && trim(cur.str()) == number) continue;
-                undo.push_back({dw, r, cur, rs, dw->GetItemStatus(r, "sheet_no")});
                 dw->SetItem(r, "sheet_no", host::Value(number));
             }
         }
         is_sheetno = number;
     }
-    // Rows before the writes: the sheet's update checks may drop some.
-    const long headRowsBefore = dw_1.RowCount(), lineRowsBefore = dw_2.RowCount();
-
     long failCode = 0;
     std::string failText;
     // Head first, then lines; a cancelled update start counts as a failure.
@@ -1231,46 +1252,18 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
+    // A write the sheet's checks cancelled keeps the lines they dropped on
+    // purpose; a failed write (a check's read too) gives the lines back as
+    // they were.
+    const bool checksRefused = ib_updatestart_cancelled && unit.intact();
     unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
-    // A new row keeps no identity value of the unit that rolled back (a row
-    // still to be inserted never has one of its own).
-    for (uo_dw* dw : {&dw_1, &dw_2}) {
-        const host::GridDef* def = dw->definition();
-        if (!def) continue;
-        for (const auto& c : def->columns) {
-            if (!c.identity) continue;
-            for (long r = 1; r <= dw->RowCount(); ++r) {
-                if (dw->GetItemStatus(r, 0) != host::ItemStatus::NewModified) continue;
-                host::Value v = dw->GetItem(r, c.name);
-                if (v.isNull()) continue;
-                dw->SetItem(r, c.name, host::Value::null(v.type()));
-                dw->SetItemStatus(r, c.name, host::Buffer::Primary, host::ItemStatus::NotModified);
-            }
-        }
-    }
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-        uo_dw* dw = it->dw;
-        long r = it->row;
-        bool sameRows = dw->RowCount() == (dw == &dw_1 ? headRowsBefore : lineRowsBefore);
-        if (!sameRows || r > dw->RowCount() || trim(dw->GetItemString(r, "sheet_no").str()) != number) {
-            // Rows moved (the sheet dropped some): a new sheet's rows are the
-            // ones that carry its number, which no other row can have.
-            if (!isNew) continue;
-            r = 0;
-            for (long k = 1; k <= dw->RowCount(); ++k)
-                if (trim(dw->GetItemString(k, "sheet_no").str()) == number) r = k;
-            if (r == 0) continue;
-        }
-        dw->SetItem(r, "sheet_no", it->old);
-        dw->SetItemStatus(r, "sheet_no", host::Buffer::Primary, it->colStatus);
-        host::ItemStatus now = dw->GetItemStatus(r, 0);
-        if (now != it->rowStatus) {
-            if (it->rowStatus == host::ItemStatus::New)
-                dw->SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
-            else
-                dw->SetItemStatus(r, 0, host::Buffer::Primary, it->rowStatus);
-        }
+    dw_1.restore(headBefore);
+    if (!linesBefore.empty()) {
+        if (checksRefused)
+            dw_2.restoreRows(linesBefore);
+        else
+            dw_2.restore(linesBefore);
     }
     is_sheetno = oldSheetNo;
     is_optype = oldOptype;

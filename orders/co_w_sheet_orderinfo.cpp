@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "data/master_reads.h"
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "grids/grids.h"
@@ -635,7 +636,17 @@ long co_w_sheet_orderinfo::ue_approve() {
     // approval was started: the framework's gate (which the toolbar's
     // approve command has passed already) tells the operator why not.
     if (!wf_approve_ready()) return host::defaultResult();
-    // 2. A purchase order loses its zero-quantity lines first.
+    // The removal of the zero-quantity lines and the approval are one unit
+    // of work; when it fails the lines are back as they were.
+    host::Transaction& tx = framework::sqlca();
+    db::UnitOfWork unit(tx);
+    const host::GridSnapshot linesBefore = dw_2.snapshot();
+    auto giveUp = [&] {
+        unit.rollback();
+        dw_2.restore(linesBefore);
+        return host::defaultResult();
+    };
+    // A purchase order loses its zero-quantity lines first.
     if (wf_mode() == "PO") {
         long n = dw_2.RowCount();
         const long startCount = n;
@@ -649,28 +660,32 @@ long co_w_sheet_orderinfo::ue_approve() {
                 ++i;
             }
         }
-        if (wf_update() == 0) return host::defaultResult();
+        if (wf_update() == 0) return giveUp();
         // Lines removed by an earlier approval whose write failed are still
         // waiting in the grid: they are written now as well, or the order
         // would be approved with them still stored.
         if (n < startCount || dw_2.DeletedCount() > 0) {
-            host::Transaction& tx = framework::sqlca();
             dw_2.il_dberror_code = 0;
             dw_2.is_dberror_text.clear();
-            if (dw_2.Update(true, false) == 1) {
-                tx.commit();
-                dw_2.ResetUpdate();
-            } else {
+            ib_check_told = false;
+            if (dw_2.Update(true, false) != 1) {
                 const std::string error = dbErrorText(tx, dw_2.il_dberror_code, dw_2.is_dberror_text);
-                tx.rollback();
-                tell(gvar.apptitle, "单据保存失败!\r\n\n" + error);
+                giveUp();
+                // A check of the write that told the operator already is not told twice.
+                if (!ib_check_told) tell(gvar.apptitle, "单据保存失败!\r\n\n" + error);
                 return host::defaultResult();
             }
         }
     }
-    // 3. The approval itself.
-    if (!gfunc.pub_f_approve(is_sheetno, "co_t_order_main")) return host::defaultResult();
-    // 4-6. The approved sheet.
+    // The approval itself, inside this unit; it tells its own failure.
+    if (!gfunc.pub_f_approve(is_sheetno, "co_t_order_main")) return giveUp();
+    if (!unit.commit()) {
+        dw_2.restore(linesBefore);
+        tell(gvar.apptitle, "单据审核失败！\r\n\n错误代码：" + std::to_string(unit.code()) + "\r\n错误信息：" + unit.text());
+        return host::defaultResult();
+    }
+    dw_2.ResetUpdate();
+    // The approved sheet: read-only and stamped.
     uo_1.uf_cb_enabled(3, false);
     dw_1.Modify("datawindow.readonly=yes");
     dw_2.Modify("datawindow.readonly=yes");
