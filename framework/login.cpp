@@ -1,5 +1,6 @@
 #include "framework/login.h"
 
+#include "data/system_reads.h"
 #include "db/password.h"
 #include "db/unit_of_work.h"
 #include "framework/global.h"
@@ -37,9 +38,7 @@ LoginResult login(host::Transaction& tx, const std::string& operCode, const std:
         return LoginResult::UnknownOperator;
     }
     host::Value name, branch, hash, status;
-    int rc = tx.selectInto(std::string("select oper_name, branch_no, pwd_hash, oper_status from ") + systab::kOperator +
-                               " where oper_id = ?",
-                           {code}, {&name, &branch, &hash, &status});
+    int rc = data::readOperatorSignIn(tx, host::Value(code), name, branch, hash, status);
     if (rc < 0) {
         message = "数据库错误：" + tx.SQLErrText;
         tx.rollback();

@@ -25,6 +25,7 @@ using host::Decimal;
 using host::Value;
 
 using namespace script;
+namespace lines = framework::lines;
 
 // ============================================================================
 // Choosing items (ue_other2)
@@ -94,20 +95,20 @@ long co_w_sheet_orderinfo::ue_other2() {
 
 long co_w_sheet_orderinfo::ue_update_detail() {
     pub_w_sheetno_input::ue_update_detail();
-    // 1. Edit guard (the head part).
+    // Edit guard (the head part).
     long headRow = 0;
-    if (!wf_rule_edit_guard(1, headRow)) {
+    if (!lines::editGuard(*this, 1, headRow)) {
         il_import_row = -1;
         return host::defaultResult();
     }
-    // 2. Customer check of a sales order.
+    // Customer check of a sales order.
     std::string guest;
-    if (wf_rule_customer_check(headRow, guest) == 2) {
+    if (lines::partnerCheck(*this, wf_line_columns(), headRow, guest) == 2) {
         il_import_row = -1;
         return host::defaultResult();
     }
-    // 3. Toolbar update.
-    wf_rule_toolbar_update();
+    // Toolbar update.
+    lines::toolbarUpdate(*this);
     // 4. Line choice: the last line when its item code is empty or null,
     // else a new one (a code of blanks counts as an item).
     long line = dw_2.RowCount();
@@ -120,9 +121,9 @@ long co_w_sheet_orderinfo::ue_update_detail() {
     }
     dw_2.ScrollToRow(line);
     // 5. Branch choice. 6. Item look-up of the imported code.
-    const std::string branch = wf_rule_branch_choice(headRow);
-    ItemLookup item;
-    if (wf_rule_item_lookup("item_no", is_import_itemno, guest, branch, item) != "1") {
+    const std::string branch = lines::branchChoice(*this, headRow);
+    framework::ItemInfo item;
+    if (lines::itemLookup(*this, "item_no", is_import_itemno, guest, branch, item) != "1") {
         // Not an item: the line stays as it was; the import counts the
         // line as not taken.
         il_import_row = -1;
@@ -135,7 +136,7 @@ long co_w_sheet_orderinfo::ue_update_detail() {
     const Value qty = toDecimal(il_check_qty);
     dw_2.SetItem(line, "order_qnty", qty);
     // 10. Unit factor of the item.
-    Value factor = toDecimal(item.ld_num1);
+    Value factor = toDecimal(item.num1);
     if (factor.isNull() || factor.dec().sign() <= 0) factor = Value(Decimal(1));
     dw_2.SetItem(line, "num1", factor);
     // 11. Amount: the new price times the imported quantity.
@@ -174,8 +175,8 @@ int co_w_sheet_orderinfo::wf_co_convert() {
         if (!select.isNull() && select.str() == "0") continue;
         is_itemno = text(lds_coorder.GetItemString(i, "item_no"));
         const Value qty = toDecimal(lds_coorder.GetItemNumber(i, "c_bal"));
-        ItemLookup item;
-        if (wf_rule_item_lookup("item_no", is_itemno, "", branch, item) != "1") {
+        framework::ItemInfo item;
+        if (lines::itemLookup(*this, "item_no", is_itemno, "", branch, item) != "1") {
             // No such item: no line is written from stale look-up outputs.
             unknown.push_back(is_itemno);
             continue;
@@ -191,7 +192,7 @@ int co_w_sheet_orderinfo::wf_co_convert() {
     }
     // The converted order is a change of the sheet: it shows its total and
     // can be saved.
-    wf_rule_toolbar_update();
+    lines::toolbarUpdate(*this);
     wf_set_amount();
     if (!unknown.empty()) {
         std::string codes;
