@@ -7,6 +7,9 @@
 #ifdef BACKOFFICE_HAVE_ORDERS
 #include "orders/co_w_sheet_orderinfo.h"
 #endif
+#ifdef BACKOFFICE_HAVE_ACCOUNTS
+#include "accounts/rp_w_pay_record.h"
+#endif
 
 namespace app {
 
@@ -31,6 +34,11 @@ void registerModules() {
     orders::registerWindows();
     addMenuEntry({"订单", "采购订单", "co_w_sheet_orderinfo", "/PO"});
     addMenuEntry({"订单", "销售订单", "co_w_sheet_orderinfo", "/SS"});
+#endif
+#ifdef BACKOFFICE_HAVE_ACCOUNTS
+    accounts::registerWindows();
+    addMenuEntry({"收付款", "收款单", "rp_w_pay_record", "/CP"});
+    addMenuEntry({"收付款", "付款单", "rp_w_pay_record", "/RP"});
 #endif
 }
 
