@@ -1,10 +1,12 @@
 #include "framework/global.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "framework/tables.h"
 #include "framework/text.h"
 #include "host/ini.h"
+#include "host/ui.h"
 
 namespace framework {
 
@@ -15,12 +17,15 @@ namespace {
 using text::trim;
 using text::upper;
 
-bool readInt(const std::string& text, int& out) {
+// A whole number within [lo, hi]; a text that is not one, or one out of
+// that range, is no value at all, so the setting keeps its default.
+bool readInt(const std::string& text, int lo, int hi, int& out) {
     std::string t = trim(text);
     if (t.empty()) return false;
+    errno = 0;
     char* end = nullptr;
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (*end != '\0') return false;
+    long long v = std::strtoll(t.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -61,13 +66,16 @@ int loadSettings(host::Transaction* tx, const std::string& initfile) {
     std::string v;
     if (setting(tx, initfile, "appname", v) && !v.empty()) gvar.appname = v;
     if (setting(tx, initfile, "apptitle", v) && !v.empty()) gvar.apptitle = v;
+    host::SetApplicationTitle(gvar.apptitle);
     if (setting(tx, initfile, "appdir", v)) gvar.appdir = v;
     if (setting(tx, initfile, "numbermask", v) && !v.empty()) gvar.numbermask = v;
     if (setting(tx, initfile, "moneymask", v) && !v.empty()) gvar.moneymask = v;
     int n = 0;
-    if (setting(tx, initfile, "itm_cls_nolen", v) && readInt(v, n) && n >= 1) gvar.gl_itm_cls_nolen = n;
-    if (setting(tx, initfile, "query_day", v) && readInt(v, n) && n >= 0) gvar.query_day = n;
-    if (setting(tx, initfile, "order_valid_day", v) && readInt(v, n) && n >= 0) gvar.order_valid_day = n;
+    // A class code level has a few characters; spans of days stay within
+    // ten years, so that date arithmetic on them cannot run off the calendar.
+    if (setting(tx, initfile, "itm_cls_nolen", v) && readInt(v, 1, 10, n)) gvar.gl_itm_cls_nolen = n;
+    if (setting(tx, initfile, "query_day", v) && readInt(v, 0, 3660, n)) gvar.query_day = n;
+    if (setting(tx, initfile, "order_valid_day", v) && readInt(v, 0, 3660, n)) gvar.order_valid_day = n;
     if (setting(tx, initfile, "stock_check", v)) gvar.stock_check = settingIsOn(v);
     if (setting(tx, initfile, "pay_atonce", v)) gvar.pay_atonce = settingIsOn(v);
     return 1;

@@ -1,5 +1,6 @@
 #include "framework/register.h"
 
+#include "framework/bi_w_item_choose.h"
 #include "framework/chooser.h"
 #include "framework/colvalue.h"
 #include "framework/main_frame.h"
@@ -11,6 +12,7 @@ void registerWindows() {
     host::WindowRegistry::add<sys_w_main_frame>("sys_w_main_frame");
     host::WindowRegistry::add<pub_w_choose_code>("pub_w_choose_code");
     host::WindowRegistry::add<pub_w_colvalue>("pub_w_colvalue");
+    host::WindowRegistry::add<bi_w_item_choose>("bi_w_item_choose");
 }
 
 }  // namespace framework

@@ -1,6 +1,6 @@
 // Registers the framework's window classes with the host's window registry
-// (the main frame, the code chooser, the formula dialog). Safe to call more
-// than once.
+// (the main frame, the code chooser, the formula dialog, the master-data
+// item chooser). Safe to call more than once.
 #pragma once
 
 namespace framework {

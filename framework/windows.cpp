@@ -1,6 +1,7 @@
 #include "framework/windows.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,9 +34,65 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
+// The largest import file read: a line file of items, not a data dump.
+constexpr std::uintmax_t kMaxImportBytes = 16u << 20;
+
+// One line of an import file as the closing message quotes it.
+std::string shortLine(const std::string& line) {
+    if (line.size() <= 60) return line;
+    std::size_t cut = 60;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    return line.substr(0, cut) + "……";
+}
+
 int box(const std::string& text, host::Icon icon = host::Icon::Exclamation,
         host::Buttons buttons = host::Buttons::OK, int def = 1) {
     return host::MessageBox(gvar.apptitle, text, icon, buttons, def);
+}
+
+// Reads an import file as UTF-8 text (GBK converted, a UTF-8 mark
+// dropped). Only a regular file of a sane size that holds text is read;
+// anything else is refused with a message.
+bool readImportFile(const std::string& file, std::string& text) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        box("不能打开文件[" + file + "]！", host::Icon::StopSign);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        box("[" + file + "]不是文件，不能导入！", host::Icon::StopSign);
+        return false;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxImportBytes) {
+        box("文件[" + file + "]太大，不能导入（最大" + std::to_string(kMaxImportBytes >> 20) + "MB）！",
+            host::Icon::StopSign);
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        box("不能打开文件[" + file + "]！", host::Icon::StopSign);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    // Text files hold no NUL and no control characters but tab and line ends.
+    const bool binary = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 && u != '\t' && u != '\r' && u != '\n' && u != 0x1A;
+    });
+    if (binary) {
+        box("文件[" + file + "]不是文本文件，不能导入！", host::Icon::StopSign);
+        return false;
+    }
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+        text = text.substr(3);
+    else
+        text = host::gbkToUtf8(text);
+    return true;
 }
 
 std::string dbErrorText(long code, const std::string& text) {
@@ -324,12 +381,37 @@ bool pub_w_sheetno_input::wf_is_approved() {
         long row = std::max(1L, dw_1.GetRow());
         return trim(dw_1.GetItemString(row, "approve_flag").str()) == "1";
     }
-    return approvedInDatabase();
+    return approvalInDatabase() == 1;
 }
 
-bool pub_w_sheetno_input::approvedInDatabase() {
-    return !trim(is_sheetno).empty() && isSheetHeadTable(headTable()) &&
-           gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno) == "1";
+int pub_w_sheetno_input::approvalInDatabase() {
+    if (trim(is_sheetno).empty() || !isSheetHeadTable(headTable())) return 0;
+    const std::string state = gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno);
+    if (state == "1") return 1;
+    if (state == "0") return 0;
+    // Not knowing is not "not approved": whatever asked writes nothing,
+    // and the failed read's transaction ends here.
+    const long code = sqlca().SQLDBCode;
+    const std::string text = sqlca().SQLErrText;
+    sqlca().rollback();
+    box("读取单据[" + trim(is_sheetno) + "]的审核标志失败！\r\n" +
+            dbErrorText(code, text),
+        host::Icon::StopSign);
+    ib_check_told = true;
+    return -1;
+}
+
+bool pub_w_sheetno_input::approvedInDatabase() { return approvalInDatabase() != 0; }
+
+bool pub_w_sheetno_input::refuseApproved(const std::string& text) {
+    if (!wf_is_approved()) {
+        const int state = approvalInDatabase();
+        if (state < 0) return true;
+        if (state == 0) return false;
+    }
+    box(text);
+    ib_check_told = true;
+    return true;
 }
 
 void pub_w_sheetno_input::wf_show_approved(bool approved) {
@@ -353,6 +435,7 @@ void pub_w_sheetno_input::newSheet() {
     is_sheetno.clear();
     is_optype = "ADD";
     ib_lines_loaded = false;
+    is_missing_items.clear();
     if (dw_1.hasDefinition()) {
         dw_1.InsertRow(0);
         dw_1.SetRow(1);
@@ -574,6 +657,13 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     is_sheetno = no;
     is_optype = "MOD";
     ib_lines_loaded = true;
+    // Lines whose item has left the item master are not among the lines
+    // shown: the operator is told which, and the sheet is not saved or
+    // approved from part of its lines.
+    is_missing_items = missingItems();
+    if (!is_missing_items.empty())
+        box("单据[" + no + "]中的商品[" + is_missing_items + "]已不在商品档案中，这些商品行不能显示。\r\n"
+            "恢复这些商品后重新打开单据，才能保存或审核。");
     bool approved = wf_is_approved();
     wf_show_approved(approved);
     if (!approved && dw_2.hasDefinition()) {
@@ -583,6 +673,42 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     }
     wf_set_amount();
     return 1;
+}
+
+std::string pub_w_sheetno_input::missingItems() {
+    const std::string line = lineTable();
+    if (!isSheetLineTable(line) || !gridHas(dw_2, "item_no") || trim(is_sheetno).empty()) return {};
+    host::Transaction& tx = sqlca();
+    // Only when the grid shows fewer lines than are stored.
+    host::Value stored(0LL);
+    if (tx.selectInto("select count(*) from " + line + " where sheet_no = ?", {trim(is_sheetno)}, {&stored}) != 0) {
+        tx.rollback();
+        return {};
+    }
+    long shown = 0;
+    for (long r = 1; r <= dw_2.RowCount(); ++r)
+        if (dw_2.GetItemStatus(r, 0, host::Buffer::Primary) != host::ItemStatus::New) ++shown;
+    shown += dw_2.FilteredCount();
+    if (stored.lng() <= shown) return {};
+    auto rs = tx.query("select distinct l.item_no from " + line +
+                           " l where l.sheet_no = ? and not exists"
+                           " (select 1 from bi_t_item_info i where i.item_no = l.item_no) order by l.item_no",
+                       {trim(is_sheetno)});
+    std::string list;
+    if (rs) {
+        while (rs->next() == 1) list += (list.empty() ? "" : "、") + trimRight(rs->get(0).str());
+    } else {
+        tx.rollback();  // a line table without item codes: nothing to check
+    }
+    return list;
+}
+
+bool pub_w_sheetno_input::refuseMissingItems(const std::string& action) {
+    if (is_missing_items.empty()) return false;
+    box("单据[" + trim(is_sheetno) + "]中的商品[" + is_missing_items + "]已不在商品档案中，不能" + action +
+        "！\r\n恢复这些商品后重新打开单据。");
+    ib_check_told = true;
+    return true;
 }
 
 int pub_w_sheetno_input::wf_select_sheet() {
@@ -667,11 +793,7 @@ bool pub_w_sheetno_input::wf_update_check(host::DataWindow& dw, long row, const 
 
 int pub_w_sheetno_input::wf_update() {
     if (ib_refused) return 0;
-    if (approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能修改！");
-        ib_check_told = true;
-        return 0;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能修改！")) return 0;
     return 1;
 }
 
@@ -686,10 +808,8 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据已修改，请先保存！");
         return false;
     }
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核！");
-        return false;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核！")) return false;
+    if (refuseMissingItems("审核")) return false;
     return true;
 }
 
@@ -1027,10 +1147,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         box("没有可保存的单据！");
         return -1;
     }
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据[" + trim(is_sheetno) + "]已审核，不能保存！");
-        return -1;
-    }
+    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能保存！")) return -1;
+    if (refuseMissingItems("保存")) return -1;
     bindGrids();
     ib_in_save = true;
     ib_check_told = false;
@@ -1221,31 +1339,17 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
 long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     if (ib_refused) return -1;
     // Approved here or, meanwhile, at another workstation.
-    if (wf_is_approved() || approvedInDatabase()) {
-        box("单据已审核，不能导入！");
-        return -1;
-    }
+    if (refuseApproved("单据已审核，不能导入！")) return -1;
     std::string file = fileName;
     if (file.empty())
         file = host::ui().chooseFile(host::FileMode::Open, "选择导入文件",
                                      "文本文件 (*.txt;*.csv),*.txt;*.csv", "");
     if (file.empty()) return -1;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        box("不能打开文件[" + file + "]！", host::Icon::StopSign);
-        return -1;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-        text = text.substr(3);
-    else
-        text = host::gbkToUtf8(text);
+    std::string text;
+    if (!readImportFile(file, text)) return -1;
 
     std::vector<std::string> lines = split(text, '\n');
-    long taken = 0, refusedLines = 0, lineNo = 0, total = 0;
+    long taken = 0, lineNo = 0, total = 0;
     std::vector<std::string> bad, refusedText;
     gfunc.pub_f_process_init("正在导入商品...");
     for (const std::string& raw : lines) {
@@ -1258,41 +1362,46 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
         std::string code = f.size() > 0 ? trim(f[0]) : "";
         std::string qtyText = f.size() > 1 ? trim(f[1]) : "";
         auto qty = host::Decimal::parse(qtyText);
-        if (code.empty() || !qty) {
-            if (lineNo == 1 && !code.empty()) {  // a heading line
+        const std::string where = "第" + std::to_string(lineNo) + "行：" + shortLine(l);
+        if (code.empty() || !qty || f.size() > 2) {
+            if (lineNo == 1 && !code.empty() && !qty) {  // a heading line
                 --total;
                 continue;
             }
-            bad.push_back("第" + std::to_string(lineNo) + "行：" + l);
+            bad.push_back(where);
+            continue;
+        }
+        // A typed quantity below zero is refused; so is an imported one.
+        if (*qty < host::Decimal(0)) {
+            refusedText.push_back(where + "（数量不能小于0）");
             continue;
         }
         il_import_row = lineNo;
         is_import_itemno = code;
         il_check_qty = host::Value(*qty);
         TriggerEvent("ue_update_detail");
-        if (il_import_row == -1) {
-            ++refusedLines;
-            refusedText.push_back("第" + std::to_string(lineNo) + "行：" + l);
-        } else
+        if (il_import_row == -1)
+            refusedText.push_back(where);
+        else
             ++taken;
         gfunc.pub_f_process("正在导入第" + std::to_string(lineNo) + "行", static_cast<double>(lineNo) / lines.size());
     }
     gfunc.pub_f_process_stop();
     il_import_row = 0;
     wf_set_amount();
+    // The closing message names every line that was not taken.
+    const long notTaken = static_cast<long>(refusedText.size() + bad.size());
     std::string msg = "导入完成：共" + std::to_string(total) + "行，导入" + std::to_string(taken) + "行";
-    if (refusedLines) msg += "，未接受" + std::to_string(refusedLines) + "行";
+    if (!refusedText.empty()) msg += "，未接受" + std::to_string(refusedText.size()) + "行";
     if (!refusedText.empty()) {
         msg += "。\r\n以下" + std::to_string(refusedText.size()) + "行未接受（商品不存在或单据不接受）：";
-        for (std::size_t i = 0; i < refusedText.size() && i < 10; ++i) msg += "\r\n" + refusedText[i];
-        if (refusedText.size() > 10) msg += "\r\n……";
+        for (const std::string& r : refusedText) msg += "\r\n" + r;
     }
     if (!bad.empty()) {
         msg += "。\r\n以下" + std::to_string(bad.size()) + "行无法读取（每行应为：商品编码、数量，以制表符或逗号分隔）：";
-        for (std::size_t i = 0; i < bad.size() && i < 10; ++i) msg += "\r\n" + bad[i];
-        if (bad.size() > 10) msg += "\r\n……";
+        for (const std::string& b : bad) msg += "\r\n" + b;
     }
-    box(msg, bad.empty() && refusedText.empty() ? host::Icon::Information : host::Icon::Exclamation);
+    box(msg, notTaken ? host::Icon::Exclamation : host::Icon::Information);
     return taken;
 }
 

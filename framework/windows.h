@@ -242,7 +242,19 @@ public:
     bool wf_is_approved();
     // Whether the database says the stored sheet on screen is approved
     // (another workstation may have approved it since it was loaded).
+    // (A failed read counts as approved, after telling the operator.)
     bool approvedInDatabase();
+    // 1 approved, 0 not, -1 the read failed and the operator was told.
+    int approvalInDatabase();
+    // Tells `text` and answers true when the sheet is approved on screen or
+    // in the database; also true, after its own message, when the database
+    // cannot say.
+    bool refuseApproved(const std::string& text);
+    // The codes of the stored lines whose item is not in the item master
+    // ("A001、A002"; empty when all are there or the lines carry no item).
+    std::string missingItems();
+    // Tells and answers true when the loaded sheet has such lines.
+    bool refuseMissingItems(const std::string& action);
     // The approval gate of the toolbar's approve command: true when the
     // sheet is stored, unchanged and not yet approved (else tells why).
     bool wf_approve_ready();
@@ -264,6 +276,7 @@ protected:
     bool ib_check_told = false;       // a check told the operator during this save
     bool ib_updatestart_cancelled = false;
     bool ib_lines_loaded = false;     // the lines of is_sheetno are in dw_2
+    std::string is_missing_items;     // items of stored lines gone from the item master
 };
 
 }  // namespace framework

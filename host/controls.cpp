@@ -189,8 +189,10 @@ int maskDecimals(const std::string& mask) {
 
 std::string numberText(const std::string& text) {
     std::string r;
+    // Blanks of unfilled mask positions go; grouping commas stay, so that
+    // the number reader refuses a misplaced one ("1,5").
     for (char c : text)
-        if (c != ',' && c != ' ') r += c;
+        if (c != ' ') r += c;
     return r;
 }
 

@@ -60,6 +60,9 @@ Value doubleResult(double r) {
 Value arithmeticUnguarded(Op op, const Value& a, const Value& b) {
     if (op == Op::Add && (a.isText() || b.isText())) {
         if (a.isNull() || b.isNull() || !a.isText() || !b.isText()) return Value::null(VType::String);
+        // Joined text is capped like fill() and space(): beyond it, null.
+        if (a.str().size() + b.str().size() > static_cast<std::size_t>(kMaxTextLength))
+            return Value::null(VType::String);
         return Value(a.str() + b.str());
     }
     const bool dbl = isDouble(a) || isDouble(b);

@@ -521,6 +521,8 @@ bool acceptsNumber(const std::string& mask, const std::string& rawText) {
         }
     }
     if (!any) return false;
+    // A comma counts only where it groups thousands ("1,000", not "1,5").
+    if (t.find(',') != std::string::npos && !Decimal::parse(t)) return false;
     return intDigits <= std::max(intPlaces, 1) && fracDigits <= fracPlaces;
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "host/message.h"
+#include "host/ui.h"
 #include "host/window.h"
 
 namespace host {
@@ -29,6 +30,26 @@ std::deque<Posted>& queue() {
 }
 
 int g_depth = 0;
+int g_handlers = 0;  // event handlers running, the outermost first
+
+// An exception that leaves the outermost event handler (the operator's
+// action, or a posted event) ends that action only: the operator is told, and the
+// window stays usable. A unit of work it left open rolls back as the
+// exception unwinds it. The test harness's stops pass through.
+template <class F>
+Value guarded(const std::string& event, F&& run) {
+    try {
+        return run();
+    } catch (const HarnessStop&) {
+        throw;
+    } catch (const std::exception& e) {
+        MessageBox(ApplicationTitle(), "系统内部错误，操作没有完成。\r\n事件：" + event + "\r\n原因：" + e.what(),
+                   Icon::StopSign);
+    } catch (...) {
+        MessageBox(ApplicationTitle(), "系统内部错误，操作没有完成。\r\n事件：" + event, Icon::StopSign);
+    }
+    return Value(-1);
+}
 
 // Events posted to a window that has closed, or to one of its controls,
 // are dropped: the window is gone for the operator.
@@ -58,7 +79,19 @@ Value EventObject::TriggerEvent(const std::string& event, const Values& args) {
         if (it->second) {
             // A copy: the script may replace its own handler while it runs.
             EventHandler h = it->second;
-            result = h(args);
+            struct Running {
+                Running() { ++g_handlers; }
+                ~Running() { --g_handlers; }
+            };
+            if (g_handlers == 0) {
+                result = guarded(event, [&] {
+                    Running running;
+                    return h(args);
+                });
+            } else {
+                Running running;
+                result = h(args);
+            }
         } else {
             result = Message().ReturnValue;
         }

@@ -83,6 +83,18 @@ OperatorInterface* setUi(OperatorInterface* u) {
     return previous;
 }
 
+namespace {
+std::string& applicationTitle() {
+    static std::string t = "系统提示";
+    return t;
+}
+}  // namespace
+
+void SetApplicationTitle(const std::string& title) {
+    if (!title.empty()) applicationTitle() = title;
+}
+const std::string& ApplicationTitle() { return applicationTitle(); }
+
 int MessageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons, int defaultButton) {
     int n = buttonCount(buttons);
     if (defaultButton < 1 || defaultButton > n) defaultButton = 1;

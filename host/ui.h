@@ -79,6 +79,11 @@ OperatorInterface& ui();
 // Answers the one installed before.
 OperatorInterface* setUi(OperatorInterface* ui);
 
+// The title of the host's own boxes (an internal error): the application's
+// title once the program has read its settings.
+void SetApplicationTitle(const std::string& title);
+const std::string& ApplicationTitle();
+
 // The host's MessageBox: answers the 1-based number of the button pressed.
 int MessageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,
                Buttons buttons = Buttons::OK, int defaultButton = 1);
@@ -92,14 +97,22 @@ void ProgressEnd();
 
 // Thrown by ScriptedOperator when a box was shown that nothing answered;
 // the test fails loudly instead of hanging or taking a default.
-class UnansweredBox : public std::runtime_error {
+//
+// A test harness's stop passes through the event dispatch untouched
+// (every other exception that leaves an event is reported to the operator
+// as an internal error there); the harness's own failures derive from it.
+class HarnessStop : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-// Thrown when a modal window opened and no dialog action was queued for it.
-class UnhandledDialog : public std::runtime_error {
+class UnansweredBox : public HarnessStop {
 public:
-    using std::runtime_error::runtime_error;
+    using HarnessStop::HarnessStop;
+};
+// Thrown when a modal window opened and no dialog action was queued for it.
+class UnhandledDialog : public HarnessStop {
+public:
+    using HarnessStop::HarnessStop;
 };
 
 struct ShownBox {

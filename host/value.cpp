@@ -258,25 +258,31 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     std::string digits;  // significant digits, leading zeros dropped
     int fraction = 0;
     bool anyDigit = false, point = false;
-    bool lastWasDigit = false;
+    // Group separators: "1,000.00" is a thousand, but "1,5", "1,2,3" and
+    // "3,24" are not numbers. The first group has one to three digits,
+    // every later group exactly three, and none stands after the point.
+    int groupDigits = 0;   // digits of the integer part since the last comma
+    bool grouped = false;  // a comma was seen
     for (; i < n; ++i) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
             anyDigit = true;
-            lastWasDigit = true;
             if (!(digits.empty() && c == '0')) digits.push_back(c);
             if (point) ++fraction;
+            else ++groupDigits;
         } else if (c == ',' && !point) {
-            // Group separator: only between digits of the integer part.
-            if (!lastWasDigit || i + 1 >= n || text[i + 1] < '0' || text[i + 1] > '9') return std::nullopt;
-            lastWasDigit = false;
+            if (groupDigits == 0 || (grouped ? groupDigits != 3 : groupDigits > 3)) return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
         } else if (c == '.' && !point) {
+            if (grouped && groupDigits != 3) return std::nullopt;
+            grouped = false;
             point = true;
-            lastWasDigit = false;
         } else {
             break;
         }
     }
+    if (grouped && groupDigits != 3) return std::nullopt;
     if (!anyDigit) return std::nullopt;
     long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {

@@ -11,7 +11,7 @@
 #include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "orders/bi_w_item_choose.h"
+#include "framework/text.h"
 #include "orders/script_support.h"
 
 namespace orders {
@@ -529,13 +529,18 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
     // 3-4. The code must be known.
     const std::string known = wf_textset(col, data);
     if (known == "0") return 1;
+    // A code typed with blanks or a tab around it was found by its trimmed
+    // text: the column keeps that code, not the typed text.
+    const std::string code = framework::text::trim(data);
+    const bool retyped = known == "1" && code != data;
+    if (retyped) dw_1.SetItem(row, col, Value(code));
     // 5. A known supplier of a purchase order offers the quick order.
-    if (known == "1" && col == "sup_no" && wf_mode() == "PO" && !trim(data).empty())
-        wf_short_setitem_sup(data);
+    if (known == "1" && col == "sup_no" && wf_mode() == "PO" && !code.empty())
+        wf_short_setitem_sup(code);
     // 6. A sales order's customer address.
     if (col == "customer_no") {
         Value address;
-        data::readCustomerAddress(framework::sqlca(), Value(data), address);
+        data::readCustomerAddress(framework::sqlca(), Value(code), address);
         if (framework::sqlca().SQLCode == 0) dw_1.SetItem(row, "t_supcust_t", address);
     }
     // 7. A sales order's deposit between zero and the lines' total.
@@ -553,7 +558,8 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
             }
         }
     }
-    // 8.
+    // 8. The found code is already in the column.
+    if (retyped) return 2;
     return host::defaultResult();
 }
 
@@ -728,7 +734,6 @@ int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
 void registerWindows() {
     grids::registerAll();
     host::WindowRegistry::add<co_w_sheet_orderinfo>("co_w_sheet_orderinfo");
-    host::WindowRegistry::add<bi_w_item_choose>("bi_w_item_choose");
 }
 
 }  // namespace orders

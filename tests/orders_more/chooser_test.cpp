@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/demo.h"
+#include "framework/bi_w_item_choose.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/register.h"
@@ -12,14 +13,13 @@
 #include "host/datawindow.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "orders/bi_w_item_choose.h"
 #include "orders/co_w_sheet_orderinfo.h"
 #include "tests/support/session.h"
 
 namespace {
 
 using host::Value;
-using orders::bi_w_item_choose;
+using framework::bi_w_item_choose;
 
 // A caller's line grid with the item code, its name and a quantity only.
 const char* kCallerGrid = R"(grid t_caller_lines

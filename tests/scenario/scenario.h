@@ -65,9 +65,9 @@ std::vector<Failure> run(const Scenario& s, const Options& o);
 
 // A step that cannot go on; the scenario stops (checks that fail record a
 // failure and go on instead).
-class StepError : public std::runtime_error {
+class StepError : public host::HarnessStop {
 public:
-    using std::runtime_error::runtime_error;
+    using host::HarnessStop::HarnessStop;
 };
 
 class Context {

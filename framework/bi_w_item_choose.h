@@ -1,5 +1,5 @@
-// The master-data item chooser bi_w_item_choose: the purchase order's way
-// of picking many items at once.
+// The master-data item chooser bi_w_item_choose: the purchase order's and
+// the quotation sheet's way of picking many items at once.
 //
 // A modal dialog opened with OpenWithParm and a framework::pub_s_dwobject
 // (by value or by pointer in Message.PowerObjectParm):
@@ -34,15 +34,15 @@
 #include "framework/windows.h"
 #include "host/controls.h"
 
-namespace orders {
+namespace framework {
 
-class bi_w_item_choose : public framework::w_response {
+class bi_w_item_choose : public w_response {
 public:
     bi_w_item_choose();
 
     host::StaticText st_filter;
     host::SingleLineEdit sle_filter;   // code, sub-code or name (part of it)
-    framework::uo_dw dw_list;          // grid bi_dw_item_choose
+    uo_dw dw_list;          // grid bi_dw_item_choose
     host::CommandButton cb_all, cb_ok, cb_cancel;
 
     long open() override;
@@ -61,14 +61,14 @@ public:
     // Cancel: closes with "".
     void wf_cancel();
 
-    const framework::pub_s_dwobject& parm() const { return parm_; }
+    const pub_s_dwobject& parm() const { return parm_; }
 
 private:
     void wf_apply_filter();
 
-    framework::pub_s_dwobject parm_;
+    pub_s_dwobject parm_;
     std::string is_filter;  // the list's filter expression for the operator's text
     bool answered_ = false;
 };
 
-}  // namespace orders
+}  // namespace framework

@@ -1,32 +1,26 @@
-#include "orders/bi_w_item_choose.h"
+#include "framework/bi_w_item_choose.h"
 
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/text.h"
 #include "host/datawindow.h"
 #include "host/expr.h"
 #include "host/ui.h"
-#include "orders/script_support.h"
 
-namespace orders {
+namespace framework {
 
-using framework::gvar;
 using host::Value;
-
-using script::lower;
-using script::warn;
+using text::lower;
+using text::trim;
 
 namespace {
 
-// Blanks, tabs and line ends removed (a filter text may be pasted).
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
+void warn(const std::string& message) {
+    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
 }
 
-
-std::string text(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
+// A cell's text without blanks, tabs and line ends ("" for null).
+std::string cellText(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
 bool hasColumn(const host::DataWindow& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
 
@@ -69,20 +63,20 @@ bi_w_item_choose::bi_w_item_choose()
 
 long bi_w_item_choose::open() {
     w_response::open();
-    auto* p = host::Message().object<framework::pub_s_dwobject>();
+    auto* p = host::Message().object<pub_s_dwobject>();
     if (!p || !p->dw_control) {
         warn("商品选择没有收到要填写的单据明细！");
         wf_cancel();
         return host::defaultResult();
     }
     parm_ = *p;
-    if (dw_list.SetDataObject("bi_dw_item_choose") != 1 || !framework::hasSqlca()) {
+    if (dw_list.SetDataObject("bi_dw_item_choose") != 1 || !hasSqlca()) {
         warn("商品选择列表无法建立！");
         wf_cancel();
         return host::defaultResult();
     }
     dw_list.uf_display_mask();
-    dw_list.SetTransObject(framework::sqlca());
+    dw_list.SetTransObject(sqlca());
     std::string branch = trim(parm_.objectname);
     if (branch.empty()) branch = gvar.g_branch_no;
     const long rows = dw_list.Retrieve(Value(trim(parm_.border)), Value(branch));
@@ -138,7 +132,7 @@ long bi_w_item_choose::wf_item_choose() {
     dw_list.Sort();
     std::vector<long> ticked;
     for (long r = 1; r <= dw_list.RowCount(); ++r)
-        if (text(dw_list.GetItemString(r, "cbx_select")) == "1") ticked.push_back(r);
+        if (cellText(dw_list.GetItemString(r, "cbx_select")) == "1") ticked.push_back(r);
     if (ticked.empty()) {
         wf_apply_filter();
         warn("请先选择商品！");
@@ -152,22 +146,22 @@ long bi_w_item_choose::wf_item_choose() {
     long written = 0;
     dw->SetRedraw(false);
     for (long r : ticked) {
-        const std::string code = text(dw_list.GetItemString(r, "item_no"));
+        const std::string code = cellText(dw_list.GetItemString(r, "item_no"));
         // An item already on a line is not taken twice.
         bool onLine = false;
         for (long line = 1; line <= dw->RowCount() && !onLine; ++line)
-            onLine = text(dw->GetItemString(line, "item_no")) == code;
+            onLine = cellText(dw->GetItemString(line, "item_no")) == code;
         if (onLine) continue;
         // The last line when it has no item yet, else a new line.
         long line = dw->RowCount();
-        if (line < 1 || !text(dw->GetItemString(line, "item_no")).empty()) line = dw->InsertRow(0);
+        if (line < 1 || !cellText(dw->GetItemString(line, "item_no")).empty()) line = dw->InsertRow(0);
         if (line < 1) continue;
         dw->SetItem(line, "item_no", Value(code));
         auto put = [&](const char* target, const Value& v) {
             if (hasColumn(*dw, target)) dw->SetItem(line, target, v);
         };
         auto putText = [&](const char* target, const char* source) {
-            put(target, Value(text(dw_list.GetItemString(r, source))));
+            put(target, Value(cellText(dw_list.GetItemString(r, source))));
         };
         putText("item_name", "item_name");
         putText("item_subno", "item_subno");
@@ -205,4 +199,4 @@ void bi_w_item_choose::wf_cancel() {
         host::Message().StringParm.clear();
 }
 
-}  // namespace orders
+}  // namespace framework
