@@ -399,6 +399,7 @@ long rp_w_pay_record::dw_2_itemchanged(long row, const std::string& column, cons
         if (d <= Decimal(0) || d > Decimal(1)) {
             host::MessageBox(gvar.apptitle, "折扣率不能大于1.00,不能小于或等于0, 请重新输入!");
             dw_2.SetItem(row, "sheet_discount", Value(Decimal(0)));
+            ib_line_rejected = true;
             return 1;
         }
     } else if (col == "coin_no") {
@@ -412,6 +413,7 @@ long rp_w_pay_record::dw_2_itemchanged(long row, const std::string& column, cons
             if (host::MessageBox(gvar.apptitle, "您的现付金额大于尚欠金额, 是否继续?", host::Icon::Information,
                                  host::Buttons::OKCancel, 2) != 1) {
                 dw_2.SetItem(row, "payment", Value(Decimal(0)));
+                ib_line_rejected = true;
                 return 1;
             }
         }
@@ -424,6 +426,16 @@ long rp_w_pay_record::dw_2_itemchanged(long row, const std::string& column, cons
     wf_paid_amt();
     ib_in_line_change = false;
     return host::defaultResult();
+}
+
+long rp_w_pay_record::dw_2_itemerror(long row, const std::string& column, const std::string& data) {
+    // A value the line entry refused has been explained already: the grid
+    // keeps the focus without a second message.
+    if (ib_line_rejected) {
+        ib_line_rejected = false;
+        return 1;
+    }
+    return pub_w_sheetno_input::dw_2_itemerror(row, column, data);
 }
 
 // ============================================================================

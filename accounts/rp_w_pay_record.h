@@ -70,6 +70,7 @@ public:
 
     // --- settlement line entry -----------------------------------------------------------
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data) override;
+    long dw_2_itemerror(long row, const std::string& column, const std::string& data) override;
 
     // --- saving and approving --------------------------------------------------------------
     // "0" saves, "1" saves and approves, in one unit of work. 1 written and
@@ -113,6 +114,7 @@ private:
     bool ib_saved = false;             // the last ue_save wrote the record
     bool ib_currency_told = false;     // wf_paid_amt told of a line without currency
     bool ib_in_line_change = false;    // inside the line grid's item change
+    bool ib_line_rejected = false;     // the line entry refused a value and said why
     long il_change_row = 0;            // the line, column and text being entered
     std::string is_change_column;
     std::string is_change_data;

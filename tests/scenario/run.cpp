@@ -944,7 +944,12 @@ void registerBuiltins() {
             long row = rowOf(dw, l[1]);
             if (row < 1 || row > dw.RowCount())
                 return ctx.fail(s, "the grid " + l[0] + " has no row " + l[1] + " (" + std::to_string(dw.RowCount()) + " rows)");
-            ctx.expect(s, l[0] + " row " + l[1] + " " + l[2], e, valueText(dw.GetItem(row, columnOf(dw, l[2]))));
+            // A computed field is read by its name.
+            long n = 0;
+            const bool computed = !isNumber(l[2], n) && dw.columnNumber(l[2]) <= 0 && dw.definition() &&
+                                  dw.definition()->computeIndex(l[2]) >= 0;
+            ctx.expect(s, l[0] + " row " + l[1] + " " + l[2], e,
+                       valueText(computed ? dw.GetItem(row, l[2]) : dw.GetItem(row, columnOf(dw, l[2]))));
         },
         true);
 
