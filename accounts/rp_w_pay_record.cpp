@@ -508,8 +508,10 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         dw_1.SetItem(headRow, "sheet_no", Value(number));
     }
     // 7. An approved record is not written again.
-    if (gfunc.pub_f_if_sheetapproved(kRecordTable, is_sheetno) == "1")
-        return saveFailed("此单据已审核，不可再对其操作!");
+    const std::string approved = gfunc.pub_f_if_sheetapproved(kRecordTable, is_sheetno);
+    if (approved == "1") return saveFailed("此单据已审核，不可再对其操作!");
+    // A state that could not be read is not taken for "not approved".
+    if (approved != "0") return saveFailed("保存失败");
     // An approval marks the stored rows first, only those not yet
     // approved: a second workstation approving the same record finds none
     // (it waits for the first one's unit) and adds nothing.
