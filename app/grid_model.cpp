@@ -248,9 +248,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (dw_->IsSelected(row)) return QPalette().color(QPalette::Highlight).lighter(160);
         QColor col = hostColor(dw_->propertyFor(c.name, "background.color", row));
         if (col.isValid() && col != QColor(Qt::white)) return col;
-        // In a grid the operator edits, the cells he cannot enter are shaded.
+        // In a grid the operator edits, the cells he cannot enter now
+        // (no tab order, protected, display only) are shaded.
         const host::GridDef* gd = dw_->definition();
-        if (gd && !gd->readOnly && (c.compute || (def && def->tabOrder <= 0))) return QColor(0xF2, 0xF2, 0xF2);
+        if (gd && !gd->readOnly && (c.compute || (def && !dw_->cellEditable(row, c.column))))
+            return QColor(0xF2, 0xF2, 0xF2);
         return {};
     }
     case Qt::FontRole: {

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 
 #include "app/grid_model.h"
 #include "app/print.h"
+#include "app/window_view.h"
 #include "host/ui.h"
 
 namespace app {
@@ -66,8 +68,11 @@ GridTable::GridTable(host::DataWindow& dw, QWidget* parent) : QTableView(parent)
     setItemDelegate(new GridDelegate(model_, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A key typed on the current cell starts editing with that key at once,
+    // however soon after the click (no delayed edit on a second click, which
+    // would swallow the keys typed before it fires).
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setStretchLastSection(false);
@@ -93,24 +98,55 @@ void GridTable::fitColumns() {
     host::DataWindow* g = model_->grid();
     if (!g || !g->definition()) return;
     const host::GridDef* def = g->definition();
+    QFontMetrics fm(font());
+    int pad = fm.averageCharWidth() * 2 + 8;
+    std::vector<int> widths;
+    int total = 0, widestText = -1, widestTextWidth = 0;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const ShownColumn& sc = model_->shown(c);
         // The definition's width is in the host's layout units (about 0.29 px).
         int defined = 0;
         const host::PropertyMap* props = nullptr;
+        const host::ColumnDef* cd = nullptr;
         if (sc.compute) {
             int oi = def->objectIndex(sc.name);
             if (oi >= 0) props = &def->objects[static_cast<size_t>(oi)].props;
         } else if (sc.column >= 1 && sc.column <= static_cast<int>(def->columns.size())) {
-            props = &def->columns[static_cast<size_t>(sc.column - 1)].props;
+            cd = &def->columns[static_cast<size_t>(sc.column - 1)];
+            props = &cd->props;
         }
         if (props) {
             auto w = props->find("width");
             if (w != props->end()) defined = static_cast<int>(std::atoi(w->second.c_str()) * 0.29);
         }
-        int content = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
-        setColumnWidth(c, std::clamp(std::max(content, defined), 48, 420));
+        // Room for a whole value of the column's type: a 13-digit item code,
+        // a date, an amount.
+        int typed = 0;
+        if (cd && cd->type == host::VType::String && cd->length > 0 && sc.style != "ddlb" && sc.style != "dddw")
+            typed = fm.horizontalAdvance(QString(std::min(cd->length, 16), QLatin1Char('0'))) + pad;
+        else if (sc.date)
+            typed = fm.horizontalAdvance(QStringLiteral("0000-00-00")) + pad;
+        else if (sc.numeric)
+            typed = fm.horizontalAdvance(QStringLiteral("000,000.00")) + pad;
+        int content = std::max({sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c), typed});
+        int w = std::clamp(std::max(content, defined), 48, 420);
+        widths.push_back(w);
+        total += w;
+        if (!sc.numeric && !sc.date && sc.style != "checkbox" && w > widestTextWidth) {
+            widestText = c;
+            widestTextWidth = w;
+        }
     }
+    // The table uses the width of its window: the spare goes to the widest
+    // text column (the item name of a line grid).
+    int spare = viewport()->width() - total;
+    if (spare > 0 && widestText >= 0 && isVisible()) widths[static_cast<size_t>(widestText)] += spare;
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) setColumnWidth(c, widths[static_cast<size_t>(c)]);
+}
+
+void GridTable::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width()) fitColumns();
 }
 
 GridTable::~GridTable() { detach(); }
@@ -211,19 +247,86 @@ void GridTable::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void GridTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    QTableView::closeEditor(editor, hint);
     host::DataWindow* g = model_->grid();
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        // Escape: the pending edit goes, the cell shows its stored value.
+        QTableView::closeEditor(editor, hint);
+        if (g) g->OperatorEscape();
+        return;
+    }
+    if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && g &&
+        g->editPending()) {
+        // Tab on a rejected value: the editor stays in its cell.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
     if (hint != QAbstractItemDelegate::SubmitModelCache || !g || g->editPending()) return;
+    QModelIndex next = nextEnterable(currentIndex(), true);
+    if (next.isValid()) setCurrentIndex(next);
+}
+
+std::vector<int> GridTable::tabColumns() const {
+    host::DataWindow* g = model_->grid();
+    std::vector<int> order;
+    if (!g || !g->definition()) return order;
+    const host::GridDef* def = g->definition();
+    auto tabOf = [&](int viewColumn) {
+        const ShownColumn& sc = model_->shown(viewColumn);
+        if (sc.compute || sc.column < 1 || sc.column > static_cast<int>(def->columns.size())) return 0;
+        return def->columns[static_cast<size_t>(sc.column - 1)].tabOrder;
+    };
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (tabOf(c) > 0) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return tabOf(a) < tabOf(b); });
+    return order;
+}
+
+QModelIndex GridTable::nextEnterable(const QModelIndex& from, bool forward) const {
+    if (!model_->grid() || !from.isValid()) return {};
+    std::vector<int> order = tabColumns();
+    if (order.empty()) return {};
+    auto enterable = [&](int row, int c) {
+        return (model_->flags(model_->index(row, c)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) != 0;
+    };
+    int row = from.row();
+    auto at = std::find(order.begin(), order.end(), from.column());
+    long pos = at == order.end() ? (forward ? -1 : static_cast<long>(order.size()))
+                                 : static_cast<long>(at - order.begin());
+    for (int r = row; forward ? r < model_->rowCount() : r >= 0; r += forward ? 1 : -1) {
+        long start = r == row ? pos + (forward ? 1 : -1) : (forward ? 0 : static_cast<long>(order.size()) - 1);
+        for (long k = start; k >= 0 && k < static_cast<long>(order.size()); k += forward ? 1 : -1)
+            if (enterable(r, order[static_cast<size_t>(k)])) return model_->index(r, order[static_cast<size_t>(k)]);
+    }
+    return {};
+}
+
+QModelIndex GridTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Tab and Backtab follow the definition's tab order and pass over the
+    // cells the operator cannot enter.
+    if (action == MoveNext || action == MovePrevious) {
+        QModelIndex next = nextEnterable(currentIndex(), action == MoveNext);
+        return next.isValid() ? next : currentIndex();
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+bool GridTable::enterFirstCell() {
+    if (!model_->grid() || model_->rowCount() == 0) return false;
     QModelIndex cur = currentIndex();
-    if (!cur.isValid()) return;
-    for (int r = cur.row(); r < model_->rowCount(); ++r)
-        for (int c = r == cur.row() ? cur.column() + 1 : 0; c < model_->columnCount(); ++c) {
-            QModelIndex i = model_->index(r, c);
-            if (model_->flags(i) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) {
-                setCurrentIndex(i);
-                return;
+    int row = cur.isValid() ? cur.row() : 0;
+    QModelIndex target;
+    if (cur.isValid() && (model_->flags(cur) & Qt::ItemIsEditable)) target = cur;
+    else
+        for (int c : tabColumns())
+            if (model_->flags(model_->index(row, c)) & Qt::ItemIsEditable) {
+                target = model_->index(row, c);
+                break;
             }
-        }
+    if (!target.isValid()) return false;
+    if (target != cur) setCurrentIndex(target);
+    setFocus();
+    return true;
 }
 
 void GridTable::keyPressEvent(QKeyEvent* e) {
@@ -553,6 +656,7 @@ void GridForm::refresh() {
             }
             edit->setReadOnly(!editable);
             edit->setStyleSheet(editable ? QString() : QStringLiteral("QLineEdit { background: palette(window); }"));
+            edit->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
         } else if (auto* combo = qobject_cast<QComboBox*>(f.widget)) {
             if (combo->count() == 0)  // the list may have come since the form was built
                 for (const DropDownEntry& e : dropDownEntries(*dw_, f.name)) combo->addItem(e.display, e.data);
@@ -647,32 +751,88 @@ void GridForm::commit(Field& f) {
     refresh();
 }
 
+GridForm::Field* GridForm::nextField(const std::string& from, bool forward) {
+    if (!dw_ || !dw_->definition()) return nullptr;
+    const host::GridDef* def = dw_->definition();
+    long r = row();
+    auto tabOf = [&](const Field& f) {
+        return f.column >= 1 && f.column <= static_cast<int>(def->columns.size())
+                   ? def->columns[static_cast<size_t>(f.column - 1)].tabOrder
+                   : 0;
+    };
+    // The fields the operator can enter, in the definition's tab order.
+    std::vector<Field*> order;
+    for (Field& f : fields_)
+        if (tabOf(f) > 0 && r > 0 && dw_->cellEditable(r, f.column) && f.widget && f.widget->isVisibleTo(this))
+            order.push_back(&f);
+    std::stable_sort(order.begin(), order.end(), [&](Field* a, Field* b) { return tabOf(*a) < tabOf(*b); });
+    if (from.empty()) return order.empty() ? nullptr : (forward ? order.front() : order.back());
+    int current = 0;
+    for (Field& f : fields_)
+        if (f.name == from) current = tabOf(f);
+    if (forward) {
+        for (Field* f : order)
+            if (tabOf(*f) > current) return f;
+    } else {
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (tabOf(**it) < current) return *it;
+    }
+    return nullptr;
+}
+
+bool GridForm::enterFirstField() {
+    Field* f = nextField({}, true);
+    if (!f) return false;
+    f->widget->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void GridForm::moveOn(const std::string& from, bool forward) {
+    if (!dw_ || dw_->editPending()) return;  // rejected: the field keeps the focus
+    if (Field* next = nextField(from, forward)) {
+        QWidget* w = next->widget;
+        QTimer::singleShot(0, w, [w] { w->setFocus(Qt::TabFocusReason); });
+        return;
+    }
+    // Past the last field: on to the window's next control.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* view = qobject_cast<WindowView*>(p)) {
+            QPointer<WindowView> v(view);
+            QPointer<GridForm> self(this);
+            QTimer::singleShot(0, view, [v, self, forward] {
+                if (v && self) v->focusNeighbour(self, forward);
+            });
+            return;
+        }
+}
+
 bool GridForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         if (Field* f = fieldOf(o)) focusField(*f);
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        bool tab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+                   !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (k->key() == Qt::Key_Escape) {
+            // Escape gives up the edit: the field shows its stored value.
+            if (Field* f = fieldOf(o); f && dw_ && (f->dirty || dw_->editPending())) {
+                f->dirty = false;
+                dw_->OperatorEscape();
+                refresh();
+                return true;
+            }
+        }
+        if (enter || tab) {
             if (Field* f = fieldOf(o)) {
                 f->dirty = f->dirty || (dw_ && dw_->editPending());
                 std::string name = f->name;
                 commit(*f);
-                // Accepted: on to the next field the operator can enter.
-                if (dw_ && !dw_->editPending()) {
-                    bool after = false;
-                    for (Field& g : fields_) {
-                        if (g.name == name) {
-                            after = true;
-                            continue;
-                        }
-                        if (after && g.column > 0 && dw_->cellEditable(row(), g.column) && g.widget->isVisible()) {
-                            QWidget* w = g.widget;
-                            QTimer::singleShot(0, w, [w] { w->setFocus(); });
-                            break;
-                        }
-                    }
-                }
-                return false;
+                // Accepted: on to the next field the operator can enter, in
+                // the definition's tab order.
+                bool backward = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+                moveOn(name, !(tab && backward));
+                return tab;  // Enter still reaches the field (its drop-down closes)
             }
         }
     }

@@ -32,8 +32,15 @@ public:
     QWidget* editCell(int row, const std::string& column);
     // The editor open now, nullptr when none.
     QWidget* openEditor() const;
-    // Column widths from the contents, the headings and the definition.
+    // Column widths from the contents, the headings and the definition;
+    // the spare width of the view goes to the widest text column.
     void fitColumns();
+    // The next (or previous) cell the operator can enter, in the
+    // definition's tab order, on to the following rows; invalid when none.
+    QModelIndex nextEnterable(const QModelIndex& from, bool forward) const;
+    // Puts the focus on the current cell, or the first cell of its row the
+    // operator can enter; false when there is none.
+    bool enterFirstCell();
 
     // The grid's print, preview, PDF and export commands (its context menu).
     void previewGrid();
@@ -44,12 +51,16 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     // Enter that the grid accepted moves on to the next cell the operator
     // can enter (the next column, then the next line).
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // The view columns the operator enters, in the definition's tab order.
+    std::vector<int> tabColumns() const;
     void followGrid(int row, int viewColumn);
     void reopen(int row, int viewColumn);
     QString documentTitle() const;
@@ -70,6 +81,9 @@ public:
     QWidget* field(const std::string& column) const;
     // The label of a free text object (a stamp such as "已审核"), nullptr when none.
     QLabel* textObject(const std::string& name) const;
+    // Puts the focus on the first field the operator can enter (tab
+    // order); false when there is none.
+    bool enterFirstField();
 
     // --- host::GridListener ---
     void rowsInserted(host::DataWindow&, long, long) override { refresh(); }
@@ -102,6 +116,11 @@ private:
     void commit(Field& f);
     void focusField(Field& f);
     Field* fieldOf(QObject* w);
+    // The field after (before) `from` in tab order that the operator can
+    // enter now; "" asks for the first (last). nullptr when none.
+    Field* nextField(const std::string& from, bool forward);
+    // After Enter or Tab was accepted: the next field, or the window's next control.
+    void moveOn(const std::string& from, bool forward);
 
     host::DataWindow* dw_;
     std::vector<Field> fields_;

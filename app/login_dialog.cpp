@@ -1,11 +1,16 @@
 #include "app/login_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/qt_operator.h"
 
 namespace app {
 
@@ -38,7 +43,25 @@ LoginDialog::LoginDialog(Checker check, const QString& database, QWidget* parent
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogin);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter in the code field goes on to the password.
+    code_->installEventFilter(this);
     code_->setFocus();
+}
+
+bool LoginDialog::eventFilter(QObject* o, QEvent* e) {
+    if (o == code_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (code_->text().trimmed().isEmpty()) {
+                error_->setText(QStringLiteral("请输入操作员代码"));
+            } else {
+                password_->setFocus();
+                password_->selectAll();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void LoginDialog::tryLogin() {
@@ -56,7 +79,15 @@ void LoginDialog::tryLogin() {
     }
     ++failures_;
     if (lockedOut()) {
+        // The operator learns why the program ends before it does.
         error_->setText(QString::fromStdString(why));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("操作员登录"),
+                        QString::fromStdString(why) + QStringLiteral("\n已连续 %1 次登录失败，程序将退出。").arg(kMaxAttempts),
+                        QMessageBox::Ok, this);
+        box.setObjectName("loginLockedOut");
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        keepTitleReadable(box);
+        box.exec();
         reject();
         return;
     }

@@ -1,6 +1,7 @@
 // The sign-in dialog shown before the main frame: operator code and
-// password, checked by a callback (the framework's login). Three failed
-// attempts end the sign-in.
+// password, checked by a callback (the framework's login). Enter in the
+// code field moves to the password; three failed attempts end the sign-in
+// after a box that says so.
 #pragma once
 
 #include <QDialog>
@@ -32,6 +33,9 @@ public:
 
 public slots:
     void tryLogin();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     Checker check_;

@@ -42,13 +42,19 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("backoffice");
     if (app::setupFonts(qapp).empty())
         std::fprintf(stderr, "backoffice: no font with Chinese characters found (install fonts-wqy-microhei)\n");
+    if (!app::installTranslations(qapp))
+        std::fprintf(stderr, "backoffice: Qt's Chinese texts are not installed (qt6-translations-l10n)\n");
+    QApplication::setWindowIcon(app::applicationIcon());
 
     app::registerModules();
     std::string error;
     auto tx = app::openDatabase(settings, error);
     if (!tx) {
         std::fprintf(stderr, "backoffice: %s\n", error.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral("商业管理系统"), QString::fromStdString(error));
+        QMessageBox box;
+        app::prepareDatabaseErrorBox(box, settings, error);
+        app::keepTitleReadable(box);
+        box.exec();
         return 1;
     }
     app::useDatabase(*tx, settings);

@@ -16,12 +16,15 @@ class QToolBar;
 namespace host {
 class Window;
 }
+namespace framework {
+struct MenuEntry;
+}
 
 namespace app {
 
 class QtOperator;
 class WindowView;
-struct MenuEntry;
+using MenuEntry = framework::MenuEntry;
 
 struct SessionInfo {
     QString operCode, operName;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
@@ -91,6 +93,15 @@ private:
 };
 
 }  // namespace
+
+void keepTitleReadable(QMessageBox& box) {
+    // The frame's buttons and icon take about as much as a few characters.
+    QFontMetrics fm(box.font());
+    int want = fm.horizontalAdvance(box.windowTitle()) + fm.averageCharWidth() * 4 + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 QWidget* dialogParent() {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
@@ -216,6 +227,7 @@ int QtOperator::messageBox(const std::string& title, const std::string& text, ho
             break;
         }
     }
+    keepTitleReadable(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < n; ++i)

@@ -13,6 +13,7 @@
 #include "host/ui.h"
 
 class QDialog;
+class QMessageBox;
 class QProgressDialog;
 class QWidget;
 
@@ -80,5 +81,9 @@ private:
 
 // The parent for a dialog: the active window, else the frame.
 QWidget* dialogParent();
+
+// Widens a message box so that its title stays readable when the text is
+// short (call after the title is set).
+void keepTitleReadable(QMessageBox& box);
 
 }  // namespace app

@@ -3,6 +3,15 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTranslator>
 #include <filesystem>
 
 #include "data/demo.h"
@@ -85,6 +94,62 @@ std::string setupFonts(QApplication& app) {
     QFont font(pick, 10);
     app.setFont(font);
     return pick.toStdString();
+}
+
+bool installTranslations(QApplication& app) {
+    QLocale zh(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(zh);
+    QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    for (const char* file : {"qtbase", "qt"}) {
+        auto* t = new QTranslator(&app);
+        if (t->load(zh, QString::fromLatin1(file), QStringLiteral("_"), dir)) {
+            app.installTranslator(t);
+            any = true;
+        } else {
+            delete t;
+        }
+    }
+    return any;
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRectF tile(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
+        QPainterPath path;
+        path.addRoundedRect(tile, size * 0.18, size * 0.18);
+        QLinearGradient g(tile.topLeft(), tile.bottomLeft());
+        g.setColorAt(0, QColor(0x2f, 0x80, 0xd8));
+        g.setColorAt(1, QColor(0x14, 0x4a, 0x8c));
+        p.fillPath(path, g);
+        QFont f = QGuiApplication::font();
+        f.setPixelSize(static_cast<int>(size * 0.62));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(tile, Qt::AlignCenter, QStringLiteral("商"));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+void prepareDatabaseErrorBox(QMessageBox& box, const Settings& s, const std::string& error) {
+    box.setObjectName("databaseError");
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(QStringLiteral("商业后台管理系统"));
+    QString where = QString::fromStdString(s.describeDatabase());
+    bool connect = error.rfind("cannot connect", 0) == 0 || error.rfind("cannot create", 0) == 0;
+    box.setText(connect ? QStringLiteral("无法连接数据库，请检查数据库是否已启动、网络是否连通、数据库设置是否正确。")
+                        : QStringLiteral("数据库初始化失败，程序无法启动。"));
+    box.setInformativeText(QStringLiteral("数据库：%1\n%2").arg(where, QString::fromStdString(error)));
+    box.setStandardButtons(QMessageBox::Ok);
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("确定"));
 }
 
 std::string checkLogin(host::Transaction& tx, const std::string& code, const std::string& password) {

@@ -11,6 +11,10 @@
 #include "db/transaction.h"
 
 class QApplication;
+class QIcon;
+class QMessageBox;
+class QString;
+class QWidget;
 
 namespace host {
 class Window;
@@ -33,6 +37,19 @@ void useDatabase(host::Transaction& tx, const Settings& s);
 // Picks a font that has Chinese glyphs for the whole program; answers its
 // family, "" when the machine has none (texts would show as boxes).
 std::string setupFonts(QApplication& app);
+
+// Makes Chinese (China) the program's locale and loads Qt's own Chinese
+// texts (buttons and tooltips of the print, file and preview dialogs).
+// Answers false when Qt's translations are not installed.
+bool installTranslations(QApplication& app);
+
+// The program's own icon (a "商" on a blue tile), in the usual sizes.
+QIcon applicationIcon();
+
+// The box that reports a database that cannot be opened: what happened in
+// the system's words, the technical detail below it. `error` is what
+// openDatabase answered. The caller shows it (exec).
+void prepareDatabaseErrorBox(QMessageBox& box, const Settings& s, const std::string& error);
 
 // The sign-in check for the login dialog: "" when the code and password
 // are right (gvar then holds the operator), else the text for the operator.

@@ -44,6 +44,14 @@ bool isLarge(const std::string& kind) {
            kind == "groupbox" || kind == "usercontrol" || kind == "statusbar";
 }
 
+// A field the operator cannot change looks it: the window's colour behind
+// the text, and Tab passes it by.
+void showReadOnly(QLineEdit* w, bool readOnly) {
+    w->setReadOnly(readOnly);
+    w->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { background: palette(window); }") : QString());
+    w->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
 // Tree items keep the host's handle.
 constexpr int kHandleRole = Qt::UserRole + 7;
 
@@ -89,6 +97,11 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
     for (host::Control* c : w.controls())
         if (std::find(placedInside_.begin(), placedInside_.end(), c) == placedInside_.end()) top.push_back(c);
     layoutControls(top, layout, w.Type == host::WindowType::Response);
+    // The operator starts on the first field he can enter.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || !isAncestorOf(f)) focusFirst();
+    });
     w.listener = [this](host::Window& win, const std::string& what) {
         if (what == "title") emit titleChanged(qs(win.Title));
         if (what == "visible") {
@@ -105,6 +118,51 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
 }
 
 WindowView::~WindowView() { detach(); }
+
+bool WindowView::enter(const Bound& b) {
+    if (!b.widget || !b.common || !b.widget->isVisibleTo(this) || !b.widget->isEnabled()) return false;
+    if (b.grid) {
+        if (b.grid->form()) return b.grid->form()->enterFirstField();
+        if (b.grid->table()) return b.grid->table()->enterFirstCell();
+        return false;
+    }
+    host::Control* c = b.control;
+    bool field = dynamic_cast<host::SingleLineEdit*>(c) || dynamic_cast<host::EditMask*>(c) ||
+                 dynamic_cast<host::MultiLineEdit*>(c) || dynamic_cast<host::DropDownListBox*>(c) ||
+                 dynamic_cast<host::DatePicker*>(c);
+    if (!field) return false;
+    if (auto* e = qobject_cast<QLineEdit*>(b.widget); e && e->isReadOnly()) return false;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(b.widget); e && e->isReadOnly()) return false;
+    b.widget->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool WindowView::focusFirst() {
+    if (!window_) return false;
+    // A control the window's script gave the focus comes first.
+    if (host::Control* f = window_->focused())
+        for (const Bound& b : bound_)
+            if (b.control == f && enter(b)) return true;
+    for (const Bound& b : bound_)
+        if (enter(b)) return true;
+    return false;
+}
+
+bool WindowView::focusNeighbour(QWidget* from, bool forward) {
+    if (!window_) return false;
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(bound_.size()); ++i)
+        if (bound_[static_cast<size_t>(i)].widget && (bound_[static_cast<size_t>(i)].widget == from ||
+                                                      bound_[static_cast<size_t>(i)].widget->isAncestorOf(from)))
+            at = i;
+    if (at < 0) return false;
+    int n = static_cast<int>(bound_.size());
+    for (int k = 1; k < n; ++k) {
+        const Bound& b = bound_[static_cast<size_t>(((forward ? at + k : at - k) % n + n) % n)];
+        if (enter(b)) return true;
+    }
+    return false;
+}
 
 void WindowView::detach() {
     if (!window_) return;
@@ -173,6 +231,8 @@ QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
             // focus change does.
             if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
             if (window_) tb.press(n);
+            // Back on a field of the sheet (a new sheet: its first one).
+            if (window_ && isVisible() && !QApplication::focusWidget()) focusFirst();
         });
         QWidget* w = bar->widgetForAction(a);
         if (w) w->setObjectName(qs(b->ClassName()));
@@ -298,7 +358,7 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         });
         bind(c, w, [w, em](const std::string&) {
             if (!w->hasFocus()) w->setText(qs(em->Text()));
-            w->setReadOnly(em->DisplayOnly);
+            showReadOnly(w, em->DisplayOnly);
         });
         return w;
     }
@@ -322,7 +382,7 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         });
         bind(c, w, [w, sle](const std::string&) {
             if (!w->hasFocus() || !w->isModified()) w->setText(qs(sle->Text()));
-            w->setReadOnly(sle->DisplayOnly);
+            showReadOnly(w, sle->DisplayOnly);
         });
         return w;
     }

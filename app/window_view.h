@@ -47,6 +47,13 @@ public:
     // Sizes the container to the window's content (and its Width/Height).
     void fitContainer(QWidget* container);
 
+    // Puts the focus on the control the window focused, else on the first
+    // field the operator can enter; false when there is none.
+    bool focusFirst();
+    // The operator tabbed out of `from` (a control's widget or a widget in
+    // it): the focus goes to the next (previous) control he can enter.
+    bool focusNeighbour(QWidget* from, bool forward);
+
 signals:
     void titleChanged(const QString& title);
 
@@ -67,6 +74,7 @@ private:
               bool common = true);
     QWidget* buildToolbar(host::Control& c, QWidget* parent);
     void refreshCommon(host::Control& c, QWidget* w);
+    bool enter(const Bound& b);
 
     host::Window* window_;
     std::vector<Bound> bound_;

@@ -217,10 +217,22 @@ public:
                       err);
     }
 
-    // A connection the server dropped is opened again before the next
-    // statement; the unit of work it had is lost (the server rolled it back).
+    // A connection lost inside a unit of work loses the unit: the server
+    // rolled it back, so every statement fails until the caller rolls back
+    // too; otherwise the rest of the unit would be committed on its own on
+    // a new connection. A connection found dropped at the start of a new
+    // unit is opened again before its first statement.
     bool alive(Error& err) {
+        if (lost_) {
+            lostError(err);
+            return false;
+        }
         if (PQstatus(c_) == CONNECTION_OK) return true;
+        if (unit_) {
+            lost_ = true;
+            lostError(err);
+            return false;
+        }
         PQreset(c_);
         if (PQstatus(c_) != CONNECTION_OK) {
             err = resultError(c_, nullptr);
@@ -234,6 +246,8 @@ public:
 
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
         if (!alive(err)) return false;
+        const bool wasInUnit = unit_;
+        unit_ = true;
         const sql::Rewritten& rw = rewritten(sql);
         if (rw.paramCount != static_cast<int>(params.size())) {
             err.state = "07001";
@@ -256,7 +270,17 @@ public:
         // commands go in one pipeline: one round trip to the server.
         bool begin = PQtransactionStatus(c_) == PQTRANS_IDLE;
         std::vector<Result_> res;
-        if (!pipeline(begin, rw.text, ps.size(), types.data(), values.data(), res, err)) return false;
+        if (!pipeline(begin, rw.text, ps.size(), types.data(), values.data(), res, err)) {
+            if (PQstatus(c_) != CONNECTION_OK) {
+                // The first statement of a unit that finds the connection
+                // gone fails alone (nothing of the unit was done), and the
+                // next one connects again; a later one loses the unit.
+                if (wasInUnit) lost_ = true;
+                else unit_ = false;
+                lostError(err);
+            }
+            return false;
+        }
         Result_& r = res[begin ? 2 : 1];
         auto st = PQresultStatus(r.r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -353,6 +377,7 @@ public:
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
                   Error& err) override {
         if (!alive(err)) return false;
+        if (PQtransactionStatus(c_) != PQTRANS_IDLE) unit_ = true;
         const sql::Rewritten& rw = rewritten(sql);
         std::vector<Oid> types;
         for (const auto& v : params) types.push_back(paramOf(v).type);
@@ -388,11 +413,26 @@ public:
     }
 
     bool commit(Error& err) override {
+        // A lost unit cannot be committed; it stays lost until rolled back.
+        if (lost_ || (unit_ && PQstatus(c_) != CONNECTION_OK)) {
+            lost_ = true;
+            lostError(err);
+            return false;
+        }
+        unit_ = false;
         if (PQtransactionStatus(c_) == PQTRANS_IDLE) return true;
-        return simple("COMMIT", err);
+        if (simple("COMMIT", err)) return true;
+        if (PQstatus(c_) != CONNECTION_OK) lostError(err);
+        return false;
     }
 
     bool rollback(Error& err) override {
+        unit_ = false;
+        if (lost_) {  // the server rolled it back when the connection went
+            lost_ = false;
+            return true;
+        }
+        if (PQstatus(c_) != CONNECTION_OK) return true;
         if (PQtransactionStatus(c_) == PQTRANS_IDLE) return true;
         return simple("ROLLBACK", err);
     }
@@ -445,8 +485,16 @@ private:
         return rewrites_.emplace(sql, sql::rewrite(sql, sql::Flavour::PostgreSQL)).first->second;
     }
 
+    void lostError(Error& err) const {
+        err.state = "08006";
+        err.dbcode = dbCodeForState(err.state);
+        err.text = "与数据库服务器的连接已断开，本次操作没有完成，已全部撤销";
+    }
+
     PGconn* c_;
     std::unordered_map<std::string, sql::Rewritten> rewrites_;
+    bool unit_ = false;  // a statement ran since the last commit or rollback
+    bool lost_ = false;  // the connection went inside that unit
 };
 
 }  // namespace

@@ -504,12 +504,30 @@ private:
             return st;
         }
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, nullptr);
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, &tail);
         if (rc != SQLITE_OK || !st) {
             err = sqliteError(db_, rc);
             if (rc == SQLITE_OK) err.text = "empty statement", err.state = "42601";
             sqlite3_finalize(st);
             return nullptr;
+        }
+        // A second statement after the first is refused, as PostgreSQL
+        // does, rather than silently dropped; blanks, a ';' and comments
+        // may follow.
+        const char* end = text.c_str() + text.size();
+        if (tail && tail < end) {
+            sqlite3_stmt* more = nullptr;
+            int rc2 = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &more, nullptr);
+            bool second = rc2 != SQLITE_OK || more != nullptr;
+            sqlite3_finalize(more);
+            if (second) {
+                sqlite3_finalize(st);
+                err.state = "42601";
+                err.dbcode = dbCodeForState("42601");
+                err.text = "cannot run a second statement after the first in one statement text";
+                return nullptr;
+            }
         }
         return st;
     }

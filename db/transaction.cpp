@@ -213,6 +213,29 @@ bool SqlTransaction::ready() {
     return false;
 }
 
+void SqlTransaction::armFaults(const FaultPlan& plan) {
+    faultsArmed_ = true;
+    plan_ = plan;
+    faultCount_ = 0;
+    faultFired_ = false;
+    faultSql_.clear();
+}
+
+void SqlTransaction::disarmFaults() {
+    faultsArmed_ = false;
+    plan_ = {};
+}
+
+bool SqlTransaction::planned(const std::string& sql) {
+    if (!faultsArmed_ || unitDepth_ == 0) return true;
+    ++faultCount_;
+    if (faultFired_ || plan_.failStatement != faultCount_) return true;
+    faultFired_ = true;
+    faultSql_ = sql;
+    fail(50000, "58000", "planned fault: statement " + std::to_string(faultCount_) + " of the unit of work fails: " + sql);
+    return false;
+}
+
 namespace {
 // Runs with exceptions from value conversions turned into an error.
 template <class F>
@@ -229,7 +252,7 @@ bool guarded(detail::Error& err, F f) {
 }  // namespace
 
 int SqlTransaction::selectInto(const std::string& sql, const host::Values& params, std::vector<host::Value*> into) {
-    if (!ready()) return SQLCode;
+    if (!ready() || !planned(sql)) return SQLCode;
     detail::Result r;
     detail::Error err;
     if (!guarded(err, [&] { return be_->run(sql, params, r, err); })) {
@@ -304,6 +327,7 @@ int SqlTransaction::execute(const std::string& sql, const host::Values& params) 
                         params.begin() + static_cast<std::ptrdiff_t>(next + static_cast<std::size_t>(counts[k])));
         next += static_cast<std::size_t>(counts[k]);
         const host::Values& values = stmts.size() > 1 ? part : params;
+        if (!planned(stmts[k])) return SQLCode;
         detail::Result r;
         detail::Error err;
         if (!guarded(err, [&] { return be_->run(stmts[k], values, r, err); })) {
@@ -331,6 +355,7 @@ int SqlTransaction::insertIdentity(const std::string& sql, const host::Values& p
         fail(detail::dbCodeForState("42601"), "42601", "insertIdentity needs one INSERT statement");
         return SQLCode;
     }
+    if (!planned(sql)) return SQLCode;
     detail::Result r;
     detail::Error err;
     std::string text = stmts[0] + "\nRETURNING " + identityColumn;
@@ -348,7 +373,7 @@ int SqlTransaction::insertIdentity(const std::string& sql, const host::Values& p
 }
 
 std::unique_ptr<host::ResultSet> SqlTransaction::query(const std::string& sql, const host::Values& params) {
-    if (!ready()) return nullptr;
+    if (!ready() || !planned(sql)) return nullptr;
     std::unique_ptr<detail::Rows> rows;
     detail::Error err;
     if (!guarded(err, [&] { return (rows = be_->query(sql, params, err)) != nullptr; })) {
@@ -381,6 +406,12 @@ bool SqlTransaction::describe(const std::string& sql, const host::Values& params
 
 int SqlTransaction::commit() {
     if (!ready()) return SQLCode;
+    if (unitDepth_ > 0) {
+        unitSpoiled_ = true;
+        fail(detail::dbCodeForState("25000"), "25000",
+             "a unit of work is open: it ends with the unit's own commit, not with a commit of its statements");
+        return SQLCode;
+    }
     detail::Error err;
     if (!be_->commit(err)) fail(err.dbcode, err.state, err.text);
     else ok(0);
@@ -389,6 +420,8 @@ int SqlTransaction::commit() {
 
 int SqlTransaction::rollback() {
     if (!ready()) return SQLCode;
+    // Inside a unit of work the unit's work is gone: the unit cannot commit.
+    if (unitDepth_ > 0) unitSpoiled_ = true;
     detail::Error err;
     if (!be_->rollback(err)) fail(err.dbcode, err.state, err.text);
     else ok(0);

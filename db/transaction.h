@@ -74,13 +74,42 @@ public:
     static std::unique_ptr<SqlTransaction> unconnected(const Settings& settings = {});
 
     const Settings& settings() const { return settings_; }
+
+    // --- faults on demand (tests only) ------------------------------------
+    // Statements run inside units of work (db::UnitOfWork) are counted from
+    // the moment a plan is armed, across units: each selectInto, query,
+    // insertIdentity and each statement of an execute is one. The planned
+    // fault fires once: the statement fails without running (SQLCode -1,
+    // SQLDBCode 50000, SQLState "58000", a text naming it and its SQL), or the commit of
+    // the next outermost unit fails, rolling the unit back. Statements and
+    // commits outside units of work are neither counted nor failed.
+    struct FaultPlan {
+        long failStatement = 0;   // 1-based; 0 fails none (counting only)
+        bool failCommit = false;
+    };
+    void armFaults(const FaultPlan& plan);
+    void disarmFaults();
+    // Statements counted since armFaults (the failed one included).
+    long faultStatements() const { return faultCount_; }
+    // Whether the armed fault has fired.
+    bool faultFired() const { return faultFired_; }
+    // The SQL of the statement the plan failed ("commit" for the commit).
+    const std::string& faultSql() const { return faultSql_; }
+
+    // --- units of work (used by db::UnitOfWork) ---------------------------
+    // Nesting depth of the units of work open on this object.
+    int unitDepth() const { return unitDepth_; }
     // The text the backend runs for `sql` (for messages and tests).
     std::string translate(const std::string& sql) const;
 
 private:
     friend std::unique_ptr<SqlTransaction> connect(const Settings& settings, std::string& error);
     SqlTransaction(std::unique_ptr<detail::Backend> be, Settings settings);
+    friend class UnitOfWork;
     void ok(long nrows);
+    // Counts a statement inside a unit of work; false (SQLCode -1) when the
+    // fault plan fails it.
+    bool planned(const std::string& sql);
     void fail(long dbcode, const std::string& state, const std::string& text);
     bool ready();
 
@@ -89,6 +118,14 @@ private:
     std::unique_ptr<detail::PlanCache> plans_;
     // Result sets report read errors here; null once this object is gone.
     std::shared_ptr<SqlTransaction*> self_;
+
+    int unitDepth_ = 0;
+    bool unitSpoiled_ = false;  // an inner unit ended without committing
+    bool faultsArmed_ = false;
+    FaultPlan plan_;
+    long faultCount_ = 0;
+    bool faultFired_ = false;
+    std::string faultSql_;
 };
 
 // Opens a connection; nullptr with `error` set when it cannot. On

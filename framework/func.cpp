@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "db/sqlca.h"
+#include "db/unit_of_work.h"
 #include "framework/global.h"
 #include "framework/tables.h"
 #include "framework/text.h"
@@ -131,20 +132,18 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
         error = "单据号为空";
         return 0;
     }
+    db::UnitOfWork unit(tx);
     if (tx.execute("update " + table + " set approve_flag = '1' where sheet_no = ? and approve_flag = '0'",
                    {sheetNo}) < 0) {
         error = dbError(tx);
-        tx.rollback();
         return -1;
     }
     if (tx.SQLNRows != 1) {
         error = "单据[" + trim(sheetNo) + "]不存在或已审核";
-        tx.rollback();
         return 0;
     }
-    if (tx.commit() < 0) {
+    if (!unit.commit()) {
         error = dbError(tx);
-        tx.rollback();
         return -1;
     }
     return 1;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/tables.h"
@@ -1170,6 +1171,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     std::vector<Undo> undo;
     bool ok = true;
 
+    // The number, the head and the lines: one unit of work.
+    db::UnitOfWork unit(tx);
     if (isNew) {
         number = drawSheetNumber(tx, typeCode, error);
         if (number.empty()) ok = false;
@@ -1209,10 +1212,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
             if (failText.empty()) failText = "数据窗口更新失败";
         }
     }
-    if (ok && tx.commit() < 0) {
+    if (ok && !unit.commit()) {
         ok = false;
-        failCode = tx.SQLDBCode;
-        failText = tx.SQLErrText;
+        failCode = unit.code();
+        failText = unit.text();
     }
 
     if (ok) {
@@ -1228,7 +1231,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
-    tx.rollback();
+    unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
     // A new row keeps no identity value of the unit that rolled back (a row
     // still to be inserted never has one of its own).
@@ -1301,6 +1304,7 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
     }
     if (box("确定要删除单据[" + no + "]吗？", host::Icon::Question, host::Buttons::YesNo, 2) != 1) return 0;
     host::Transaction& tx = sqlca();
+    db::UnitOfWork unit(tx);
     bool ok = true;
     if (line != head) ok = tx.execute("delete from " + line + " where sheet_no = ?", {no}) >= 0;
     long headRows = 0;
@@ -1312,20 +1316,17 @@ int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std
     if (!ok) {
         long code = tx.SQLDBCode;
         std::string text = tx.SQLErrText;
-        tx.rollback();
+        unit.rollback();
         box("单据删除失败！\r\n\n" + dbErrorText(code, text), host::Icon::StopSign);
         return -1;
     }
     if (headRows < 1) {
-        tx.rollback();
+        unit.rollback();
         box("单据[" + no + "]不存在或已审核，没有删除！");
         return 0;
     }
-    if (tx.commit() < 0) {
-        long code = tx.SQLDBCode;
-        std::string text = tx.SQLErrText;
-        tx.rollback();
-        box("单据删除失败！\r\n\n" + dbErrorText(code, text), host::Icon::StopSign);
+    if (!unit.commit()) {
+        box("单据删除失败！\r\n\n" + dbErrorText(unit.code(), unit.text()), host::Icon::StopSign);
         return -1;
     }
     // The window goes on with a new sheet.

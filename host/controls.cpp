@@ -323,29 +323,49 @@ long Picture::OperatorClick() {
 
 SingleLineEdit::SingleLineEdit(std::string name) : Control(std::move(name)) {
     declare("modified");
+    declare("keydown");
     declare("getfocus");
     declare("losefocus");
 }
 
 void SingleLineEdit::SetText(const std::string& t) {
     Modified = false;
+    keyed_ = false;
     Control::SetText(t);
+}
+
+namespace {
+// The text cut to a number of characters (0: no limit).
+std::string limited(const std::string& text, int limit) {
+    if (limit <= 0) return text;
+    auto cs = chars(text);
+    if (static_cast<int>(cs.size()) <= limit) return text;
+    std::string t;
+    for (int i = 0; i < limit; ++i) t += cs[static_cast<std::size_t>(i)];
+    return t;
+}
+}  // namespace
+
+long SingleLineEdit::OperatorKeyDown(const std::string& text, long key, unsigned long keyflags) {
+    if (!usable(*this) || DisplayOnly) return -1;
+    if (!takeFocus(*this)) return -1;
+    std::string t = limited(text, Limit);
+    if (t != text_) {
+        Control::SetText(t);
+        Modified = true;
+        keyed_ = true;
+    }
+    return operatorEvent(*this, "keydown", {Value(key), Value(static_cast<long long>(keyflags))});
 }
 
 long SingleLineEdit::OperatorType(const std::string& text) {
     if (!usable(*this) || DisplayOnly) return -1;
-    std::string t = text;
-    if (Limit > 0) {
-        auto cs = chars(text);
-        if (static_cast<int>(cs.size()) > Limit) {
-            t.clear();
-            for (int i = 0; i < Limit; ++i) t += cs[static_cast<std::size_t>(i)];
-        }
-    }
+    std::string t = limited(text, Limit);
     if (!takeFocus(*this)) return -1;
-    if (t == text_) return 0;
+    if (t == text_ && !keyed_) return 0;
     Control::SetText(t);
     Modified = true;
+    keyed_ = false;
     return operatorEvent(*this, "modified");
 }
 
@@ -619,7 +639,8 @@ int DropDownPictureListBox::ItemPicture(int index) const {
 
 TreeView::TreeView(std::string name) : Control(std::move(name)) {
     for (const char* e : {"clicked", "doubleclicked", "itempopulate", "itemexpanding", "itemexpanded",
-                          "itemcollapsed", "selectionchanging", "selectionchanged", "getfocus", "losefocus"})
+                          "itemcollapsed", "selectionchanging", "selectionchanged", "rightclicked", "getfocus",
+                          "losefocus"})
         declare(e);
 }
 
@@ -892,6 +913,27 @@ long TreeView::OperatorDoubleClick(long handle) {
 long TreeView::OperatorExpand(long handle) {
     if (!usable(*this) || !exists(handle)) return -1;
     return operatorAction([&] { return ExpandItem(handle); });
+}
+
+int TreeView::SortAll(long handle, bool ascending) {
+    if (handle != 0 && !exists(handle)) return -1;
+    std::function<void(long)> sortBelow = [&](long h) {
+        std::vector<long>& ks = kidsOf(h);
+        std::stable_sort(ks.begin(), ks.end(), [&](long a, long b) {
+            const std::string& la = items_.at(a).item.Label;
+            const std::string& lb = items_.at(b).item.Label;
+            return ascending ? la < lb : lb < la;
+        });
+        for (long k : ks) sortBelow(k);
+    };
+    sortBelow(handle);
+    changed("items");
+    return 1;
+}
+
+long TreeView::OperatorRightClick(long handle) {
+    if (!usable(*this) || (handle != 0 && !exists(handle))) return -1;
+    return operatorEvent(*this, "rightclicked", {Value(handle)});
 }
 
 long TreeView::OperatorCollapse(long handle) {

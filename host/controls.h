@@ -94,6 +94,13 @@ public:
     // The operator types the text (replacing the contents) and leaves the
     // control: the text is cut to Limit and `modified` runs when it changed.
     long OperatorType(const std::string& text);
+    // A key pressed while the operator types: the text is now `text` (cut
+    // to Limit; Modified when it changed) and `keydown(key, keyflags)` runs;
+    // the control keeps the focus and `modified` waits for the leaving.
+    long OperatorKeyDown(const std::string& text, long key = 0, unsigned long keyflags = 0);
+
+private:
+    bool keyed_ = false;  // keys changed the text since `modified` last ran
 };
 
 class MultiLineEdit : public SingleLineEdit {
@@ -321,6 +328,9 @@ public:
     // Makes the item current: runs selectionchanging(old, new) (answer 1
     // keeps the old one) and selectionchanged(old, new). Answers 1, -1.
     int SelectItem(long handle);
+    // Sorts the children of the item and of every item below it by label,
+    // ascending or descending. Answers 1, -1 for an unknown handle.
+    int SortAll(long handle, bool ascending);
 
     // Children of an item (0: the roots), in order; for front-ends.
     std::vector<long> children(long handle) const;
@@ -334,6 +344,7 @@ public:
     long OperatorDoubleClick(long handle);  // select, then doubleclicked(handle)
     long OperatorExpand(long handle);       // ExpandItem
     long OperatorCollapse(long handle);
+    long OperatorRightClick(long handle);   // rightclicked(handle); 0: no item under the pointer
 
 private:
     struct Node {

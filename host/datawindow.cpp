@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "host/controls.h"
 #include "host/expr.h"
 #include "host/format.h"
 #include "host/message.h"
@@ -2681,6 +2682,17 @@ int DataWindow::OperatorTab() {
     return result;
 }
 
+int DataWindow::OperatorEscape() {
+    if (!def_ || !editPending_) return 0;
+    editPending_ = false;
+    editText_.clear();
+    long row = curRow_;
+    int column = curCol_ + 1;
+    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, GetText()); });
+    impl_->notify([&](GridListener& l) { l.itemChanged(*this, row, column); });
+    return 1;
+}
+
 int DataWindow::OperatorClick(long row, const std::string& object) {
     if (!def_) return -1;
     int o = def_->objectIndex(object);
@@ -2691,8 +2703,13 @@ int DataWindow::OperatorClick(long row, const std::string& object) {
         if (result < 0) return result;
     }
     {
+        // A click is the left button going down: scripts that poll it see it held.
+        PointerState& pointer = Pointer();
+        const bool wasDown = pointer.left;
+        pointer.left = true;
         EventScope scope;
         impl_->fire("clicked", {Value(0L), Value(0L), Value(row), Value(lower(object))});
+        pointer.left = wasDown;
     }
     runPostedEvents();
     return result;

@@ -285,6 +285,9 @@ public:
     int OperatorEnter();
     // Tab: accepts and moves to the next column in tab order.
     int OperatorTab();
+    // Escape: discards the pending edit of the current cell, whose edit text
+    // is its stored value again (no event runs). 1 discarded, 0 nothing pending.
+    int OperatorEscape();
     int OperatorClick(long row, const std::string& object);
     int OperatorClickButton(const std::string& button, long row);
     int OperatorDoubleClick(long row, const std::string& object);

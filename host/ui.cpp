@@ -103,6 +103,10 @@ int MessageBox(const std::string& title, const std::string& text, Icon icon, But
     return answer;
 }
 
+void Beep(int count) {
+    if (count > 0) ui().beep(count);
+}
+
 void ProgressBegin(const std::string& text) { ui().progressBegin(text); }
 void ProgressStep(const std::string& text, double fraction) {
     ui().progressStep(text, std::clamp(fraction, 0.0, 1.0));
@@ -155,6 +159,7 @@ void ScriptedOperator::clear() {
     menuAnswers_.clear();
     menus_.clear();
     printAnswer_ = 1;
+    beeps_ = 0;
     boxes_.clear();
     taken_ = 0;
     files_.clear();

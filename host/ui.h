@@ -65,6 +65,9 @@ public:
     virtual void progressStep(const std::string& text, double fraction) {}
     virtual void progressEnd() {}
 
+    // Sounds the host's beep `count` times.
+    virtual void beep(int count) {}
+
     // Notifications about the frame's windows.
     virtual void windowOpened(Window& w) {}
     virtual void sheetOpened(Window& w) {}
@@ -87,6 +90,9 @@ const std::string& ApplicationTitle();
 // The host's MessageBox: answers the 1-based number of the button pressed.
 int MessageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,
                Buttons buttons = Buttons::OK, int defaultButton = 1);
+
+// The host's Beep: sounds the beep `count` times (nothing for 0 or less).
+void Beep(int count);
 
 // Progress display, through the operator interface.
 void ProgressBegin(const std::string& text);
@@ -161,6 +167,8 @@ public:
     const std::vector<PrintJob>& printJobs() const { return prints_; }
     // The menus popped up: the texts of their shown entries.
     const std::vector<std::vector<std::string>>& shownMenus() const { return menus_; }
+    // Beeps sounded since the scripted operator was created or cleared.
+    int beeps() const { return beeps_; }
     struct ProgressEvent { std::string what, text; double fraction = 0; };  // what: begin/step/end
     const std::vector<ProgressEvent>& progress() const { return progress_; }
     std::vector<std::string> openedWindows() const { return opened_; }   // class names
@@ -189,6 +197,7 @@ public:
     void progressBegin(const std::string& text) override;
     void progressStep(const std::string& text, double fraction) override;
     void progressEnd() override;
+    void beep(int count) override { beeps_ += count; }
     void windowOpened(Window& w) override;
     void sheetOpened(Window& w) override;
     void windowClosed(Window& w) override;
@@ -202,6 +211,7 @@ private:
     std::deque<std::string> menuAnswers_;
     std::vector<std::vector<std::string>> menus_;
     int printAnswer_ = 1;
+    int beeps_ = 0;
     std::vector<ShownBox> boxes_;
     std::size_t taken_ = 0;
     std::vector<FileRequest> files_;

@@ -79,11 +79,7 @@ long co_w_sheet_orderinfo::ue_other2() {
         lst_dwobject.border = ls_guest;
         chooser = "bi_w_item_choose";
     }
-    if (host::OpenWithParm(chooser, host::Parm::object(lst_dwobject)) == -1) {
-        // The chooser is not part of this installation: nothing to wait for.
-        warn("商品选择窗口[" + chooser + "]不能打开！");
-        return host::defaultResult();
-    }
+    if (host::OpenWithParm(chooser, host::Parm::object(lst_dwobject)) == -1) return host::defaultResult();
     // 10-12. Lines were added: the totals follow, the sheet can be saved.
     const std::string ls_rtn = host::Message().StringParm;
     if (ls_rtn.empty()) return host::defaultResult();

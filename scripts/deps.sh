@@ -3,7 +3,8 @@
 set -euo pipefail
 need=()
 pkgs=(build-essential cmake pkg-config libsqlite3-dev libpq-dev libssl-dev postgresql googletest libgtest-dev
-      libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-wqy-microhei)
+      libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-wqy-microhei
+      qt6-translations-l10n libxlsxwriter-dev poppler-utils)
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done

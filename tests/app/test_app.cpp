@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,7 +59,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 // button (1-based), as the operator would.
 class BoxAnswerer : public QObject {
 public:
-    explicit BoxAnswerer(int button) : button_(button) {
+    explicit BoxAnswerer(int button, std::function<void()> onSeen = {}) : button_(button), onSeen_(std::move(onSeen)) {
         connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
         timer_.start(20);
     }
@@ -79,11 +81,21 @@ private:
             icon = box->icon();
             for (QAbstractButton* b : box->buttons()) buttons << b->text();
             if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+            width = box->width();
+            titleWidth = QFontMetrics(box->font()).horizontalAdvance(title);
+            if (onSeen_) onSeen_();
             if (auto* b = box->findChild<QPushButton*>(QString("button%1").arg(button_))) QTest::mouseClick(b, Qt::LeftButton);
+            else if (button_ <= box->buttons().size()) QTest::mouseClick(box->buttons()[button_ - 1], Qt::LeftButton);
             return;
         }
     }
     int button_;
+    std::function<void()> onSeen_;
+
+public:
+    int width = 0, titleWidth = 0;
+
+private:
     QTimer timer_;
 };
 
@@ -478,6 +490,7 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         app::setupFonts(*qApp);
+        QVERIFY(app::installTranslations(*qApp));
         settings_ = app::parseSettings({"test_app", "--db", (dir_.path() + "/test.db").toStdString()});
         QVERIFY2(settings_.error.empty(), settings_.error.c_str());
         settings_.iniFile = (dir_.path() + "/none.ini").toStdString();  // no settings of the machine's user
@@ -528,11 +541,21 @@ private slots:
         dlg.show();
         auto* ok = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::keyClicks(dlg.codeEdit(), "1001");
+        // Enter in the code field goes on to the password, nothing is checked yet.
+        QTest::keyClick(dlg.codeEdit(), Qt::Key_Return);
+        QCOMPARE(dlg.failures(), 0);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.passwordEdit()));
+        BoxAnswerer lockedOut(1);
         for (int i = 0; i < 3; ++i) {
+            QVERIFY(!lockedOut.seen);
             dlg.passwordEdit()->clear();
             QTest::keyClicks(dlg.passwordEdit(), "wrong");
             QTest::mouseClick(ok, Qt::LeftButton);
         }
+        // The third failure says so before the sign-in ends.
+        QVERIFY(lockedOut.seen);
+        QVERIFY2(lockedOut.text.contains(QStringLiteral("程序将退出")), qPrintable(lockedOut.text));
         QVERIFY(dlg.lockedOut());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(!dlg.errorLabel()->text().isEmpty());
@@ -1136,6 +1159,197 @@ private slots:
         QByteArray bytes = f.readAll();
         QVERIFY(bytes.contains(QByteArray::fromStdString(host::utf8ToGbk("总部仓库"))));
         QVERIFY(!bytes.contains(QByteArray("总部仓库")));  // not UTF-8
+    }
+
+    // Keys typed right after the click reach the cell: the first starts
+    // the edit, the others follow it into the editor.
+    void keysTypedRightAfterAClickAreKept() {
+        app::WindowView* view = nullptr;
+        auto* w = static_cast<TstWindow*>(openTest("tst_w_lines", view));
+        QVERIFY(w && view);
+        QWidget* top = op_.containerOf(w);
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        app::GridTable* table = view->gridView("dw_1")->table();
+        QRect cell = table->visualRect(table->model()->index(0, table->gridModel()->viewColumnOf("item_no")));
+        auto typeNow = [](const std::string& keys) {
+            for (char ch : keys) QTest::keyClick(QApplication::focusWidget(), ch);
+        };
+        // The cell is current already: a click on it, then the keys at once.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        typeNow("6901234567890");
+        auto* editor = qobject_cast<QLineEdit*>(table->openEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("6901234567890"));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);  // nothing comes later to undo it
+        QCOMPARE(qobject_cast<QLineEdit*>(table->openEditor())->text(), QStringLiteral("6901234567890"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("6901234567890"));
+        // Again on the same cell, now selected.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        typeNow("78");
+        QCOMPARE(qobject_cast<QLineEdit*>(table->openEditor())->text(), QStringLiteral("78"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("78"));
+        host::Close(w);
+    }
+
+    // Escape backs out of a refused value: the cell shows its stored value
+    // and the operator may leave it.
+    void escapeDiscardsARefusedValue() {
+        app::WindowView* view = nullptr;
+        auto* w = static_cast<TstWindow*>(openTest("tst_w_lines", view));
+        QVERIFY(w && view);
+        app::GridTable* table = view->gridView("dw_1")->table();
+        auto* qty = qobject_cast<QLineEdit*>(table->editCell(0, "qty"));
+        QVERIFY(qty);
+        qty->selectAll();
+        QTest::keyClicks(qty, "5");
+        QTest::keyClick(qty, Qt::Key_Return);
+        QApplication::processEvents();
+        {
+            BoxAnswerer refused(1);
+            qty = qobject_cast<QLineEdit*>(table->editCell(0, "qty"));
+            qty->selectAll();
+            QTest::keyClicks(qty, "-1");
+            QTest::keyClick(qty, Qt::Key_Return);
+            QApplication::processEvents();
+            QVERIFY(refused.seen);
+        }
+        QTRY_VERIFY(table->openEditor() != nullptr);
+        QVERIFY(w->dw_1.editPending());
+        QTest::keyClick(table->openEditor(), Qt::Key_Escape);
+        QApplication::processEvents();
+        QVERIFY(!w->dw_1.editPending());
+        QVERIFY(!table->openEditor());
+        int q = table->gridModel()->viewColumnOf("qty");
+        QCOMPARE(table->model()->index(0, q).data().toString().toDouble(), 5.0);
+        // Free to go elsewhere: no message, the grid moves.
+        BoxLog boxes;
+        QCOMPARE(w->dw_1.OperatorSetCell(1, "item_no"), 1);
+        QVERIFY(boxes.texts.isEmpty());
+
+        // The same in a form field.
+        host::Window* sheetWindow = nullptr;
+        QCOMPARE(host::OpenWithParm("tst_w_sheet", host::Parm(std::string("/TS")), &sheetWindow), 1);
+        auto* sheet = dynamic_cast<TstSheet*>(sheetWindow);
+        auto* memo = qobject_cast<QLineEdit*>(op_.viewOf(sheet)->gridView("dw_1")->form()->field("memo"));
+        memo->setFocus();
+        QTest::keyClicks(memo, "abc");
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QCOMPARE(memo->text(), QString());
+        QVERIFY(!sheet->dw_1.editPending());
+        host::Close(sheet);
+        host::Close(w);
+    }
+
+    // A sheet starts on its first enterable field; Tab follows the tab
+    // order and passes over protected and read-only fields, into the lines.
+    void focusAndTabFollowTheTabOrder() {
+        BoxLog boxes;
+        host::Window* sw = nullptr;
+        QCOMPARE(host::OpenWithParm("tst_w_sheet", host::Parm(std::string("/TS")), &sw), 1);
+        auto* sheet = dynamic_cast<TstSheet*>(sw);
+        app::WindowView* view = op_.viewOf(sheet);
+        QWidget* top = op_.containerOf(sheet);
+        top->show();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        app::GridForm* head = view->gridView("dw_1")->form();
+        QWidget* oper = head->field("oper_id");
+        QWidget* memo = head->field("memo");
+        QTRY_COMPARE(QApplication::focusWidget(), oper);
+        // The sheet number has no tab order: it looks read-only and Tab passes it.
+        auto* sheetNo = qobject_cast<QLineEdit*>(head->field("sheet_no"));
+        QVERIFY(sheetNo && sheetNo->isReadOnly());
+        QVERIFY(!sheetNo->styleSheet().isEmpty());
+        QTest::keyClick(oper, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
+        QTest::keyClick(memo, Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), oper);
+        // Past the head's last field: the line grid's first cell.
+        QTest::keyClick(oper, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        app::GridTable* lines = view->gridView("dw_2")->table();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lines));
+        QCOMPARE(lines->currentIndex().column(), lines->gridModel()->viewColumnOf("item_no"));
+        host::Close(sheet);
+
+        // In a table: Tab skips a protected column and keeps to the tab order.
+        app::WindowView* lv = nullptr;
+        auto* w = static_cast<TstWindow*>(openTest("tst_w_lines", lv));
+        app::GridTable* table = lv->gridView("dw_1")->table();
+        app::GridModel* m = table->gridModel();
+        w->dw_1.Modify("qty.protect=1");
+        table->setCurrentIndex(m->index(0, m->viewColumnOf("item_no")));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(table->currentIndex().column(), m->viewColumnOf("unit"));
+        QCOMPARE(w->dw_1.GetColumnName(), std::string("unit"));
+        QTest::keyClick(table, Qt::Key_Backtab);
+        QCOMPARE(table->currentIndex().column(), m->viewColumnOf("item_no"));
+        // The protected cell looks it.
+        QVERIFY(m->index(0, m->viewColumnOf("qty")).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!m->index(0, m->viewColumnOf("unit")).data(Qt::BackgroundRole).isValid());
+        // Tab out of an editor goes the same way.
+        auto* ed = qobject_cast<QLineEdit*>(table->editCell(0, "item_no"));
+        QTest::keyClicks(ed, "690");
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(w->dw_1.GetItemString(1, "item_no").str(), std::string("690"));
+        QCOMPARE(table->currentIndex().column(), m->viewColumnOf("unit"));
+        host::Close(w);
+    }
+
+    // The item code shows whole; the columns take the window's width.
+    void columnsFitTheirContentAndTheWindow() {
+        app::WindowView* view = nullptr;
+        auto* w = static_cast<TstWindow*>(openTest("tst_w_lines", view));
+        QWidget* top = op_.containerOf(w);
+        top->resize(1000, 500);
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        app::GridTable* table = view->gridView("dw_1")->table();
+        int c = table->gridModel()->viewColumnOf("item_no");
+        QFontMetrics fm(table->font());
+        QVERIFY(table->columnWidth(c) >= fm.horizontalAdvance("6901234567890"));
+        int total = 0;
+        for (int k = 0; k < table->model()->columnCount(); ++k) total += table->columnWidth(k);
+        QVERIFY2(total >= table->viewport()->width() - 2, qPrintable(QString("%1 of %2").arg(total).arg(table->viewport()->width())));
+        host::Close(w);
+    }
+
+    void qtTextsAreChineseAndBoxTitlesReadable() {
+        // Qt's own dialogs: the print preview's actions.
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        QStringList texts;
+        for (QAction* a : preview.findChildren<QAction*>()) texts << a->text();
+        QVERIFY2(texts.join(" ").contains(QStringLiteral("打印")), qPrintable(texts.join(" ")));
+        // A short message keeps its title readable.
+        BoxAnswerer box(1);
+        host::MessageBox("采购订单审核确认提示信息标题", "好");
+        QVERIFY(box.seen);
+        QVERIFY2(box.width > box.titleWidth, qPrintable(QString("%1 <= %2").arg(box.width).arg(box.titleWidth)));
+        // The program's own icon.
+        QVERIFY(!app::applicationIcon().isNull());
+        QVERIFY(app::applicationIcon().availableSizes().contains(QSize(32, 32)));
+    }
+
+    void unreachableDatabaseIsReportedInChinese() {
+        app::Settings s = app::parseSettings({"x", "--pg", "host=/nonexistent dbname=x password=secret"});
+        std::string error;
+        auto tx = app::openDatabase(s, error);
+        QVERIFY(!tx);
+        QMessageBox box;
+        app::prepareDatabaseErrorBox(box, s, error);
+        QVERIFY(box.text().startsWith(QStringLiteral("无法连接数据库")));
+        QVERIFY(box.informativeText().contains(QString::fromStdString(error)));
+        QVERIFY(!box.informativeText().contains("secret"));
     }
 
     void textPrintJobFillsPages() {

@@ -572,6 +572,45 @@ TEST(PostgreSQL, DroppedConnectionIsOpenedAgain) {
     EXPECT_EQ(v.lng(), 2);
 }
 
+// A connection lost inside a unit of work loses the whole unit: the rest of
+// it never runs on a new connection, the commit fails, and only after the
+// rollback does the next unit connect again.
+TEST(PostgreSQL, AConnectionLostInsideAUnitLosesTheWholeUnit) {
+    testsupport::FreshDatabase fresh("postgresql");
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    auto& tx = fresh.tx();
+    ASSERT_GE(tx.execute("create table t_lost (id integer primary key, note varchar(10))", {}), 0) << tx.SQLErrText;
+    ASSERT_EQ(tx.commit(), 0);
+    std::string err;
+    auto killer = fresh.connectAgain(err);
+    ASSERT_TRUE(killer) << err;
+
+    Value pid;
+    ASSERT_EQ(tx.selectInto("select pg_backend_pid()", {}, {&pid}), 0);
+    ASSERT_EQ(tx.execute("insert into t_lost values (1, 'head')", {}), 0) << tx.SQLErrText;
+    Value done;
+    ASSERT_EQ(killer->selectInto("select pg_terminate_backend(?)", {pid}, {&done}), 0) << killer->SQLErrText;
+    killer->commit();
+
+    // Every later statement of the unit fails, the commit too.
+    EXPECT_EQ(tx.execute("insert into t_lost values (2, 'line')", {}), -1);
+    EXPECT_EQ(tx.execute("insert into t_lost values (3, 'line')", {}), -1);
+    EXPECT_NE(tx.SQLErrText.find("连接已断开"), std::string::npos) << tx.SQLErrText;
+    EXPECT_EQ(tx.commit(), -1);
+    EXPECT_EQ(tx.execute("insert into t_lost values (4, 'line')", {}), -1);
+    // The rollback ends the lost unit; the next unit connects again.
+    EXPECT_EQ(tx.rollback(), 0);
+    Value n;
+    ASSERT_EQ(tx.selectInto("select count(*) from t_lost", {}, {&n}), 0) << tx.SQLErrText;
+    EXPECT_EQ(n.lng(), 0);
+    ASSERT_EQ(tx.execute("insert into t_lost values (5, 'again')", {}), 0) << tx.SQLErrText;
+    ASSERT_EQ(tx.commit(), 0);
+    Value m;
+    ASSERT_EQ(killer->selectInto("select count(*) from t_lost", {}, {&m}), 0);
+    EXPECT_EQ(m.lng(), 1);
+    killer->commit();
+}
+
 TEST(Connect, BadSettingsGiveAMessage) {
     std::string err;
     db::Settings s;

@@ -10,6 +10,7 @@
 #include "framework/tables.h"
 #include "framework/windows.h"
 #include "host/griddef.h"
+#include "tests/support/fault_walk.h"
 #include "tests/support/test_sheet.h"
 
 using framework::gfunc;
@@ -180,6 +181,52 @@ TEST_P(SheetTest, NewSaveReloadApproveDelete) {
     EXPECT_EQ(w3->is_sheetno, "");  // a new sheet follows
     EXPECT_EQ(w3->is_optype, "ADD");
     EXPECT_EQ(w3->dw_1.GetItemString(1, "oper_id").str(), "0001");
+}
+
+TEST_P(SheetTest, EveryStatementOfTheSaveAndTheDeleteFailsCleanly) {
+    takePlainMessages();
+    w_test_sheet* w = nullptr;
+    auto reset = [&] {
+        for (const char* t : {"t_fw_line", "t_fw_head", "sys_t_sheet_counter"})
+            ASSERT_GE(tx().execute(std::string("delete from ") + t, {}), 0) << tx().SQLErrText;
+        ASSERT_EQ(tx().commit(), 0);
+    };
+    auto stored = [&] {
+        return testsupport::rowsText(tx(), "select sheet_no, oper_id, approve_flag from t_fw_head") +
+               testsupport::rowsText(tx(), "select sheet_no, item_no, qty from t_fw_line order by item_no") +
+               testsupport::rowsText(tx(), "select sheet_type, last_no from sys_t_sheet_counter");
+    };
+    testsupport::FaultWalk save;
+    save.prepare = [&] {
+        reset();
+        w = openSheet("/TS");
+        ASSERT_NE(w, nullptr);
+        w->dw_1.SetItem(1, "oper_id", host::Value("0001"));
+        type(w->dw_2, 1, "item_no", "A001");
+        type(w->dw_2, 1, "qty", "5");
+        type(w->dw_2, 2, "item_no", "A002");
+        type(w->dw_2, 2, "qty", "7");
+    };
+    save.act = [&] { w->TriggerEvent("ue_save"); };
+    save.database = stored;
+    save.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->is_sheetno, "") << step;
+        EXPECT_EQ(w->dw_1.GetItemStatus(1, 0), host::ItemStatus::NewModified) << step;
+        EXPECT_TRUE(w->dw_2.GetItemString(1, "sheet_no").isNull()) << step;
+        EXPECT_EQ(w->dw_2.ModifiedCount(), 2) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, save), 3);
+
+    testsupport::FaultWalk del;
+    del.prepare = [&] {
+        save.prepare();
+        ASSERT_EQ(w->TriggerEvent("ue_save").lng(), 1);
+        op.setHandler([](const host::ShownBox& b) { return 1; });  // yes to the question
+    };
+    del.act = [&] { w->TriggerEvent("ue_delsheet"); };
+    del.database = stored;
+    del.checkWindow = [&](const std::string& step) { EXPECT_EQ(w->is_sheetno, "TS2612210001") << step; };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, del), 2);
 }
 
 TEST_P(SheetTest, FailedSaveLeavesNothingAndTheWindowAsItWas) {

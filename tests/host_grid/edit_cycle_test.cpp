@@ -283,6 +283,25 @@ TEST(EditCycleMore, SetItemAndInsertRowRaiseNoEventAndEnterAccepts) {
     EXPECT_EQ(dw.OperatorType("zz"), -1);
 }
 
+TEST(EditCycleMore, EscapeDiscardsARejectedEditAndFreesTheFocus) {
+    gridtest::MessageScope scope;
+    DataWindow dw;
+    make(dw);
+    dw.InsertRow(0);
+    dw.SetItem(1, "qty", Value(host::Decimal(3)));
+    EXPECT_EQ(dw.OperatorEscape(), 0);  // nothing pending
+    dw.OperatorSetCell(1, "qty");
+    dw.OperatorType("-2");
+    EXPECT_EQ(dw.OperatorEnter(), -1);
+    EXPECT_EQ(dw.OperatorSetCell(1, "price"), -1);  // kept in the cell
+    EXPECT_EQ(dw.OperatorEscape(), 1);
+    EXPECT_FALSE(dw.editPending());
+    EXPECT_EQ(dw.GetText(), "3");  // the stored value again
+    EXPECT_EQ(dw.GetItemDecimal(1, "qty").dec().toString(), "3");
+    EXPECT_EQ(dw.OperatorSetCell(1, "price"), 1);
+    EXPECT_EQ(dw.GetItemStatus(1, 0), ItemStatus::NewModified);  // from the SetItem only
+}
+
 TEST(EditCycleMore, RuleWithDecOfBadTextSeesZero) {
     gridtest::MessageScope scope;
     DataWindow dw;

@@ -1,0 +1,81 @@
+#include "db/unit_of_work.h"
+
+#include "db/transaction.h"
+
+namespace db {
+
+UnitOfWork::UnitOfWork(host::Transaction& tx) : tx_(tx), sql_(dynamic_cast<SqlTransaction*>(&tx)) {
+    if (!sql_) return;
+    nested_ = sql_->unitDepth_ > 0;
+    if (!nested_) sql_->unitSpoiled_ = false;
+    ++sql_->unitDepth_;
+}
+
+UnitOfWork::~UnitOfWork() {
+    if (state_ == State::Open) rollback();
+}
+
+void UnitOfWork::end() {
+    if (sql_ && sql_->unitDepth_ > 0) --sql_->unitDepth_;
+}
+
+bool UnitOfWork::commit() {
+    if (state_ != State::Open) return state_ == State::Committed;
+    if (nested_) {
+        end();
+        state_ = State::Committed;
+        return true;
+    }
+    bool spoiled = sql_ && sql_->unitSpoiled_;
+    bool planned = sql_ && sql_->faultsArmed_ && sql_->plan_.failCommit && !sql_->faultFired_;
+    // The unit is closed before the commit, so that the transaction object
+    // takes the commit as the unit's own.
+    end();
+    if (spoiled || planned) {
+        tx_.rollback();
+        if (planned) sql_->faultFired_ = true, sql_->faultSql_ = "commit";
+        code_ = spoiled ? -1 : 50000;
+        text_ = spoiled ? "a part of the unit of work failed; nothing of it was kept"
+                        : "planned fault: the commit of the unit of work fails";
+        sql_->fail(code_, spoiled ? "25000" : "58000", text_);
+        state_ = State::Failed;
+        return false;
+    }
+    if (tx_.commit() != 0) {
+        code_ = tx_.SQLDBCode;
+        text_ = tx_.SQLErrText;
+        tx_.rollback();
+        // The failure stays what the caller reads, not the rollback's answer.
+        tx_.SQLCode = -1;
+        tx_.SQLDBCode = code_;
+        tx_.SQLErrText = text_;
+        state_ = State::Failed;
+        return false;
+    }
+    state_ = State::Committed;
+    return true;
+}
+
+void UnitOfWork::rollback() {
+    if (state_ != State::Open) return;
+    state_ = State::RolledBack;
+    if (nested_) {
+        end();
+        if (sql_) sql_->unitSpoiled_ = true;
+        return;
+    }
+    end();
+    // The status of the statement that failed stays readable after the
+    // rollback.
+    long code = tx_.SQLCode, dbcode = tx_.SQLDBCode, nrows = tx_.SQLNRows;
+    std::string text = tx_.SQLErrText;
+    std::string state = sql_ ? sql_->SQLState : std::string();
+    tx_.rollback();
+    tx_.SQLCode = code;
+    tx_.SQLDBCode = dbcode;
+    tx_.SQLErrText = text;
+    tx_.SQLNRows = nrows;
+    if (sql_) sql_->SQLState = state;
+}
+
+}  // namespace db

@@ -1,0 +1,161 @@
+// Units of work and the transaction's fault plan, on both backends.
+#include <gtest/gtest.h>
+
+#include "db/transaction.h"
+#include "db/unit_of_work.h"
+#include "tests/support/backends.h"
+
+namespace {
+
+using host::Value;
+
+class UnitOfWorkTest : public testsupport::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(tx().execute("create table t (k " + type("integer") + " primary key, v " + type("varchar(10)") + ")",
+                               {}),
+                  0)
+            << tx().SQLErrText;
+        ASSERT_EQ(tx().commit(), 0);
+    }
+    long rows() {
+        Value n;
+        EXPECT_EQ(tx().selectInto("select count(*) from t", {}, {&n}), 0) << tx().SQLErrText;
+        tx().rollback();
+        return static_cast<long>(n.lng());
+    }
+    // A second workstation's view: only what was committed.
+    long committedRows() {
+        std::string error;
+        auto other = database().connectAgain(error);
+        EXPECT_TRUE(other) << error;
+        Value n;
+        other->selectInto("select count(*) from t", {}, {&n});
+        return static_cast<long>(n.lng());
+    }
+    void insert(int k) { EXPECT_EQ(tx().execute("insert into t (k, v) values (?, 'x')", {Value(k)}), 0); }
+};
+
+TEST_P(UnitOfWorkTest, EndsWithoutCommitRollBackAndCommitAnswers) {
+    {
+        db::UnitOfWork unit(tx());
+        insert(1);
+    }  // no commit: rolled back
+    EXPECT_EQ(committedRows(), 0);
+    EXPECT_EQ(rows(), 0);
+    {
+        db::UnitOfWork unit(tx());
+        insert(2);
+        EXPECT_TRUE(unit.commit());
+        EXPECT_TRUE(unit.commit());  // answers again, commits nothing more
+    }
+    EXPECT_EQ(committedRows(), 1);
+    {
+        // A failing statement is left to the caller; the unit rolls back what went before.
+        db::UnitOfWork unit(tx());
+        insert(3);
+        EXPECT_EQ(tx().execute("insert into t (k, v) values (2, 'dup')", {}), -1);
+    }
+    EXPECT_EQ(tx().SQLDBCode, 2627) << "the failure stays readable after the rollback";
+    EXPECT_EQ(committedRows(), 1);
+}
+
+TEST_P(UnitOfWorkTest, InnerUnitsArePartsOfTheOuterOne) {
+    {
+        db::UnitOfWork outer(tx());
+        insert(1);
+        {
+            db::UnitOfWork inner(tx());
+            EXPECT_TRUE(inner.nested());
+            insert(2);
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_EQ(committedRows(), 0) << "an inner commit keeps its work for the outer unit";
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(rows(), 2);
+    {
+        db::UnitOfWork outer(tx());
+        insert(3);
+        { db::UnitOfWork inner(tx()); insert(4); }  // ends without commit
+        insert(5);
+        EXPECT_FALSE(outer.commit());
+        EXPECT_FALSE(outer.text().empty());
+    }
+    EXPECT_EQ(rows(), 2) << "a spoiled unit keeps nothing";
+    {
+        // A bare commit cannot end a unit's work half way.
+        db::UnitOfWork unit(tx());
+        insert(6);
+        EXPECT_EQ(tx().commit(), -1);
+        EXPECT_EQ(committedRows(), 2);
+        EXPECT_FALSE(unit.commit());
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_P(UnitOfWorkTest, PlannedFaultsFailOneStatementOrTheCommit) {
+    insert(9);  // outside a unit: not counted
+    ASSERT_EQ(tx().commit(), 0);
+    // Counting only: a select, the two statements of one execute and a query are four.
+    tx().armFaults({});
+    {
+        db::UnitOfWork unit(tx());
+        Value n;
+        EXPECT_EQ(tx().selectInto("select count(*) from t", {}, {&n}), 0);
+        EXPECT_EQ(tx().execute("insert into t (k, v) values (1, 'a'); insert into t (k, v) values (2, 'b')", {}), 0);
+        EXPECT_NE(tx().query("select k from t", {}), nullptr);
+        EXPECT_TRUE(unit.commit());
+    }
+    EXPECT_EQ(tx().faultStatements(), 4);
+    EXPECT_FALSE(tx().faultFired());
+
+    struct Case {
+        long statement;
+        bool commit;
+    };
+    for (Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.commit ? "commit" : "statement " + std::to_string(c.statement));
+        tx().armFaults({c.statement, c.commit});
+        bool failed = false;
+        {
+            db::UnitOfWork unit(tx());
+            failed = tx().execute("insert into t (k, v) values (3, 'c')", {}) != 0 ||
+                     tx().execute("update t set v = 'd' where k = 3; delete from t where k = 9", {}) != 0;
+            if (failed) {
+                EXPECT_EQ(tx().SQLDBCode, 50000);
+            } else {
+                failed = !unit.commit();
+                EXPECT_EQ(unit.code(), 50000);
+            }
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(tx().faultFired());
+        EXPECT_EQ(rows(), 3);
+        EXPECT_EQ(committedRows(), 3);
+        // The fault fires once: the same unit again goes through.
+        {
+            db::UnitOfWork unit(tx());
+            EXPECT_EQ(tx().execute("insert into t (k, v) values (3, 'c')", {}), 0);
+            EXPECT_TRUE(unit.commit());
+        }
+        EXPECT_EQ(rows(), 4);
+        tx().disarmFaults();
+        ASSERT_EQ(tx().execute("delete from t where k = 3", {}), 0);
+        ASSERT_EQ(tx().commit(), 0);
+    }
+}
+
+TEST_P(UnitOfWorkTest, ASecondStatementInOneTextIsRefused) {
+    Value n;
+    EXPECT_EQ(tx().selectInto("select count(*) from t; delete from t", {}, {&n}), -1);
+    EXPECT_EQ(tx().SQLDBCode, 102) << tx().SQLErrText;
+    EXPECT_EQ(tx().query("select k from t; delete from t", {}), nullptr);
+    EXPECT_EQ(tx().selectInto("select count(*) from t; -- the end", {}, {&n}), 0) << tx().SQLErrText;
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(UnitOfWorkTest);
+
+}  // namespace
