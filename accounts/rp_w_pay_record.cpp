@@ -2,6 +2,7 @@
 
 #include "data/recpay_records.h"
 #include "db/cursor.h"
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/open_by_number.h"
@@ -448,9 +449,9 @@ bool rp_w_pay_record::anyPaidLine() const {
     return false;
 }
 
-int rp_w_pay_record::saveFailed(const std::string& message, bool tellFirst) {
+int rp_w_pay_record::saveFailed(db::UnitOfWork& unit, const std::string& message, bool tellFirst) {
     if (tellFirst && !message.empty()) host::MessageBox(gvar.apptitle, message);
-    framework::sqlca().rollback();
+    unit.rollback();
     // A number drawn by this call went back with the rollback.
     if (ib_drawn) {
         is_sheetno = is_saved_sheetno;
@@ -477,6 +478,10 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
     idt_settle = dw_1.GetItemDateTime(headRow, "settle_date");
     is_pay_type = textOf(dw_1.GetItemString(headRow, "pay_way"));
     const Value operDate = dw_1.GetItemDateTime(headRow, "oper_date");
+    // One unit of work from the first read to the commit: every stop rolls
+    // back whatever the call wrote.
+    host::Transaction& tx = framework::sqlca();
+    db::UnitOfWork unit(tx);
     // 4. The head.
     if (wf_data_check() == -1) return -1;
     // 5. Something must be paid: a record without a paid line is not written.
@@ -486,7 +491,6 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         host::MessageBox(gvar.apptitle, paymentMode() ? "您本次没有付款金额！" : "您本次没有收款金额！");
         return -1;
     }
-    host::Transaction& tx = framework::sqlca();
     // 6. The first save of a new record: the operator confirms the total,
     // then the record gets its number.
     if (is_optype == "ADD" && !approving) {
@@ -497,10 +501,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
                                      : "确定收客户或供应商[" + is_supname + "]人民币: " + amount + "?";
         if (host::MessageBox(gvar.apptitle, text, host::Icon::Question, host::Buttons::OKCancel, 2) == 2) return -1;
         const std::string number = gfunc.pub_f_get_sheeno(paymentMode() ? "RP" : "CP");
-        if (number.empty()) {
-            tx.rollback();
-            return -1;
-        }
+        if (number.empty()) return -1;
         is_saved_sheetno = is_sheetno;
         is_saved_optype = is_optype;
         ib_drawn = true;
@@ -509,19 +510,20 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
     }
     // 7. An approved record is not written again.
     const std::string approved = gfunc.pub_f_if_sheetapproved(kRecordTable, is_sheetno);
-    if (approved == "1") return saveFailed("此单据已审核，不可再对其操作!");
+    if (approved == "1") return saveFailed(unit, "此单据已审核，不可再对其操作!");
     // A state that could not be read is not taken for "not approved".
-    if (approved != "0") return saveFailed("保存失败");
+    if (approved != "0") return saveFailed(unit, "保存失败");
     // An approval marks the stored rows first, only those not yet
     // approved: a second workstation approving the same record finds none
     // (it waits for the first one's unit) and adds nothing.
     if (approving) {
         const long marked = data::markRecordApproved(tx, is_sheetno);
-        if (marked < 0) return saveFailed("保存失败");
-        Value approvedRows;
-        if (marked == 0 && data::countApprovedRecordRows(tx, is_sheetno, approvedRows) == 0 &&
-            approvedRows.lng() > 0)
-            return saveFailed("此单据已审核，不可再对其操作!");
+        if (marked < 0) return saveFailed(unit, "保存失败");
+        if (marked == 0) {
+            Value approvedRows;
+            if (data::countApprovedRecordRows(tx, is_sheetno, approvedRows) != 0) return saveFailed(unit, "保存失败");
+            if (approvedRows.lng() > 0) return saveFailed(unit, "此单据已审核，不可再对其操作!");
+        }
     }
     // 8. The lines.
     const long n = dw_2.RowCount();
@@ -535,20 +537,22 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         Value stored;
         if (payment.isZero()) {
             // A line no longer paid keeps no row of this record.
-            if (is_optype == "MOD" && data::countRecordRows(tx, is_sheetno, voucher, stored) == 0 &&
-                stored.lng() > 0 && data::deleteRecordRow(tx, is_sheetno, voucher) < 0)
-                return saveFailed("保存失败");
+            if (is_optype == "MOD") {
+                if (data::countRecordRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
+                if (stored.lng() > 0 && data::deleteRecordRow(tx, is_sheetno, voucher) < 0)
+                    return saveFailed(unit, "保存失败");
+            }
             continue;
         }
         const std::string coin = textOf(dw_2.GetItemString(i, "coin_no"));
         if (coin.empty())
-            return saveFailed("第" + std::to_string(i) + "行没有选择(输入)币种，保存失败！", true);
+            return saveFailed(unit, "第" + std::to_string(i) + "行没有选择(输入)币种，保存失败！", true);
         // The rate into RMB, read again from the currency table.
         Decimal rate(1);
         if (coin != "RMB") {
             Value r, name;
             if (data::readCurrencyRate(tx, Value(coin), r, name) != 0 || r.isNull())
-                return saveFailed("选择的币种不存在,请重新选择付款币种!");
+                return saveFailed(unit, "选择的币种不存在,请重新选择付款币种!");
             rate = r.dec();
         }
         const Decimal paymentR = payment * rate;
@@ -557,7 +561,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         if (approving) {
             const Value settled((paymentR / discount.dec()).round(4));
             if (data::addToAccountItem(tx, voucher, settled, discount, l1, l2, l3) != 1)
-                return saveFailed("保存失败");
+                return saveFailed(unit, "保存失败");
         }
         data::RecordRow rec;
         rec.sheetNo = is_sheetno;
@@ -575,12 +579,12 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         rec.other3 = other3;
         rec.discount = discount;
         rec.totalAmount = Value(payment / discount.dec());
-        if (data::countRecordRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed("保存失败");
+        if (data::countRecordRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
         const long written = stored.lng() == 0 ? data::insertRecordRow(tx, rec) : data::updateRecordRow(tx, rec);
-        if (written != 1) return saveFailed("保存失败");
+        if (written != 1) return saveFailed(unit, "保存失败");
     }
     // 9. One unit of work.
-    if (tx.commit() < 0) return saveFailed("保存失败");
+    if (!unit.commit()) return saveFailed(unit, "保存失败");
     // 10. The record on display is now a saved one.
     if (ib_drawn) is_optype = "MOD";
     ib_drawn = false;

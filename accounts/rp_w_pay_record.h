@@ -26,6 +26,10 @@
 #include "framework/windows.h"
 #include "host/value.h"
 
+namespace db {
+class UnitOfWork;
+}
+
 namespace accounts {
 
 class rp_w_pay_record : public framework::pub_w_sheetno_input {
@@ -109,7 +113,7 @@ private:
     // Whether any line carries a payment other than 0.
     bool anyPaidLine() const;
     // Rolls the unit back, puts a drawn number back and tells the operator.
-    int saveFailed(const std::string& message, bool tellFirst = false);
+    int saveFailed(db::UnitOfWork& unit, const std::string& message, bool tellFirst = false);
 
     bool ib_saved = false;             // the last ue_save wrote the record
     bool ib_currency_told = false;     // wf_paid_amt told of a line without currency

@@ -1,6 +1,6 @@
 // The receipt/payment sheet rp_w_pay_record through the host's operator
-// calls, on both backends: the approval walked with a failure at each of
-// its statements, two workstations approving one record, the lines' sums,
+// calls, on both backends: the save and the approval walked with a failure
+// at each of their statements, two workstations approving one record, the lines' sums,
 // the pointer over a voucher number, and loading edge cases.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "host/datawindow.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -25,71 +26,6 @@ namespace {
 using accounts::rp_w_pay_record;
 using host::Decimal;
 using host::Value;
-
-// A transaction that fails its n-th statement (commit included) once it is
-// armed; everything else goes to the real one.
-class FaultyTransaction : public host::Transaction {
-public:
-    explicit FaultyTransaction(host::Transaction& inner) : inner_(inner) {}
-    void arm(long failAt) {
-        failAt_ = failAt;
-        count_ = 0;
-        failed_ = false;
-    }
-    bool failed() const { return failed_; }
-    long statements() const { return count_; }
-
-    bool connected() const override { return inner_.connected(); }
-    std::string backend() const override { return inner_.backend(); }
-    int selectInto(const std::string& sql, const host::Values& p, std::vector<Value*> into) override {
-        if (fault()) return -1;
-        return copy(inner_.selectInto(sql, p, std::move(into)));
-    }
-    int execute(const std::string& sql, const host::Values& p) override {
-        if (fault()) return -1;
-        return copy(inner_.execute(sql, p));
-    }
-    int insertIdentity(const std::string& sql, const host::Values& p, const std::string& col, Value& id) override {
-        if (fault()) return -1;
-        return copy(inner_.insertIdentity(sql, p, col, id));
-    }
-    std::unique_ptr<host::ResultSet> query(const std::string& sql, const host::Values& p) override {
-        if (fault()) return nullptr;
-        auto rs = inner_.query(sql, p);
-        copy(inner_.SQLCode);
-        return rs;
-    }
-    bool describe(const std::string& sql, const host::Values& p, std::vector<host::ColumnInfo>& out) override {
-        return inner_.describe(sql, p, out);
-    }
-    int commit() override {
-        if (fault()) return -1;
-        return copy(inner_.commit());
-    }
-    int rollback() override { return copy(inner_.rollback()); }
-
-private:
-    bool fault() {
-        if (failAt_ <= 0) return false;
-        if (++count_ != failAt_) return false;
-        failed_ = true;
-        SQLCode = -1;
-        SQLDBCode = 99999;
-        SQLErrText = "injected failure";
-        SQLNRows = 0;
-        return true;
-    }
-    int copy(int rc) {
-        SQLCode = inner_.SQLCode;
-        SQLDBCode = inner_.SQLDBCode;
-        SQLErrText = inner_.SQLErrText;
-        SQLNRows = inner_.SQLNRows;
-        return rc;
-    }
-    host::Transaction& inner_;
-    long failAt_ = 0, count_ = 0;
-    bool failed_ = false;
-};
 
 class PayRecordTest : public testsupport::SessionTest {
 protected:
@@ -127,9 +63,8 @@ protected:
         if (dw.OperatorType(text) < 0) return -3;
         return dw.OperatorEnter();
     }
-    // A receipt of 950 at 0.95 on the first item and 100 USD on the second,
-    // saved and not approved. Answers its number.
-    std::string savedReceipt(rp_w_pay_record& w) {
+    // A receipt of 950 at 0.95 on the first item and 100 USD on the second.
+    void fillReceipt(rp_w_pay_record& w) {
         EXPECT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
         EXPECT_EQ(w.dw_2.RowCount(), 3);
         EXPECT_EQ(typeInto(w.dw_2, 1, "sheet_discount", "0.95"), 1);
@@ -137,6 +72,10 @@ protected:
         EXPECT_EQ(w.dw_2.OperatorSelectDropDown(2, "coin_no", "USD"), 1);
         EXPECT_EQ(typeInto(w.dw_2, 2, "payment", "100"), 1);
         EXPECT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
+    }
+    // The same receipt saved and not approved. Answers its number.
+    std::string savedReceipt(rp_w_pay_record& w) {
+        fillReceipt(w);
         op.answer("OK").answer("No");
         w.uo_1.press(2);
         op.takeBoxes();
@@ -158,45 +97,65 @@ protected:
     }
 };
 
-// --- the approval with a failure at each statement ---------------------------------
+// --- saving and approving with a failure at each statement -------------------------
 
-TEST_P(PayRecordTest, ApprovalFailingAtAnyStatementWritesNothingAndTheRetrySucceeds) {
-    rp_w_pay_record& w = open("/CP");
-    const std::string no = savedReceipt(w);
-    ASSERT_EQ(count("select count(*) from rp_t_recpay_record_info where sheet_no = ?", {Value(no)}), 2);
-    const std::string before = paid();
-    FaultyTransaction faulty(tx());
-    framework::setSqlca(&faulty);
-    long failures = 0;
-    for (long n = 1; n < 100; ++n) {
-        faulty.arm(n);
-        w.uo_1.ue_confirm(true);
-        std::vector<host::ShownBox> boxes = op.takeBoxes();
-        if (!boxes.empty() && boxes.back().text == "审核成功!") {
-            // Past the unit's last statement: the retry approves once.
-            EXPECT_EQ(boxes.size(), 1u);
-            break;
-        }
-        ASSERT_TRUE(faulty.failed());
-        ++failures;
-        SCOPED_TRACE("failure at statement " + std::to_string(n));
-        // Nothing of the approval stays in the database...
-        framework::setSqlca(&tx());
-        EXPECT_EQ(paid(), before);
-        EXPECT_EQ(approvedRows(no), 0);
-        framework::setSqlca(&faulty);
-        // ...the operator was told once, and the window is as it was.
-        EXPECT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(w.dw_1.markText("2"), "");
-        EXPECT_EQ(w.dw_1.Describe("datawindow.readonly"), "no");
-        EXPECT_TRUE(w.uo_1.cb_confirm.Enabled);
-        EXPECT_EQ(w.is_sheetno, no);
-    }
-    framework::setSqlca(&tx());
-    EXPECT_GE(failures, 8);
+TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
+    rp_w_pay_record* w = nullptr;
+    auto reset = [&] {
+        host::resetWindows();
+        ASSERT_GE(tx().execute("delete from rp_t_recpay_record_info", {}), 0);
+        ASSERT_GE(tx().execute("delete from sys_t_sheet_counter", {}), 0);
+        exec("update rp_t_accout_payrec_flow set paid_amount = 0, discount = null");
+        ASSERT_EQ(tx().commit(), 0);
+        w = &open("/CP");
+    };
+    auto stored = [&] {
+        return testsupport::rowsText(tx(), "select sheet_no, settle_no, sheet_amount, coin_no, approve_flag, discount, "
+                                           "total_amount from rp_t_recpay_record_info order by settle_no") +
+               testsupport::rowsText(tx(), "select voucher_no, paid_amount, discount from rp_t_accout_payrec_flow "
+                                           "order by voucher_no");
+    };
+    // The first save: confirmed, numbered, two rows.
+    testsupport::FaultWalk save;
+    save.prepare = [&] {
+        reset();
+        fillReceipt(*w);
+        op.setHandler([](const host::ShownBox& b) {
+            if (b.buttons == host::Buttons::OKCancel) return 1;  // the total confirmed
+            if (b.buttons == host::Buttons::YesNo) return 2;     // no approval yet
+            return 1;
+        });
+    };
+    save.act = [&] { w->uo_1.press(2); };
+    save.database = stored;
+    save.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->is_sheetno, "") << step;
+        EXPECT_EQ(w->is_optype, "ADD") << step;
+        EXPECT_TRUE(w->dw_1.GetItemString(1, "sheet_no").isNull()) << step;
+        EXPECT_TRUE(w->uo_1.cb_save.Enabled) << step;
+        EXPECT_EQ(w->dw_2.GetItemDecimal(1, "payment").dec(), Decimal(950)) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, save), 8);
+
+    // The approval: the rows marked, both items' paid amounts raised.
+    testsupport::FaultWalk approve;
+    approve.prepare = [&] {
+        save.prepare();
+        w->uo_1.press(2);
+        ASSERT_FALSE(w->is_sheetno.empty());
+    };
+    approve.act = [&] { w->uo_1.ue_confirm(true); };
+    approve.database = stored;
+    approve.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->dw_1.markText("2"), "") << step;
+        EXPECT_EQ(w->dw_1.Describe("datawindow.readonly"), "no") << step;
+        EXPECT_EQ(w->dw_2.Describe("datawindow.readonly"), "no") << step;
+        EXPECT_TRUE(w->uo_1.cb_confirm.Enabled) << step;
+        EXPECT_TRUE(w->uo_1.cb_other2.Enabled) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 10);
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
-    EXPECT_EQ(approvedRows(no), 2);
-    EXPECT_EQ(w.dw_1.markText("2"), "已审核");
+    EXPECT_EQ(w->dw_1.markText("2"), "已审核");
 }
 
 // --- two workstations -----------------------------------------------------------------

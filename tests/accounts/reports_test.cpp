@@ -134,10 +134,16 @@ TEST_P(AccountReportsTest, RecordListShowsTheAmountBeforeDiscount) {
     for (long r = 1; r <= ds.RowCount(); ++r) {
         const std::string no = ds.GetItemString(r, "sheet_no").str();
         const std::string settled = ds.GetItemString(r, "rp_t_accout_payrec_flow_voucher_no").str();
-        if (no == "CP0002") EXPECT_EQ(dec(ds.GetItem(r, "sheet_amount")), d("100"));  // 95 at 0.95
-        if (no == "CP0001" && settled == "RO0004") EXPECT_EQ(dec(ds.GetItem(r, "sheet_amount")), d("-30"));
+        if (no == "CP0002") {
+            EXPECT_EQ(dec(ds.GetItem(r, "sheet_amount")), d("100"));  // 95 at 0.95
+        }
+        if (no == "CP0001" && settled == "RO0004") {
+            EXPECT_EQ(dec(ds.GetItem(r, "sheet_amount")), d("-30"));
+        }
         // The item's paid amount shared by the record rows that settle it.
-        if (no == "CP0001" && settled == "SO0001") EXPECT_EQ(dec(ds.GetItem(r, "paid_amount")), d("100"));
+        if (no == "CP0001" && settled == "SO0001") {
+            EXPECT_EQ(dec(ds.GetItem(r, "paid_amount")), d("100"));
+        }
         total = total + dec(ds.GetItem(r, "sheet_amount"));
     }
     EXPECT_EQ(total, d("230"));
