@@ -631,35 +631,46 @@ long rp_w_pay_record::ue_approve() {
 // Loading and choosing a saved record
 // ============================================================================
 
-void rp_w_pay_record::wf_mod_data() {
+long rp_w_pay_record::loadHead() {
     dw_1.Retrieve(Value(is_sheetno));
     if (dw_1.RowCount() > 0 && dw_1.GetRow() < 1) dw_1.SetRow(1);
     const long headRow = dw_1.GetRow();
+    if (headRow > 0) wf_textset("supcust_no", textOf(dw_1.GetItemString(headRow, "supcust_no")));
+    return headRow;
+}
+
+void rp_w_pay_record::appendLine(const LoadedLine& l) {
+    const long r = dw_2.InsertRow(0);
+    dw_2.SetItem(r, "pay_type", l.payType);
+    dw_2.SetItem(r, "voucher_no", l.voucher);
+    dw_2.SetItem(r, "sheet_amount", l.sheetAmount);
+    dw_2.SetItem(r, "sheet_discount", l.discount);
+    dw_2.SetItem(r, "paid_amount", l.paidAmount);
+    dw_2.SetItem(r, "pay_date", l.payDate);
+    dw_2.SetItem(r, "notpaid_amount", l.notPaid);
+    dw_2.SetItem(r, "payment", l.payment);
+    dw_2.SetItem(r, "coin_no", l.coin);
+    dw_2.SetItem(r, "rate", l.rate);
+    dw_2.SetItem(r, "tax_amount", l.taxAmount);
+}
+
+void rp_w_pay_record::wf_mod_data() {
+    const long headRow = loadHead();
     if (headRow <= 0) return;
-    wf_textset("supcust_no", textOf(dw_1.GetItemString(headRow, "supcust_no")));
     host::Transaction& tx = framework::sqlca();
-    // One line per distinct settled item of the record.
+    // One line per distinct settled item of the record: what the record
+    // pays on it, and the item's figures now.
     db::Cursor recpay_cur(tx, data::recordLinesQuery(), {Value(is_sheetno)});
     if (recpay_cur.open() == 0) {
-        Value settleNo, payment, coin, rate, discount;
-        while (recpay_cur.fetch({&settleNo, &payment, &coin, &rate, &discount}) == 0) {
-            Value voucher, sheetAmount, paidAmount, payDate, notPaid, taxAmount, payType;
+        Value settleNo;
+        LoadedLine l;
+        while (recpay_cur.fetch({&settleNo, &l.payment, &l.coin, &l.rate, &l.discount}) == 0) {
             // An item that is gone shows its number and payment only.
-            if (data::readAccountItem(tx, textOf(settleNo), voucher, sheetAmount, paidAmount, payDate, notPaid,
-                                      taxAmount, payType) != 0)
-                voucher = settleNo;
-            const long r = dw_2.InsertRow(0);
-            dw_2.SetItem(r, "pay_type", payType);
-            dw_2.SetItem(r, "voucher_no", voucher);
-            dw_2.SetItem(r, "sheet_amount", sheetAmount);
-            dw_2.SetItem(r, "sheet_discount", discount);
-            dw_2.SetItem(r, "paid_amount", paidAmount);
-            dw_2.SetItem(r, "pay_date", payDate);
-            dw_2.SetItem(r, "notpaid_amount", notPaid);
-            dw_2.SetItem(r, "payment", payment);
-            dw_2.SetItem(r, "coin_no", coin);
-            dw_2.SetItem(r, "rate", rate);
-            dw_2.SetItem(r, "tax_amount", taxAmount);
+            if (data::readAccountItem(tx, textOf(settleNo), l.voucher, l.sheetAmount, l.paidAmount, l.payDate,
+                                      l.notPaid, l.taxAmount, l.payType) != 0)
+                l.voucher = settleNo;
+            appendLine(l);
+            l = LoadedLine{};
         }
         recpay_cur.close();
     }
@@ -679,30 +690,21 @@ void rp_w_pay_record::wf_mod_data() {
 }
 
 void rp_w_pay_record::wf_mod() {
-    dw_1.Retrieve(Value(is_sheetno));
-    if (dw_1.RowCount() > 0 && dw_1.GetRow() < 1) dw_1.SetRow(1);
-    const long headRow = dw_1.GetRow();
-    if (headRow > 0) wf_textset("supcust_no", textOf(dw_1.GetItemString(headRow, "supcust_no")));
+    const long headRow = loadHead();
     host::Transaction& tx = framework::sqlca();
+    // Every settled item with its own discount and currency, nothing paid.
     db::Cursor set_no(tx, data::recordSettledQuery(), {Value(is_sheetno)});
     if (set_no.open() == 0) {
         Value settleNo;
+        LoadedLine l;
         while (set_no.fetch({&settleNo}) == 0) {
-            Value voucher, sheetAmount, discount, paidAmount, payDate, notPaid, coin, taxAmount, payType;
-            if (data::readAccountItemWithDiscount(tx, textOf(settleNo), voucher, sheetAmount, discount, paidAmount,
-                                                  payDate, notPaid, coin, taxAmount, payType) != 0)
-                continue;
-            const long r = dw_2.InsertRow(0);
-            dw_2.SetItem(r, "voucher_no", voucher);
-            dw_2.SetItem(r, "sheet_amount", sheetAmount);
-            dw_2.SetItem(r, "sheet_discount", discount);
-            dw_2.SetItem(r, "paid_amount", paidAmount);
-            dw_2.SetItem(r, "pay_date", payDate);
-            dw_2.SetItem(r, "notpaid_amount", notPaid);
-            dw_2.SetItem(r, "payment", Value(Decimal(0)));
-            dw_2.SetItem(r, "coin_no", coin);
-            dw_2.SetItem(r, "tax_amount", taxAmount);
-            dw_2.SetItem(r, "pay_type", payType);
+            if (data::readAccountItemWithDiscount(tx, textOf(settleNo), l.voucher, l.sheetAmount, l.discount,
+                                                  l.paidAmount, l.payDate, l.notPaid, l.coin, l.taxAmount,
+                                                  l.payType) == 0) {
+                l.payment = Value(Decimal(0));
+                appendLine(l);
+            }
+            l = LoadedLine{};
         }
         set_no.close();
     }

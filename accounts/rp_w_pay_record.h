@@ -110,6 +110,13 @@ private:
     // A line's value as the total sees it: the value being entered (during
     // the line grid's item change) or the stored one.
     host::Value lineValue(long row, const std::string& column) const;
+    // A loaded line's values; `rate` stays empty where the load sets none.
+    struct LoadedLine {
+        host::Value payType, voucher, sheetAmount, discount, paidAmount, payDate, notPaid, payment, coin, rate, taxAmount;
+    };
+    // Retrieves the head of record is_sheetno; answers its current row.
+    long loadHead();
+    void appendLine(const LoadedLine& line);
     // Whether any line carries a payment other than 0.
     bool anyPaidLine() const;
     // Rolls the unit back, puts a drawn number back and tells the operator.

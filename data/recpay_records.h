@@ -146,7 +146,7 @@ inline int readAccountItemWithDiscount(host::Transaction& tx, const std::string&
                                        host::Value& taxAmount, host::Value& payType) {
     return tx.selectInto(
         "select voucher_no, isnull(sheet_amount, 0), isnull(discount, 0), isnull(paid_amount, 0), pay_date, "
-        "case when discount = 1 then null else sheet_amount - paid_amount / (1 - discount) end, "
+        "case when discount = 1 then null else round(sheet_amount - paid_amount / (1 - discount), 4) end, "
         "coin_no, isnull(tax_amount, 0), pay_type from rp_t_accout_payrec_flow where voucher_no = ?",
         {host::Value(voucherNo)},
         {&voucher, &sheetAmount, &discount, &paidAmount, &payDate, &notPaid, &coin, &taxAmount, &payType});

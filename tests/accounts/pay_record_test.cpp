@@ -289,6 +289,34 @@ TEST_P(PayRecordTest, LoadingShowsOneLinePerDistinctRowWithAKnownCurrency) {
     EXPECT_EQ(x.dw_2.RowCount(), 0);
 }
 
+TEST_P(PayRecordTest, TheReadOnlyViewShowsTheItemsOwnDiscountAndNoPayment) {
+    exec("insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
+         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, discount, total_amount) values "
+         "('CP2612010001', 'SO2612010001', 'A', 'TC01', '2026-12-01 00:00:00', 50, 'RMB', '01', '1', '1001', "
+         "'2026-12-01 00:00:00', '0', 1, 50)");
+    exec("insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
+         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, discount, total_amount) values "
+         "('CP2612010001', 'SO2612020001', 'A', 'TC01', '2026-12-01 00:00:00', 20, 'RMB', '01', '1', '1001', "
+         "'2026-12-01 00:00:00', '0', 1, 20)");
+    exec("update rp_t_accout_payrec_flow set paid_amount = 90, discount = 0.9 where voucher_no = 'SO2612010001'");
+    exec("update rp_t_accout_payrec_flow set paid_amount = 20, discount = 1 where voucher_no = 'SO2612020001'");
+    ASSERT_EQ(tx().commit(), 0);
+    rp_w_pay_record& w = open("/CP");
+    w.dw_1.Reset();
+    w.dw_2.Reset();
+    w.is_sheetno = "CP2612010001";
+    w.wf_mod();
+    ASSERT_EQ(w.dw_2.RowCount(), 2);
+    const long r = w.dw_2.GetItemString(1, "voucher_no").str() == "SO2612010001" ? 1 : 2;
+    EXPECT_EQ(w.dw_2.GetItemDecimal(r, "notpaid_amount").dec(), Decimal(100));  // 1000 - 90 / (1 - 0.9)
+    EXPECT_EQ(w.dw_2.GetItemDecimal(r, "sheet_discount").dec(), *Decimal::parse("0.9"));
+    EXPECT_EQ(w.dw_2.GetItemDecimal(r, "payment").dec(), Decimal(0));
+    // An item at discount 1 has no such amount: shown empty, nothing fails.
+    EXPECT_TRUE(w.dw_2.GetItem(3 - r, "notpaid_amount").isNull());
+    EXPECT_EQ(w.dw_2.Describe("datawindow.readonly"), "yes");
+    EXPECT_EQ(w.st_amount.Text(), "合计金额(RMB)：50.00");
+}
+
 // --- opening by sheet number -----------------------------------------------------------
 
 TEST(OpenByNumber, ParameterTakesTheFirstFieldOfTheTablesText) {
