@@ -124,6 +124,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         systemSchemaStep(),
         masterSchemaStep(),
         ordersSchemaStep(),
+        pricingSchemaStep(),
     };
     return steps;
 }

@@ -98,5 +98,6 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
 SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
+SchemaStep pricingSchemaStep();
 
 }  // namespace data

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/text.h"
 #include "host/expr.h"
 #include "host/expr_impl.h"
 
@@ -51,11 +52,6 @@ struct Token {
     Decimal number;
 };
 
-std::string lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
 
 bool identStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
 bool identChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#'; }
@@ -92,7 +88,7 @@ public:
                 while (j < n && identChar(static_cast<unsigned char>(s_[j]))) ++j;
                 t.kind = Tok::Ident;
                 t.raw = s_.substr(i, j - i);
-                t.text = lower(t.raw);
+                t.text = text::lowerAscii(t.raw);
                 i = j;
             } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s_[i + 1])))) {
                 int j = i;
