@@ -124,6 +124,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         systemSchemaStep(),
         masterSchemaStep(),
         ordersSchemaStep(),
+        salesSchemaStep(),
         pricingSchemaStep(),
     };
     return steps;

@@ -98,6 +98,7 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
 SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
+SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 
 }  // namespace data

@@ -612,11 +612,13 @@ int pub_w_sheetno_input::wf_open_init() {
     std::string f1 = gfunc.pub_f_xsubs(is_open_parm, "/", 1);
     std::string f2 = gfunc.pub_f_xsubs(is_open_parm, "/", 2);
     is_parm3 = gfunc.pub_f_xsubs(is_open_parm, "/", 3);
-    if (is_sheetno.empty() && is_sheettype.empty()) {
+    // A sheet that has set its type itself still takes the number of the
+    // parameter.
+    if (is_sheetno.empty()) {
         is_sheetno = trim(f1);
         if (is_sheetno == "''") is_sheetno.clear();
-        is_sheettype = f2;
     }
+    if (is_sheettype.empty()) is_sheettype = f2;
     if (is_optype.empty()) is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
     if (ib_refused) return 0;
     if (!ib_granted) return 1;  // nothing is loaded before the rights check
@@ -1055,6 +1057,34 @@ void copyItem(const ItemRow& r, std::string& itemNo, std::string& subNo, std::st
 
 }  // namespace
 
+std::string pub_w_sheetno_input::wf_item_lookup(const std::string& column, const std::string& text,
+                                                const std::string& customer, const std::string& branch,
+                                                ItemInfo& item) {
+    (void)branch;
+    ItemRow r;
+    std::string found = lookUpItem(ib_refused, column, text, r);
+    if (found != "1") return found;
+    copyItem(r, item.itemNo, item.subNo, item.name, item.unit, item.size, item.subName, item.productArea,
+             item.other1, item.other2, item.other3, item.vipPrice, item.displayFlag);
+    item.wholesalePrice = asDecimal(r.basePrice);
+    item.basePrice = asDecimal(r.price);
+    item.num1 = asDecimal(r.num1);
+    item.num2 = asDecimal(r.num2);
+    id_itemprice = item.wholesalePrice;
+    // The customer's own price of the item; none gives 0 and 0.
+    item.custNewPrice = host::Value(host::Decimal(0));
+    item.custDiscount = host::Value(host::Decimal(0));
+    if (!trim(customer).empty()) {
+        host::Value np, disc;
+        if (sqlca().selectInto("select new_price, discount from bi_t_cust_price where cust_id = ? and item_no = ?",
+                               {trim(customer), r.itemNo}, {&np, &disc}) == 0) {
+            item.custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
+            item.custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
+        }
+    }
+    return "1";
+}
+
 std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const std::string& text, std::string& itemNo,
                                               std::string& subNo, std::string& itemName, std::string& unit,
                                               std::string& size, host::Value& custNewPrice,
@@ -1064,28 +1094,27 @@ std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const s
                                               const std::string& customer, const std::string& branch,
                                               host::Value& num1, host::Value& num2, host::Value& vipPrice,
                                               std::string& displayFlag) {
-    (void)branch;
-    ItemRow r;
-    std::string found = lookUpItem(ib_refused, column, text, r);
+    ItemInfo item;
+    std::string found = wf_item_lookup(column, text, customer, branch, item);
     if (found != "1") return found;
-    copyItem(r, itemNo, subNo, itemName, unit, size, subName, productArea, other1, other2, other3, vipPrice,
-             displayFlag);
-    wholesalePrice = asDecimal(r.basePrice);
-    basePrice = asDecimal(r.price);
-    num1 = asDecimal(r.num1);
-    num2 = asDecimal(r.num2);
-    id_itemprice = wholesalePrice;
-    // The customer's own price of the item; none gives 0 and 0.
-    custNewPrice = host::Value(host::Decimal(0));
-    custDiscount = host::Value(host::Decimal(0));
-    if (!trim(customer).empty()) {
-        host::Value np, disc;
-        if (sqlca().selectInto("select new_price, discount from bi_t_cust_price where cust_id = ? and item_no = ?",
-                               {trim(customer), r.itemNo}, {&np, &disc}) == 0) {
-            custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
-            custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
-        }
-    }
+    itemNo = item.itemNo;
+    subNo = item.subNo;
+    itemName = item.name;
+    unit = item.unit;
+    size = item.size;
+    custNewPrice = item.custNewPrice;
+    custDiscount = item.custDiscount;
+    wholesalePrice = item.wholesalePrice;
+    basePrice = item.basePrice;
+    subName = item.subName;
+    productArea = item.productArea;
+    other1 = item.other1;
+    other2 = item.other2;
+    other3 = item.other3;
+    num1 = item.num1;
+    num2 = item.num2;
+    vipPrice = item.vipPrice;
+    displayFlag = item.displayFlag;
     return "1";
 }
 
