@@ -84,7 +84,8 @@ protected:
     }
     std::string paid() {
         std::string out;
-        db::Cursor c(tx(), "select voucher_no, paid_amount from rp_t_accout_payrec_flow order by voucher_no");
+        db::Cursor c(tx(), "select voucher_no, paid_amount from rp_t_accout_payrec_flow where supcust_no = 'TC01' "
+                           "order by voucher_no");
         c.open();
         Value v, p;
         while (c.fetch({&v, &p}) == 0) out += v.str() + "=" + p.dec().toString(4) + " ";
@@ -105,7 +106,7 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
         host::resetWindows();
         ASSERT_GE(tx().execute("delete from rp_t_recpay_record_info", {}), 0);
         ASSERT_GE(tx().execute("delete from sys_t_sheet_counter", {}), 0);
-        exec("update rp_t_accout_payrec_flow set paid_amount = 0, discount = null");
+        exec("update rp_t_accout_payrec_flow set paid_amount = 0, discount = null where supcust_no = 'TC01'");
         ASSERT_EQ(tx().commit(), 0);
         w = &open("/CP");
     };
@@ -113,7 +114,7 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
         return testsupport::rowsText(tx(), "select sheet_no, settle_no, sheet_amount, coin_no, approve_flag, discount, "
                                            "total_amount from rp_t_recpay_record_info order by settle_no") +
                testsupport::rowsText(tx(), "select voucher_no, paid_amount, discount from rp_t_accout_payrec_flow "
-                                           "order by voucher_no");
+                                           "where supcust_no = 'TC01' order by voucher_no");
     };
     // The first save: confirmed, numbered, two rows.
     testsupport::FaultWalk save;
