@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/main_frame.h"
+#include "app/popup_menu.h"
 #include "app/print.h"
 #include "app/window_view.h"
 #include "host/controls.h"
@@ -360,6 +361,12 @@ std::string QtOperator::chooseFile(host::FileMode mode, const std::string& title
 }
 
 int QtOperator::print(const host::PrintJob& job) { return printJob(job, dialogParent()); }
+
+host::Menu* QtOperator::popupMenu(host::Menu& menu, int, int) { return execPopupMenu(menu, dialogParent()); }
+
+void QtOperator::beep(int count) {
+    for (int i = 0; i < count; ++i) QApplication::beep();
+}
 
 void QtOperator::progressBegin(const std::string& text) {
     if (!progress_) {

@@ -130,6 +130,12 @@ void itemTexts(host::DataWindow& dw, long row, const ItemInfo& item);
 // price, the base price: the first above zero; null when none is.
 host::Value salePriceChoice(const ItemInfo& item);
 
+// The lines' total as it will be stored: the grid's total (`totalColumn`
+// of row 1) less the amounts (`amountColumn`) of the lines without an item,
+// which the save drops. Null when the total is null.
+host::Value storedLinesTotal(const host::DataWindow& dw, const std::string& totalColumn,
+                             const std::string& amountColumn);
+
 }  // namespace lines
 
 }  // namespace framework

@@ -280,6 +280,7 @@ protected:
     bool ib_check_told = false;       // a check told the operator during this save
     bool ib_updatestart_cancelled = false;
     bool ib_lines_loaded = false;     // the lines of is_sheetno are in dw_2
+    std::string is_load_failed;       // the number whose loading failed last
     std::string is_missing_items;     // items of stored lines gone from the item master
 };
 

@@ -20,8 +20,40 @@ std::string standardItemErrorText(const std::string& editText) {
     return "项目“" + editText + "”未通过有效性检验。";
 }
 
+void DataWindow::Impl::learnLimits(const std::vector<ColumnInfo>& cols) {
+    limitsLearned = true;
+    const int n = ncols();
+    dbPrecision.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n && i < static_cast<int>(cols.size()); ++i) {
+        const std::string& t = cols[static_cast<std::size_t>(i)].dbType;  // "decimal(16,4)"
+        auto open = t.find('('), comma = t.find(',');
+        if (def().columns[i].type != VType::Decimal || open == std::string::npos || comma == std::string::npos) continue;
+        dbPrecision[static_cast<std::size_t>(i)] = std::atoi(t.c_str() + open + 1);
+    }
+}
+
+bool DataWindow::Impl::fitsColumn(int col, const Decimal& d) const {
+    if (col < 0 || col >= ncols()) return true;
+    const int scale = def().columns[col].scale;
+    // Digits before the point that the column can hold: its declared
+    // precision less its places, and no more than the database keeps
+    // exactly at that scale.
+    int allowed = dw.trans_ ? dw.trans_->exactDecimalDigits() - scale : 38 - scale;
+    const int precision = col < static_cast<int>(dbPrecision.size()) ? dbPrecision[static_cast<std::size_t>(col)] : 0;
+    if (precision > 0) allowed = std::min(allowed, precision - scale);
+    std::string digits = d.toString();
+    digits = digits.substr(0, digits.find('.'));
+    if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    const int have = static_cast<int>(digits.size());
+    if (have <= std::max(allowed, 0)) return true;
+    limitText = "超出范围：整数部分最多" + std::to_string(std::max(allowed, 0)) + "位。";
+    return false;
+}
+
 // Converts the operator's edit text for a column.
 bool DataWindow::Impl::convertText(const ColumnDef& c, const std::string& text, Value& out) const {
+    limitText.clear();
     std::string t = text::trimSpace(text);
     if (c.edit.style == "editmask" && !c.edit.mask.empty() && !MaskAccepts(c.edit.mask, text)) return false;
     switch (c.type) {
@@ -47,6 +79,8 @@ bool DataWindow::Impl::convertText(const ColumnDef& c, const std::string& text, 
             }
             auto d = Decimal::parse(t);
             if (!d) return false;
+            if (c.type == VType::Decimal && !fitsColumn(static_cast<int>(&c - def().columns.data()), *d))
+                return false;
             out = Value(*d).as(c.type);
             return true;
         }
@@ -132,6 +166,7 @@ Accept DataWindow::Impl::itemError(long row, int col, const std::string& text, b
         default: {
             std::string msg;
             if (!fromChanged && converted && !c.validationMsg.empty()) msg = validationMessage(row, col, text);
+            if (msg.empty() && !converted && !limitText.empty()) msg = "项目“" + text + "”" + limitText;
             if (msg.empty()) msg = standardItemErrorText(text);
             showMessage("数据窗口错误", msg, Icon::Exclamation);
             return Accept::RejectedKeep;

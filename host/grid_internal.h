@@ -106,6 +106,15 @@ struct DataWindow::Impl {
 
     unsigned long structure = 0;          // bumped by retrieve/reset/insert/delete/definition
     bool inAccept = false;
+    // The database's declared precision of each decimal column (0 unknown),
+    // learnt from the retrieve statement's result columns.
+    std::vector<int> dbPrecision;
+    bool limitsLearned = false;
+    mutable std::string limitText;  // why the last edit text was out of range
+    void learnLimits(const std::vector<ColumnInfo>& cols);
+    // Whether a decimal fits the column as the database stores it; sets
+    // limitText when not.
+    bool fitsColumn(int col, const Decimal& d) const;
     bool quietErrors = false;  // database errors without a message (lists filling themselves)
     mutable int evalDepth = 0;
 

@@ -39,6 +39,13 @@ int DataWindow::SetTransObject(Transaction& trans) { return SetTransObject(&tran
 int DataWindow::SetTransObject(Transaction* trans) {
     if (!def_ || !trans) return -1;
     trans_ = trans;
+    // An updatable grid learns its decimal columns' declared precision now,
+    // so that entry on a new sheet refuses what the table cannot hold.
+    if (!impl_->limitsLearned && !def_->updateTable.empty() && !text::trimSpace(def_->select).empty()) {
+        impl_->bindSelect();
+        std::vector<ColumnInfo> cols;
+        if (trans->describe(impl_->boundSelect, {}, cols)) impl_->learnLimits(cols);
+    }
     for (auto& [c, ch] : impl_->children)
         if (!ch->transObject()) ch->SetTransObject(trans);
     return 1;
@@ -94,6 +101,7 @@ long DataWindow::Retrieve(const Values& args) {
         im.dbError(im.boundSelect, Buffer::Primary, 0);
         return -1;
     }
+    if (!im.limitsLearned) im.learnLimits(rs->columns());
     const int n = im.ncols();
     const int rn = static_cast<int>(rs->columns().size());
     const int m = std::min(n, rn);

@@ -81,10 +81,19 @@ int DataWindow::Update(bool accept, bool resetFlags) {
             if (!firstCond) sql += " AND ";
             firstCond = false;
             const Value& v = r.original(c);
+            const ColumnDef& col = d.columns[c];
             if (v.isNull()) {
-                sql += d.columns[c].updateName() + " IS NULL";
+                sql += col.updateName() + " IS NULL";
+            } else if (!col.key && col.type == VType::Decimal) {
+                // A decimal is compared at the column's scale: the embedded
+                // database keeps it in binary floating point, where a sum
+                // written by SQL may differ from the value read back in its
+                // last bits.
+                sql += "round(" + col.updateName() + ", " + std::to_string(col.scale) + ") = round(?, " +
+                       std::to_string(col.scale) + ")";
+                params.push_back(v);
             } else {
-                sql += d.columns[c].updateName() + " = ?";
+                sql += col.updateName() + " = ?";
                 params.push_back(v);
             }
         }
@@ -112,6 +121,7 @@ int DataWindow::Update(bool accept, bool resetFlags) {
         if (trans_->execute(sql, params) < 0) return fail(sql, Buffer::Delete, static_cast<long>(i + 1));
         if (trans_->SQLNRows == 0) {
             trans_->SQLCode = -1;
+            trans_->SQLDBCode = kRowChangedDbCode;
             trans_->SQLErrText = "要删除的行已被其他用户修改或删除";
             return fail(sql, Buffer::Delete, static_cast<long>(i + 1));
         }
@@ -159,6 +169,7 @@ int DataWindow::Update(bool accept, bool resetFlags) {
                 if (trans_->execute(sql, params) < 0) return fail(sql, b, rowNo);
                 if (trans_->SQLNRows == 0) {
                     trans_->SQLCode = -1;
+                    trans_->SQLDBCode = kRowChangedDbCode;
                     trans_->SQLErrText = "要修改的行已被其他用户修改或删除";
                     return fail(sql, b, rowNo);
                 }

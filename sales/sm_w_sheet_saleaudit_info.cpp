@@ -142,8 +142,9 @@ long sm_w_sheet_saleaudit_info::dw_1_updatestart() {
     if (headRow < 1) return 1;
     if (dw_2.GetRow() < 1) return 1;
     if (wf_update() == 0) return 1;
-    // Every saved sheet carries the total of its lines.
-    dw_1.SetItem(headRow, "real_amount", framework::lines::toDecimal(dw_2.GetItemDecimal(1, "c_total_amount")));
+    // Every saved sheet carries the total of its lines; the lines without
+    // an item, which are not written, leave the total too.
+    dw_1.SetItem(headRow, "real_amount", framework::lines::storedLinesTotal(dw_2, "c_total_amount", "real_amt"));
     // The required head values, in this order; the first missing one ends
     // the check.
     for (const char* required : {"customer_no/S", "branch_no/S", "coin_no/S", "trans_date/D", "sale_man/S"})

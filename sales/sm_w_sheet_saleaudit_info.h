@@ -76,6 +76,9 @@ public:
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data) override;
     long dw_2_ue_itemchanged(long row, const std::string& column, const std::string& data) override;
     long ue_update_detail() override;
+    // A value the line entry refused after telling the operator why: the
+    // grid adds no box of its own.
+    long dw_2_itemerror(long row, const std::string& column, const std::string& data) override;
 
     // The line grid as the framework's line rules see it.
     static const framework::LineColumns& wf_line_columns();
@@ -113,6 +116,9 @@ public:
     long dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) override;
 
 private:
+    // The line entry refused the value with its own message.
+    bool ib_line_told = false;
+    long refuseTold();
     // Salesman of a new sheet: the operator when the code begins with
     // "20", else the oper_id of row `listRow` of the salesman list.
     void setSalesman(long row, long listRow, bool reload);

@@ -134,6 +134,19 @@ void sm_w_sheet_saleaudit_info::wf_line_retail_price(long row, const std::string
     dw_2.SetItem(row, "other4", lines::toDecimal(price.isNull() ? Value(Decimal(0)) : price));
 }
 
+long sm_w_sheet_saleaudit_info::refuseTold() {
+    ib_line_told = true;
+    return 1;
+}
+
+long sm_w_sheet_saleaudit_info::dw_2_itemerror(long row, const std::string& column, const std::string& data) {
+    if (ib_line_told) {
+        ib_line_told = false;
+        return 1;
+    }
+    return pub_w_sheetno_input::dw_2_itemerror(row, column, data);
+}
+
 bool sm_w_sheet_saleaudit_info::wf_line_refused_approved() {
     if (!wf_is_approved()) return false;
     warn("单据[" + trim(is_sheetno) + "]已审核，不能修改！");
@@ -151,7 +164,8 @@ long sm_w_sheet_saleaudit_info::dw_2_itemchanged(long row, const std::string& co
     // typed text is the edited cell's new value.
     long headRow = 0;
     if (!lines::editGuard(*this, row, headRow)) return host::defaultResult();
-    if (wf_line_refused_approved()) return 1;
+    ib_line_told = false;
+    if (wf_line_refused_approved()) return refuseTold();
     const Decimal pack = lines::unitFactor(dw_2, row);
     const Value discount = wf_line_discount(headRow);
     // A known customer is chosen.
@@ -159,7 +173,7 @@ long sm_w_sheet_saleaudit_info::dw_2_itemchanged(long row, const std::string& co
     if (lines::partnerCheck(*this, cols, headRow, guest) == 2) return 2;
     is_guest = guest;
     // A typed item is in use.
-    if (lines::disabledItem(column, data)) return 1;
+    if (lines::disabledItem(column, data)) return refuseTold();
     // A scale barcode is decoded before anything changes; one that does not
     // decode, or whose item is unknown, is refused.
     ScaleCode scale;
@@ -171,20 +185,20 @@ long sm_w_sheet_saleaudit_info::dw_2_itemchanged(long row, const std::string& co
     if (scaleKind == -1) {
         if (lines::itemLookup(*this, column, data, is_guest, branch, item) != "1") {
             warn(why);
-            return 1;
+            return refuseTold();
         }
         found = "1";  // an item carries the code itself
     } else if (scaleKind == 1) {
         found = lines::itemLookup(*this, column, scale.itemNo, is_guest, branch, item);
         if (found != "1") {
             warn("称重条码[" + data + "]中的商品[" + scale.itemNo + "]不存在！");
-            return 1;
+            return refuseTold();
         }
     }
     // Big-unit quantities and amounts are never negative.
     if ((col == cols.bigQuantity || col == cols.bigAmount) && host::Dec(Value(data)).dec().sign() < 0) {
         warn(std::string(col == cols.bigQuantity ? "大单位数量" : "大单位金额") + "不能为负数，请重新输入！");
-        return 1;
+        return refuseTold();
     }
     lines::toolbarUpdate(*this);
     lines::emptyLineAppend(*this, row, data);
@@ -198,7 +212,9 @@ long sm_w_sheet_saleaudit_info::dw_2_itemchanged(long row, const std::string& co
     if (found.empty()) found = lines::itemLookup(*this, column, data, is_guest, branch, item);
     if (found == "0") {
         lines::itemClear(dw_2, row);
-        return 1;
+        // An emptied item code is taken: the line is left without an item
+        // (and not written).
+        return trim(data).empty() ? host::defaultResult() : 1;
     }
     if (found != "1") return host::defaultResult();
 

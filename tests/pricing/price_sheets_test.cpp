@@ -220,6 +220,70 @@ TEST_P(PriceSheetTest, EveryStatementOfTheQuotationApprovalFailsCleanly) {
               "T5901|1|1\nT5902|6.5|1\n");
 }
 
+// The browse lists: by approval state and period, only heads whose operator
+// is known; the price list leaves out the codes from "3" to "B", the
+// quotation list inquiries and partners that are not customers.
+TEST_P(PriceSheetTest, BrowseListsShowOnlyTheirOwnSheets) {
+    const char* heads[] = {
+        "insert into pm_t_flow_main (sheet_no, price_type, oper_date, oper_id, approve_flag) values "
+        "('PA2701010001', '1', '2027-01-01 10:00:00', '1001', '1')",
+        "insert into pm_t_flow_main (sheet_no, price_type, oper_date, oper_id, approve_flag) values "
+        "('PA2701010002', 'C', '2027-01-02 10:00:00', '1001', '0')",
+        "insert into pm_t_flow_main (sheet_no, price_type, oper_date, oper_id, approve_flag) values "
+        "('PA2701010003', '5', '2027-01-02 10:00:00', '1001', '0')",
+        "insert into pm_t_flow_main (sheet_no, price_type, oper_date, oper_id, approve_flag) values "
+        "('PA2701010004', '0', '2027-01-02 10:00:00', '9999', '0')",
+        "insert into pm_t_flow_main (sheet_no, price_type, oper_date, oper_id, approve_flag) values "
+        "('PA2701010005', 'V', '2027-02-02 10:00:00', '1001', '0')",
+        "insert into pm_t_price_rep_master (sheet_no, cust_id, oper_date, oper_id, approve_flag, type_flag) values "
+        "('BJ2701010001', 'TC59', '2027-01-01 10:00:00', '1001', '0', '0')",
+        "insert into pm_t_price_rep_master (sheet_no, cust_id, oper_date, oper_id, approve_flag, type_flag) values "
+        "('XJ2701010001', 'TC59', '2027-01-01 10:00:00', '1001', '0', '1')",
+        "insert into pm_t_price_rep_master (sheet_no, cust_id, oper_date, oper_id, approve_flag, type_flag) values "
+        "('BJ2701010002', 'NONE', '2027-01-01 10:00:00', '1001', '0', '0')",
+    };
+    for (const char* sql : heads) exec(sql);
+    ASSERT_EQ(tx().commit(), 0);
+    auto list = [&](const std::string& grid, const std::string& flag) {
+        host::DataStore ds;
+        EXPECT_EQ(ds.SetDataObject(grid), 1) << grid;
+        ds.SetTransObject(tx());
+        EXPECT_GE(ds.Retrieve(Value(flag), Value(host::DateTime{{2027, 1, 1}, {}}),
+                              Value(host::DateTime{{2027, 1, 31}, {23, 59, 59}})),
+                  0)
+            << grid << ": " << tx().SQLErrText;
+        std::string out;
+        for (long r = 1; r <= ds.RowCount(); ++r) out += ds.GetItemString(r, "sheet_no").str() + " ";
+        return out;
+    };
+    EXPECT_EQ(list("pm_dw_price", "%"), "PA2701010001 PA2701010002 ");
+    EXPECT_EQ(list("pm_dw_price", "0"), "PA2701010002 ");
+    EXPECT_EQ(list("pm_dw_quote_browse", "%"), "BJ2701010001 ");
+    EXPECT_EQ(list("pm_dw_inquire_browse", "%"), "");  // TC59 is a customer
+}
+
+// A customer's price list into the lines: the first price above 0 of the
+// customer's, the discounted wholesale, the wholesale and the purchase price.
+TEST_P(PriceSheetTest, CustomerPriceListFillsTheLines) {
+    exec("update bi_t_item_info set base_price = 10 where item_no = 'T5901'");
+    exec("update bi_t_item_info set base_price = 0, price = 0 where item_no = 'T5903'");
+    exec("insert into bi_t_cust_price (cust_id, item_no, new_price, discount) values ('TC59', 'T5901', 0, 0.9)");
+    exec("insert into bi_t_cust_price (cust_id, item_no, new_price, discount) values ('TC59', 'T5902', 7.25, 1)");
+    exec("insert into bi_t_cust_price (cust_id, item_no, new_price, discount) values ('TC59', 'T5903', null, 1)");
+    exec("insert into bi_t_cust_price (cust_id, item_no, new_price, discount) values ('TC59', 'GONE', 5, 1)");
+    ASSERT_EQ(tx().commit(), 0);
+    auto& w = open<pm_w_sheet_quoteprice_info>("pm_w_sheet_quoteprice_info", "/BJ");
+    EXPECT_EQ(w.wf_quote_data("NOBODY"), 1);
+    EXPECT_EQ(w.dw_2.RowCount(), 1);
+    EXPECT_EQ(w.wf_quote_data("TC59"), 1);
+    std::string lines;
+    for (long r = 1; r <= w.dw_2.RowCount(); ++r)
+        lines += w.dw_2.GetItemString(r, "item_no").str() + "=" + w.dw_2.GetItemDecimal(r, "rep_price").str() + " ";
+    EXPECT_EQ(lines, "T5901=9 T5902=7.25 T5903=0 ");
+    EXPECT_EQ(w.wf_quote_data("TC59"), 1);  // items on the sheet are not taken twice
+    EXPECT_EQ(w.dw_2.RowCount(), 3);
+}
+
 BACKOFFICE_INSTANTIATE_BACKENDS(PriceSheetTest);
 
 }  // namespace
