@@ -1,5 +1,6 @@
 #include "accounts/rp_w_pay_record.h"
 
+#include "data/account_items.h"
 #include "data/recpay_records.h"
 #include "db/cursor.h"
 #include "db/unit_of_work.h"
@@ -538,7 +539,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         if (payment.isZero()) {
             // A line no longer paid keeps no row of this record.
             if (is_optype == "MOD") {
-                if (data::countRecordRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
+                if (data::countReceiptRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
                 if (stored.lng() > 0 && data::deleteRecordRow(tx, is_sheetno, voucher) < 0)
                     return saveFailed(unit, "保存失败");
             }
@@ -579,7 +580,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         rec.other3 = other3;
         rec.discount = discount;
         rec.totalAmount = Value(payment / discount.dec());
-        if (data::countRecordRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
+        if (data::countReceiptRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
         const long written = stored.lng() == 0 ? data::insertRecordRow(tx, rec) : data::updateRecordRow(tx, rec);
         if (written != 1) return saveFailed(unit, "保存失败");
     }

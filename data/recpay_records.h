@@ -1,6 +1,8 @@
 // Reads and writes of the receipt/payment sheet on the account tables
 // (rp_t_accout_payrec_flow, rp_t_recpay_record_info) and the payment ways
-// and currencies it checks. Every value goes to the database bound.
+// and currencies it checks; the row count of a record for one settled
+// document is data::countReceiptRows (data/account_items.h). Every value
+// goes to the database bound.
 //
 // Reads answer the transaction's SQLCode: 0 a row, 100 no row, -1 an error
 // or more than one row (outputs left as they were). Writes answer the
@@ -41,14 +43,6 @@ struct RecordRow {
     std::string other1, other2, other3;
     host::Value settleDate, operDate, sheetAmount, discount, totalAmount;
 };
-
-// The number of rows of a record for one settled document.
-inline int countRecordRows(host::Transaction& tx, const std::string& sheetNo, const std::string& settleNo,
-                           host::Value& n) {
-    return tx.selectInto(
-        "select count(*) from rp_t_recpay_record_info where sheet_no = ? and settle_no = ? and sell_way = 'A'",
-        {host::Value(sheetNo), host::Value(settleNo)}, {&n});
-}
 
 inline long insertRecordRow(host::Transaction& tx, const RecordRow& r) {
     int rc = tx.execute(
