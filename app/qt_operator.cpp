@@ -105,8 +105,10 @@ void keepTitleReadable(QMessageBox& box) {
 }
 
 QWidget* dialogParent() {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
+    // A dialog that has just closed (hidden, waiting to be deleted) may
+    // still be reported active: a box parented to it would go with it.
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) return w;
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<MainFrame*>(w) && w->isVisible()) return w;
     return nullptr;
