@@ -52,6 +52,8 @@ Value toDecimal(const Value& v) {
     if (v.isNull()) return nullDecimal();
     if (v.type() == host::VType::Decimal) return v;
     try {
+        // A double beyond the decimal range is no amount (not 0).
+        if (v.type() == host::VType::Double) return Value(Decimal::fromDouble(v.dbl()));
         return Value(v.dec());
     } catch (const std::exception&) {
         return nullDecimal();
@@ -62,13 +64,31 @@ Value gridDecimal(const host::DataWindow& dw, long row, const std::string& colum
     return gfunc.pub_f_dec2dec(toDecimal(dw.GetItemDecimal(row, column)));
 }
 
+namespace {
+// A product or quotient of two numbers that is beyond the decimal range:
+// the operator is told, and the line keeps no amount rather than 0.
+Value outOfRange(const Value& a, const Value& b, Value result) {
+    if (result.isNull() && !a.isNull() && !b.isNull() && (a.isNumeric() || a.isText()) &&
+        (b.isNumeric() || b.isText()))
+        warn("计算结果超出数值范围，金额无法计算，请检查数量和单价！");
+    return result;
+}
+}  // namespace
+
 Value product(const Value& a, const Value& b, LineArithmetic arithmetic) {
     if (a.isNull() || b.isNull()) return nullDecimal();
-    if (arithmetic == LineArithmetic::GridDouble) return toDecimal(Value(a.dbl() * b.dbl()));
-    return toDecimal(toDecimal(a) * toDecimal(b));
+    if (arithmetic == LineArithmetic::GridDouble) return outOfRange(a, b, toDecimal(Value(a.dbl() * b.dbl())));
+    return outOfRange(a, b, toDecimal(toDecimal(a) * toDecimal(b)));
 }
 
-Value quotient(const Value& a, const Value& b) { return toDecimal(toDecimal(a) / toDecimal(b)); }
+Value quotient(const Value& a, const Value& b) {
+    Value r = toDecimal(toDecimal(a) / toDecimal(b));
+    // Division by zero answers null without a message; only a result too
+    // large to hold is told.
+    if (r.isNull() && !a.isNull() && !b.isNull() && !toDecimal(b).isNull() && !toDecimal(b).dec().isZero())
+        return outOfRange(a, b, r);
+    return r;
+}
 
 bool greaterThanZero(const Value& v) { return !v.isNull() && v > Value(Decimal(0)); }
 
@@ -156,7 +176,7 @@ void columnCase(pub_w_sheetno_input& w, const LineColumns& cols, long row, const
         if (arith == LineArithmetic::Exact)
             amount = product(qty, price, arith);
         else if (!price.isNull() && !bigQty.isNull())
-            amount = toDecimal(Value(bigQty.dbl() * (price.dbl() * factor.toDouble())));
+            amount = outOfRange(bigQty, price, toDecimal(Value(bigQty.dbl() * (price.dbl() * factor.toDouble()))));
         if (cols.stockCheckOnQuantity) stockCheck(w, row, qty);
         dw.SetItem(row, cols.quantity, qty);
         if (!cols.amount.empty()) dw.SetItem(row, cols.amount, amount);

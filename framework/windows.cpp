@@ -1151,12 +1151,11 @@ int pub_w_sheetno_input::wf_set_amount() {
     if (gridHas(dw_2, "c_total_amount")) {
         if (dw_2.RowCount() > 0) total = dw_2.GetItemDecimal(1, "c_total_amount");
     } else if (gridHas(dw_2, "sub_amount")) {
-        host::Decimal sum(0);
-        for (long r = 1; r <= dw_2.RowCount(); ++r) {
+        // Value arithmetic: a sum beyond the decimal range is null.
+        for (long r = 1; r <= dw_2.RowCount() && !total.isNull(); ++r) {
             host::Value v = dw_2.GetItemDecimal(r, "sub_amount");
-            if (!v.isNull()) sum = sum + v.dec();
+            if (!v.isNull()) total = total + v;
         }
-        total = host::Value(sum);
     }
     std::string currency = "RMB";
     if (gridHas(dw_1, "coin_no") && dw_1.GetRow() > 0) {
@@ -1167,7 +1166,17 @@ int pub_w_sheetno_input::wf_set_amount() {
 }
 
 int pub_w_sheetno_input::wf_sheet_amount(const std::string& currency, const host::Value& amount) {
-    std::string shown = amount.isNull() ? std::string("0.00") : host::FormatValue(amount, gvar.moneymask);
+    // No total with lines that carry amounts: their sum is beyond range,
+    // which the operator must see rather than an amount of 0.
+    bool anyAmount = false;
+    if (amount.isNull() && dw_2.hasDefinition())
+        for (const char* col : {"sub_amount", "sub_amount_tmp"})
+            if (gridHas(dw_2, col))
+                for (long r = 1; r <= dw_2.RowCount() && !anyAmount; ++r)
+                    anyAmount = !dw_2.GetItemDecimal(r, col).isNull();
+    std::string shown = !amount.isNull() ? host::FormatValue(amount, gvar.moneymask)
+                        : anyAmount      ? std::string("超出数值范围")
+                                         : std::string("0.00");
     st_amount.SetText("合计金额(" + trim(currency) + ")：" + shown);
     return 1;
 }

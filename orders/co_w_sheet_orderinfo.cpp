@@ -65,16 +65,16 @@ framework::LineColumns co_w_sheet_orderinfo::wf_line_columns() const {
 // ============================================================================
 
 long co_w_sheet_orderinfo::open() {
-    // 1-2. The open parameter: sheet number / sheet type.
+    // The open parameter: sheet number / sheet type.
     const std::string parm = host::Message().StringParm;
     is_sheetno = gfunc.pub_f_xsubs(parm, "/", 1);
     is_sheettype = gfunc.pub_f_xsubs(parm, "/", 2);
-    // 3.
+    // The sheet name until the mode names it; the default template.
     is_sheetname = Title;
     is_tempname = "缺省";
-    // 4.
+    // A sheet number opens the stored sheet, none a new one.
     is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
-    // 5. The mode.
+    // The mode chooses the head grid: purchase (PO) or sales (SS) order.
     const std::string mode = wf_mode();
     if (mode == "PO" || mode == "SS") {
         const bool po = mode == "PO";
@@ -93,36 +93,36 @@ long co_w_sheet_orderinfo::open() {
         host::Close(this);
         return host::defaultResult();
     }
-    // 6.
+    // The title shows the sheet's name.
     SetTitle(is_sheetname);
     SetTag(is_sheetname);
-    // 7.
+    // The business date must be right.
     if (!wf_checkdate()) {
         host::Close(this);
         return host::defaultResult();
     }
-    // 8.
+    // The operator's right to the window.
     if (wf_oper_grant(this, 1) == 0) return host::defaultResult();
-    // 9. The head grid prepared for the mode's definition.
+    // The head grid prepared for the mode's definition.
     dw_1.TriggerEvent("constructor");
-    // 10.
+    // The line grid's quantity masks and its transaction.
     dw_2.uf_display_mask();
     if (framework::hasSqlca()) dw_2.SetTransObject(framework::sqlca());
-    // 11.
+    // Without a head row the window cannot go on.
     const long row = dw_1.GetRow();
     if (row <= 0) {
         host::Close(this);
         return host::defaultResult();
     }
-    // 12. A new order's head defaults.
+    // A new order's head defaults.
     if (upper(is_optype) == "ADD") {
         setHeadDefaults(row);
         wf_textset("branch_no", gvar.g_branch_no);
     }
-    // 13.
+    // The sheet's own opening, and the total shown.
     wf_open_init();
     wf_set_amount();
-    // 14. The order suggestion and the stock column of a purchase order.
+    // The order suggestion and the stock column of a purchase order.
     if (wf_mode() == "PO") {
         wf_co_convert();
         dw_2.Modify("item_stock.Visible = '1'");
@@ -382,12 +382,12 @@ long co_w_sheet_orderinfo::dw_2_losefocus() {
 // ============================================================================
 
 long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
-    // 1.
+    // The framework's part: the sheet can be saved, not approved.
     pub_w_sheetno_input::dw_1_itemchanged(row, column, data);
-    // 2.
+    // A change without a column changes nothing more.
     if (column.empty()) return host::defaultResult();
     const std::string col = lower(column);
-    // 3-4. The code must be known.
+    // The code must be known.
     const std::string known = wf_textset(col, data);
     if (known == "0") return 1;
     // A code typed with blanks or a tab around it was found by its trimmed
@@ -395,16 +395,16 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
     const std::string code = framework::text::trim(data);
     const bool retyped = known == "1" && code != data;
     if (retyped) dw_1.SetItem(row, col, Value(code));
-    // 5. A known supplier of a purchase order offers the quick order.
+    // A known supplier of a purchase order offers the quick order.
     if (known == "1" && col == "sup_no" && wf_mode() == "PO" && !code.empty())
         wf_short_setitem_sup(code);
-    // 6. A sales order's customer address.
+    // A sales order's customer address.
     if (col == "customer_no") {
         Value address;
         data::readCustomerAddress(framework::sqlca(), Value(code), address);
         if (framework::sqlca().SQLCode == 0) dw_1.SetItem(row, "t_supcust_t", address);
     }
-    // 7. A sales order's deposit between zero and the lines' total.
+    // A sales order's deposit between zero and the lines' total.
     if (wf_mode() == "SS") {
         Value total = gfunc.pub_f_dec2dec(toDecimal(dw_2.GetItemNumber(1, "c_total_amount")));
         if (col == "paid_amount") {
@@ -419,7 +419,7 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
             }
         }
     }
-    // 8. The found code is already in the column.
+    // The found code is already in the column.
     if (retyped) return 2;
     return host::defaultResult();
 }
@@ -442,18 +442,18 @@ long co_w_sheet_orderinfo::dw_1_buttonclicked(long row, long actionReturnCode, c
 }
 
 long co_w_sheet_orderinfo::dw_1_updatestart() {
-    // 1.
+    // The head's pending edit first.
     dw_1.AcceptText();
-    // 2-3. A head row and a current line.
+    // A head row and a current line.
     const long headRow = dw_1.GetRow();
     if (headRow < 1) return 1;
     if (dw_2.GetRow() < 1) return 1;
-    // 4. The head carries the lines' total. Lines without an item are
+    // The head carries the lines' total. Lines without an item are
     // dropped when the lines are written, so their amounts leave the total
     // too: the stored total is always that of the stored lines.
     Value total = lines::storedLinesTotal(dw_2, "c_total_amount", "sub_amount_tmp");
     dw_1.SetItem(headRow, "total_amount", total);
-    // 5. The partner is required, 6. the branch too.
+    // The partner is required, the branch too.
     const std::string mode = wf_mode();
     if (mode == "PO" && !wf_update_check(dw_1, headRow, "sup_no/S")) return 1;
     if (mode == "SS" && !wf_update_check(dw_1, headRow, "customer_no/S")) return 1;
@@ -470,7 +470,7 @@ long co_w_sheet_orderinfo::dw_1_updatestart() {
             return 1;
         }
     }
-    // 7.
+    // Every check passed: the head is written.
     return host::defaultResult();
 }
 
@@ -485,7 +485,7 @@ long co_w_sheet_orderinfo::dw_1_constructor() {
 // ============================================================================
 
 long co_w_sheet_orderinfo::ue_approve() {
-    // 1.
+    // The framework's part of the approval.
     pub_w_sheetno_input::ue_approve();
     // Only a stored sheet without unsaved changes is approved, however the
     // approval was started: the framework's gate (which the toolbar's
@@ -553,13 +553,13 @@ long co_w_sheet_orderinfo::ue_approve() {
 // ============================================================================
 
 int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
-    // 1.
+    // The operator confirms the quick order.
     if (host::MessageBox(gvar.apptitle, "是否对于当前选择的供应商[" + as_sup + "]进行快速检索订货？",
                          host::Icon::Question, host::Buttons::YesNo, 1) != 1)
         return 0;
     if (!framework::hasSqlca()) return 0;
     host::Transaction& tx = framework::sqlca();
-    // 2-4. A data store of the supplier's items, built at run time; the
+    // A data store of the supplier's items, built at run time; the
     // supplier code is its retrieve argument.
     host::DataStore lds_items;
     std::string error;
@@ -573,15 +573,15 @@ int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
         warn("SQL语法不正确: " + error);
         return 0;
     }
-    // 5.
+    // Retrieved for the supplier; without items there is nothing to order.
     lds_items.SetTransObject(tx);
     if (lds_items.Retrieve(Value(as_sup)) <= 0) return 0;
-    // 6. The lines are replaced. Deleted rather than reset, so that the
+    // The lines are replaced. Deleted rather than reset, so that the
     // stored lines of a saved order go with the next save.
     for (long r = dw_2.RowCount(); r >= 1; --r) dw_2.DeleteRow(r);
-    // 7.
+    // The progress display.
     gfunc.pub_f_process_init("系统正在处理......");
-    // 8.
+    // Each item becomes a line, entered as if its code were typed.
     const long n = lds_items.RowCount();
     for (long i = 1; i <= n; ++i) {
         const std::string code = lds_items.GetItemString(i, "item_no").str();
@@ -593,7 +593,7 @@ int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
         gfunc.pub_f_process("系统正在处理" + std::to_string(i) + "/" + std::to_string(n),
                             static_cast<double>(i) / static_cast<double>(n));
     }
-    // 9-10.
+    // Done: the progress ends and the operator is told.
     gfunc.pub_f_process_stop();
     tell(gvar.apptitle, "检索完毕!");
     return 1;
