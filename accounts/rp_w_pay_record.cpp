@@ -270,8 +270,9 @@ int rp_w_pay_record::wf_paid_all(const std::string& as_type) {
     }
     const std::string stem = payAll ? "清除" : "全部";
     uo_1.uf_buttom_label(2, stem + (upper(as_type) == "RP" ? "付" : "收") + "清");
-    // The payments are changes of the record, to be saved.
-    uo_1.cb_save.SetEnabled(true);
+    // The payments are changes of the record, to be saved (a read-only
+    // record, approved or balanced, has nothing to save).
+    if (dw_2.Describe("datawindow.readonly") != "yes") uo_1.cb_save.SetEnabled(true);
     if (dw_2.AcceptText() == -1) return -1;
     if (wf_paid_amt() == -1) return -1;
     return 1;
