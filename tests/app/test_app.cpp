@@ -19,6 +19,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -1104,7 +1107,8 @@ private slots:
         app::PrintDocument doc = app::documentOf(*rw.grid(), "机构清单");
         int details = 0;
         bool summary = false;
-        for (const auto& b : doc.bands) {
+        QCOMPARE(doc.sections.size(), size_t(1));
+        for (const auto& b : doc.sections.front().bands) {
             if (b.kind == host::RenderedBand::Kind::Detail) ++details;
             if (b.kind == host::RenderedBand::Kind::Summary)
                 for (const auto& it : b.items) summary = summary || it.text == "合计：5 个机构";
@@ -1350,6 +1354,106 @@ private slots:
         QVERIFY(box.text().startsWith(QStringLiteral("无法连接数据库")));
         QVERIFY(box.informativeText().contains(QString::fromStdString(error)));
         QVERIFY(!box.informativeText().contains("secret"));
+    }
+
+    // A sheet prints as laid out, after a preview: the head as a form,
+    // the lines as a table whose headings head every page, the totals, the
+    // approval stamp and the page numbers.
+    void sheetPrintsAsLaidOut() {
+        if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
+        QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        BoxLog boxes;
+        QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/PO"), 1);
+        auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(host::FindOpenWindow("co_w_sheet_orderinfo"));
+        QVERIFY(sheet);
+        sheet->dw_1.OperatorSelectDropDown(1, "sup_no", "S001");
+        std::vector<std::string> items;
+        {
+            std::unique_ptr<host::DataStore> ds;
+            host::Value v;
+            QCOMPARE(tx_->selectInto("select count(*) from bi_t_item_info where display_flag = '1' and price > 0", {}, {&v}), 0);
+            QVERIFY(v.lng() >= 70);
+            host::Value first;
+            for (int i = 0; i < 70; ++i) {
+                QCOMPARE(tx_->selectInto("select min(item_no) from bi_t_item_info where display_flag = '1' and price > 0"
+                                         " and item_no > ?",
+                                         {host::Value(items.empty() ? std::string() : items.back())}, {&first}),
+                         0);
+                items.push_back(QString::fromStdString(first.str()).trimmed().toStdString());
+            }
+            tx_->rollback();
+        }
+        host::DataWindow& lines = sheet->dw_2;
+        for (size_t i = 0; i < items.size(); ++i) {
+            long r = static_cast<long>(i) + 1;
+            if (lines.RowCount() < r) lines.InsertRow(0);
+            QCOMPARE(lines.OperatorSetCell(r, "item_no"), 1);
+            lines.OperatorType(items[i]);
+            QCOMPARE(lines.OperatorEnter(), 1);
+            QCOMPARE(lines.OperatorSetCell(r, "order_qnty"), 1);
+            lines.OperatorType("2");
+            QCOMPARE(lines.OperatorEnter(), 1);
+        }
+        auto* bar = qobject_cast<QToolBar*>(op_.viewOf(sheet)->widgetFor("uo_1"));
+        bar->findChild<QAction*>("cb_save")->trigger();
+        bar->findChild<QAction*>("cb_confirm")->trigger();
+        QApplication::processEvents();
+        std::string no = QString::fromStdString(sheet->dw_1.GetItemString(1, "sheet_no").str()).trimmed().toStdString();
+        QVERIFY2(qs(no).startsWith("PO"), qPrintable(boxes.texts.join(" | ")));
+
+        // 打印 shows the preview of the laid-out sheet.
+        app::PrintDocument doc;
+        bool previewed = false;
+        app::previewDocumentHook = [&](const app::PrintDocument& d) { doc = d; };
+        app::previewHook = [&](QWidget* dlg) {
+            QTimer::singleShot(100, dlg, [dlg, &previewed] {
+                previewed = true;
+                static_cast<QDialog*>(dlg)->reject();
+            });
+        };
+        bar->findChild<QAction*>("cb_print")->trigger();
+        app::previewHook = nullptr;
+        app::previewDocumentHook = nullptr;
+        QVERIFY(previewed);
+        QCOMPARE(doc.sections.size(), size_t(2));
+        QVERIFY(doc.sections[0].form && !doc.sections[1].form);
+        QCOMPARE(doc.sections[0].stamp, QStringLiteral("已审核"));
+
+        QString pdf = dir_.path() + "/sheet.pdf";
+        QVERIFY(app::writePdf(doc, pdf));
+        if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG")) QFile::copy(pdf, qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_sheet.pdf"));
+        auto pageText = [&](int n) {
+            QProcess pr;
+            pr.start(pdftotext, {"-layout", "-f", QString::number(n), "-l", QString::number(n), pdf, "-"});
+            pr.waitForFinished(20000);
+            return QString::fromUtf8(pr.readAllStandardOutput());
+        };
+        QString one = pageText(1), two = pageText(2);
+        QRegularExpression of(QStringLiteral("第\\s*1\\s*页\\s*/\\s*共\\s*(\\d+)\\s*页"));
+        auto m = of.match(one);
+        QVERIFY2(m.hasMatch(), qPrintable(one));
+        int pages = m.captured(1).toInt();
+        QVERIFY(pages >= 2);
+        // Page one: the head with its labels and values, the headings, the first lines, the stamp.
+        for (const QString& t : {QStringLiteral("采购订单"), QStringLiteral("供应商"), QStringLiteral("单据号"), qs(no),
+                                 QStringLiteral("商品编码"), QStringLiteral("商品名称"), qs(items.front()),
+                                 QStringLiteral("已审核")})
+            QVERIFY2(one.contains(t), qPrintable(t + " not on page 1:\n" + one));
+        QVERIFY(!one.contains(qs(items.back())));
+        QVERIFY(!one.contains("item_no") && !one.contains("order_qnty"));  // no column names
+        // Page two: the headings again, more lines, its number.
+        QVERIFY2(two.contains(QStringLiteral("商品编码")) && two.contains(QRegularExpression(QStringLiteral("第\\s*2\\s*页"))), qPrintable(two));
+        QString last = pageText(pages);
+        QVERIFY2(last.contains(qs(items.back())), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("合计")), qPrintable(last));
+        QVERIFY(last.contains("140"));  // 70 lines of 2
+        host::Close(sheet);
+        frame.close();
     }
 
     void textPrintJobFillsPages() {
