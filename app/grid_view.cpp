@@ -228,7 +228,7 @@ void GridTable::pdfGrid() {
 }
 
 void GridTable::exportGrid() {
-    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".txt"));
+    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".xlsx"), documentTitle());
 }
 
 void GridTable::contextMenuEvent(QContextMenuEvent* e) {
@@ -237,7 +237,7 @@ void GridTable::contextMenuEvent(QContextMenuEvent* e) {
     menu.addAction(QStringLiteral("打印预览"), this, &GridTable::previewGrid);
     menu.addAction(QStringLiteral("打印"), this, &GridTable::printGrid);
     menu.addAction(QStringLiteral("导出PDF"), this, &GridTable::pdfGrid);
-    menu.addAction(QStringLiteral("导出文本"), this, &GridTable::exportGrid);
+    menu.addAction(QStringLiteral("导出数据"), this, &GridTable::exportGrid);
     menu.exec(e->globalPos());
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/grid_model.h"
 #include "app/sheet_support.h"
+#include "app/xlsx_export.h"
 #include "host/ui.h"
 
 namespace app {
@@ -630,13 +631,22 @@ void pdfGrid(const host::DataWindow& dw, const QString& title) {
     if (!writePdf(documentOf(dw, title), qs(file))) host::MessageBox("导出PDF", "无法写入文件 " + file, host::Icon::StopSign);
 }
 
-int exportGrid(host::DataWindow& dw, const QString& suggestedName) {
-    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出数据",
-                                             "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv",
-                                             suggestedName.toStdString());
+int exportGrid(host::DataWindow& dw, const QString& suggestedName, const QString& title) {
+    std::string file = host::ui().chooseFile(
+        host::FileMode::Save, "导出数据",
+        "Excel 工作簿 (*.xlsx),*.xlsx,文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv", suggestedName.toStdString());
     if (file.empty()) return 0;
-    std::string format = QString::fromStdString(file).endsWith(".csv", Qt::CaseInsensitive) ? "csv" : "text";
-    return dw.SaveAs(file, format, true);
+    QString name = qs(file);
+    if (name.endsWith(".xlsx", Qt::CaseInsensitive)) {
+        std::string error;
+        if (writeXlsx(dw, title, name, error)) return 1;
+        host::MessageBox("导出数据", error, host::Icon::StopSign);
+        return -1;
+    }
+    std::string format = name.endsWith(".csv", Qt::CaseInsensitive) ? "csv" : "text";
+    if (dw.SaveAs(file, format, true) == 1) return 1;
+    host::MessageBox("导出数据", "无法写入文件 " + file, host::Icon::StopSign);
+    return -1;
 }
 
 }  // namespace app

@@ -60,10 +60,11 @@ int printDocument(const PrintDocument& doc, QWidget* parent, int copies = 1);
 // The operator interface's print(): preview or print a job.
 int printJob(const host::PrintJob& job, QWidget* parent);
 
-// Exports a grid through its SaveAs, the file chosen through the operator
-// interface; format from the extension (.csv, else tab-separated text).
-// Answers SaveAs's answer, 0 when the operator cancelled.
-int exportGrid(host::DataWindow& dw, const QString& suggestedName);
+// Exports a grid, the file chosen through the operator interface: an Excel
+// workbook (.xlsx, with the title), CSV (.csv) or tab-separated text (the
+// last two through the grid's SaveAs, GBK). Answers 1, -1 on failure (the
+// operator is told), 0 when he cancelled.
+int exportGrid(host::DataWindow& dw, const QString& suggestedName, const QString& title = {});
 
 // A grid's own print commands (its context menu and the frame's print
 // menu): preview, print, and PDF to a file the operator chooses.

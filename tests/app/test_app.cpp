@@ -1456,6 +1456,75 @@ private slots:
         frame.close();
     }
 
+    // The export to Excel: the title, the shown columns under their
+    // headings, numbers and dates as typed cells.
+    void gridExportsToAnExcelWorkbook() {
+        QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty()) QSKIP("python3 is needed to read the workbook back");
+        std::string e;
+        QVERIFY2(host::GridLibrary::Add("tst_xlsx", R"(grid tst_xlsx
+  style: grid
+  title: 商品清单
+column code
+  type: char(13)
+  label: 商品编码
+column qty
+  type: decimal(2)
+  label: 数量
+  format: #,##0.00
+column day
+  type: date
+  label: 日期
+column unit
+  type: char(2)
+  label: 单位
+  edit.style: ddlb
+  code: 个 = 01
+  code: 箱 = 02
+column secret
+  type: char(4)
+  label: 隐藏
+  visible: 0
+)", &e),
+                 e.c_str());
+        host::DataStore ds;
+        QCOMPARE(ds.SetDataObject("tst_xlsx"), 1);
+        ds.InsertRow(0);
+        ds.SetItem(1, "code", host::Value("6901234567890"));
+        ds.SetItem(1, "qty", host::Value(*host::Decimal::parse("1234.5")));
+        ds.SetItem(1, "day", host::Value(host::Date{2026, 1, 15}));
+        ds.SetItem(1, "unit", host::Value("02"));
+        ds.SetItem(1, "secret", host::Value("x"));
+        QString file = dir_.path() + "/items.xlsx";
+        // Through the export command: the operator names an .xlsx file.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
+                    poll.stop();
+                    if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
+                    else fd->selectFile(file);
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                }
+        });
+        poll.start(20);
+        QCOMPARE(app::exportGrid(ds, "items.xlsx", QStringLiteral("商品清单")), 1);
+        QProcess pr;
+        pr.start(python, {"-c",
+                          "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                          "print(z.read('xl/sharedStrings.xml').decode());print(z.read('xl/worksheets/sheet1.xml').decode())",
+                          file});
+        QVERIFY(pr.waitForFinished(20000));
+        QString xml = QString::fromUtf8(pr.readAllStandardOutput());
+        QVERIFY2(pr.exitCode() == 0, qPrintable(QString::fromUtf8(pr.readAllStandardError())));
+        for (const QString& t : {QStringLiteral("商品清单"), QStringLiteral("商品编码"), QStringLiteral("数量"),
+                                 QStringLiteral("日期"), QStringLiteral("箱"), QStringLiteral("6901234567890")})
+            QVERIFY2(xml.contains(t), qPrintable(t + " missing:\n" + xml));
+        QVERIFY(!xml.contains(QStringLiteral("隐藏")));              // a hidden column stays out
+        QVERIFY2(xml.contains("<v>1234.5</v>"), qPrintable(xml));    // a number, not a text
+        QVERIFY2(xml.contains("<v>46037</v>"), qPrintable(xml));     // 2026-01-15 as a date serial
+    }
+
     void textPrintJobFillsPages() {
         // A sheet's print job: tab-separated lines laid out as a table,
         // as many pages as the lines need.
