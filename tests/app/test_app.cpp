@@ -1525,6 +1525,136 @@ column secret
         QVERIFY2(xml.contains("<v>46037</v>"), qPrintable(xml));     // 2026-01-15 as a date serial
     }
 
+    // Sheets open cascaded inside the visible area of the frame; the close
+    // question keeps its sheet in front; at quit each sheet asks in front.
+    void windowsOpenInsideTheFrameAndAskInFront() {
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.resize(900, 640);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QRect area = frame.mdiArea()->viewport()->rect();
+        for (int i = 0; i < 3; ++i) QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
+        frame.openReports();
+        QList<QMdiSubWindow*> subs = frame.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(subs.size(), 4);
+        QSet<int> lefts;
+        for (QMdiSubWindow* sub : subs) {
+            QVERIFY2(area.contains(sub->geometry()),
+                     qPrintable(QString("%1 outside %2").arg(QDebug::toString(sub->geometry()), QDebug::toString(area))));
+            lefts.insert(sub->x());
+        }
+        QCOMPARE(lefts.size(), 4);  // cascaded, not stacked
+        subs.last()->close();
+        subs.removeLast();
+
+        // The first sheet modified, the last one in front.
+        auto* first = static_cast<host::Window*>(subs[0]->property("hostWindow").value<void*>());
+        auto* sheet = dynamic_cast<TstSheet*>(first);
+        QVERIFY(sheet);
+        sheet->dw_1.OperatorSetCell(1, "memo");
+        sheet->dw_1.OperatorType("note");
+        sheet->dw_1.OperatorEnter();
+        QVERIFY(sheet->wf_modified());
+        frame.mdiArea()->setActiveSubWindow(subs[2]);
+        // Closing it from its own frame button, then cancelling: it stays in front.
+        {
+            QMdiSubWindow* atBox = nullptr;
+            BoxAnswerer cancel(3, [&] { atBox = frame.mdiArea()->activeSubWindow(); });
+            subs[0]->close();
+            QTRY_VERIFY(cancel.seen);
+            QCOMPARE(atBox, subs[0]);
+        }
+        QApplication::processEvents();
+        QCOMPARE(frame.mdiArea()->activeSubWindow(), subs[0]);
+        QVERIFY(host::IsOpenWindow(sheet));
+        // Quit from the last one: the modified sheet is brought to the front before it asks.
+        frame.mdiArea()->setActiveSubWindow(subs[2]);
+        {
+            QMdiSubWindow* atBox = nullptr;
+            BoxAnswerer cancel(3, [&] { atBox = frame.mdiArea()->activeSubWindow(); });
+            QVERIFY(!frame.close());
+            QVERIFY(cancel.seen);
+            QCOMPARE(atBox, subs[0]);
+        }
+        QCOMPARE(frame.mdiArea()->activeSubWindow(), subs[0]);
+        QVERIFY(host::IsOpenWindow(sheet));
+        {
+            BoxAnswerer no(2);
+            QVERIFY(frame.close());
+        }
+        QVERIFY(!host::IsOpenWindow(hostFrame));
+    }
+
+    // The buttons and menus have keys, shown in tooltips and menus; the
+    // grid's print and export commands are in the frame's menu.
+    void shortcutsAndThePrintMenu() {
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        BoxLog boxes;
+        QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
+        auto* sheet = dynamic_cast<TstSheet*>(host::FindOpenWindow("tst_w_sheet"));
+        app::WindowView* view = op_.viewOf(sheet);
+        auto* bar = qobject_cast<QToolBar*>(view->widgetFor("uo_1"));
+        QAction* save = bar->findChild<QAction*>("cb_save");
+        QCOMPARE(save->text(), QStringLiteral("保存"));  // the text the window gives it
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY2(save->toolTip().contains("Ctrl+S"), qPrintable(save->toolTip()));
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) QVERIFY2(!a->shortcut().isEmpty(), qPrintable(a->text()));
+        QAction* reports = frame.findChild<QAction*>("openReports");
+        QVERIFY(!reports->shortcut().isEmpty() && reports->toolTip().contains(reports->shortcut().toString()));
+
+        // Ctrl+S in the head saves the sheet.
+        app::GridForm* head = view->gridView("dw_1")->form();
+        QTRY_VERIFY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
+        auto* memo = qobject_cast<QLineEdit*>(head->field("memo"));
+        memo->setFocus();
+        QTest::keyClicks(memo, "by key");
+        QTest::keyClick(memo, Qt::Key_Return);
+        auto* lines = view->gridView("dw_2")->table();
+        auto* item = qobject_cast<QLineEdit*>(lines->editCell(0, "item_no"));
+        QVERIFY(item);
+        std::string code;
+        {
+            host::Value v;
+            QCOMPARE(tx_->selectInto("select min(item_no) from bi_t_item_info", {}, {&v}), 0);
+            code = v.str();
+            tx_->rollback();
+        }
+        QTest::keyClicks(item, qs(code));
+        QTest::keyClick(item, Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(save->isEnabled());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QApplication::processEvents();
+        QVERIFY2(!qs(sheet->dw_1.GetItemString(1, "sheet_no").str()).trimmed().isEmpty(), qPrintable(boxes.texts.join(" | ")));
+        QVERIFY(!save->isEnabled());
+
+        // The print menu previews the grid the operator works in.
+        QAction* preview = frame.findChild<QAction*>("gridPreview");
+        QVERIFY(preview && !preview->shortcut().isEmpty());
+        QVERIFY(frame.findChild<QAction*>("gridExport"));
+        app::PrintDocument doc;
+        app::previewDocumentHook = [&](const app::PrintDocument& d) { doc = d; };
+        app::previewHook = [](QWidget* dlg) { QTimer::singleShot(50, dlg, [dlg] { static_cast<QDialog*>(dlg)->reject(); }); };
+        lines->setFocus();
+        preview->trigger();
+        app::previewHook = nullptr;
+        app::previewDocumentHook = nullptr;
+        QCOMPARE(doc.sections.size(), size_t(1));
+        bool heading = false;
+        for (const auto& b : doc.sections[0].bands)
+            for (const auto& it : b.items) heading = heading || it.text == "商品编码";
+        QVERIFY(heading);
+        host::Close(sheet);
+        frame.close();
+    }
+
     void textPrintJobFillsPages() {
         // A sheet's print job: tab-separated lines laid out as a table,
         // as many pages as the lines need.
