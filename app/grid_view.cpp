@@ -23,6 +23,7 @@
 #include "app/grid_model.h"
 #include "app/print.h"
 #include "app/window_view.h"
+#include "framework/user_objects.h"
 #include "host/ui.h"
 
 namespace app {
@@ -325,6 +326,15 @@ bool GridTable::enterFirstCell() {
 }
 
 void GridTable::keyPressEvent(QKeyEvent* e) {
+    // A list grid of the framework takes its keys as ue_dwkey (Enter: 13).
+    if (auto* list = dynamic_cast<framework::uo_dw_view_gr*>(model_->grid());
+        list && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        unsigned long flags = 0;
+        if (e->modifiers() & Qt::ShiftModifier) flags |= 1;
+        if (e->modifiers() & Qt::ControlModifier) flags |= 2;
+        list->keyPressed(13, flags);
+        return;
+    }
     // Enter moves down like the host's grid after the value was accepted.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
         QModelIndex i = currentIndex();

@@ -18,12 +18,15 @@ namespace host {
 class DataWindow;
 class Window;
 }
+namespace framework {
+struct MenuEntry;
+}
 
 namespace app {
 
 class QtOperator;
 class WindowView;
-struct MenuEntry;
+using MenuEntry = framework::MenuEntry;
 
 struct SessionInfo {
     QString operCode, operName;

@@ -1,27 +1,24 @@
-// The business windows the main frame offers: one line per menu entry.
-// A module that adds a window adds its entries in modules.cpp; an entry
+// The business windows the main frame offers: the menu entries of the
+// installed modules (framework/module.h), then those added here. An entry
 // whose window class is not registered is not shown.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "framework/module.h"
+
 namespace app {
 
-struct MenuEntry {
-    std::string group;        // top-level menu ("订单", "销售", ...)
-    std::string title;        // menu and toolbar text
-    std::string windowClass;  // a registered host window class
-    std::string parm;         // open parameter ("/PO"); sheets take "number/type"
-    bool toolbar = true;      // also a toolbar button
-};
+using MenuEntry = framework::MenuEntry;
 
 // Every entry, in menu order.
-const std::vector<MenuEntry>& menuEntries();
+std::vector<MenuEntry> menuEntries();
+// An entry of a module that does not yet declare itself in a module.cpp.
 void addMenuEntry(MenuEntry e);
 
-// Registers the host's, framework's, grids' and every built module's
-// window classes, grid definitions and menu entries (once).
+// Registers the framework's windows, every grid definition and every
+// module the build collected (windows, sheet tables, menu entries), once.
 void registerModules();
 
 }  // namespace app

@@ -1,28 +1,29 @@
-// The modules of the program: what each built layer registers, and its
-// menu entries. A new business window adds one addMenuEntry line here.
+// The modules of the program. A module declares itself in its folder's
+// module.cpp (framework/module.h) and is taken in from there; a module of
+// the older kind adds an #ifdef block here until it does.
 #include "app/menu.h"
 
 #include "framework/register.h"
 #include "grids/grids.h"
-#ifdef BACKOFFICE_HAVE_ORDERS
-#include "orders/co_w_sheet_orderinfo.h"
-#endif
-#ifdef BACKOFFICE_HAVE_ITEM_CHOOSER
-#include "item_chooser/sm_w_item_choose.h"
-#endif
 
 namespace app {
 
 namespace {
-std::vector<MenuEntry>& entries() {
+std::vector<MenuEntry>& added() {
     static std::vector<MenuEntry> e;
     return e;
 }
 }  // namespace
 
-const std::vector<MenuEntry>& menuEntries() { return entries(); }
+std::vector<MenuEntry> menuEntries() {
+    std::vector<MenuEntry> all;
+    for (const framework::Module& m : framework::installedModules())
+        all.insert(all.end(), m.menu.begin(), m.menu.end());
+    all.insert(all.end(), added().begin(), added().end());
+    return all;
+}
 
-void addMenuEntry(MenuEntry e) { entries().push_back(std::move(e)); }
+void addMenuEntry(MenuEntry e) { added().push_back(std::move(e)); }
 
 void registerModules() {
     static bool done = false;
@@ -30,14 +31,7 @@ void registerModules() {
     done = true;
     framework::registerWindows();
     grids::registerAll();
-#ifdef BACKOFFICE_HAVE_ORDERS
-    orders::registerWindows();
-    addMenuEntry({"订单", "采购订单", "co_w_sheet_orderinfo", "/PO"});
-    addMenuEntry({"订单", "销售订单", "co_w_sheet_orderinfo", "/SS"});
-#endif
-#ifdef BACKOFFICE_HAVE_ITEM_CHOOSER
-    item_chooser::registerWindows();
-#endif
+    framework::installModules(framework::collectedModules());
 }
 
 }  // namespace app

@@ -50,6 +50,8 @@ public:
     std::string chooseFile(host::FileMode mode, const std::string& title, const std::string& filter,
                            const std::string& defaultName) override;
     int print(const host::PrintJob& job) override;
+    host::Menu* popupMenu(host::Menu& menu, int x, int y) override;
+    void beep(int count) override;
     void progressBegin(const std::string& text) override;
     void progressStep(const std::string& text, double fraction) override;
     void progressEnd() override;

@@ -295,6 +295,16 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
     QHBoxLayout* row = nullptr;
     int rowY = 0;
     bool haveY = std::count_if(order.begin(), order.end(), [](host::Control* c) { return c->Y != 0; }) > 1;
+    // A dialog whose controls have positions is laid out in their order:
+    // top to bottom, then left to right.
+    if (dialogButtons && haveY)
+        std::stable_sort(order.begin(), order.end(), [](host::Control* a, host::Control* b) {
+            if (std::abs(a->Y - b->Y) > 24) return a->Y < b->Y;
+            return a->X < b->X;
+        });
+    // Large controls at one height stand side by side, sized by their widths.
+    QHBoxLayout* largeRow = nullptr;
+    int largeY = 0;
     for (host::Control* c : order) {
         std::string kind = c->kind();
         if (dialogButtons && (kind == "commandbutton" || kind == "picturebutton")) {
@@ -312,9 +322,21 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
             row = nullptr;
             bool stretch = kind == "treeview" || kind == "tab" ||
                            (kind == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c)));
+            if (haveY && c->Y != 0 && c->Width > 0 && !isSheetToolbar(*c)) {
+                if (!largeRow || std::abs(c->Y - largeY) > 24) {
+                    largeRow = new QHBoxLayout;
+                    largeRow->setSpacing(6);
+                    into->addLayout(largeRow, stretch ? 1 : 0);
+                    largeY = c->Y;
+                }
+                largeRow->addWidget(w, std::max(1, c->Width / 100));
+                continue;
+            }
+            largeRow = nullptr;
             into->addWidget(w, stretch ? 1 : 0);
             continue;
         }
+        largeRow = nullptr;
         if (!row || (haveY && std::abs(c->Y - rowY) > 24) || row->count() >= 12) {
             if (row) row->addStretch();
             row = new QHBoxLayout;
@@ -404,8 +426,12 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         if (sle->Limit > 0) w->setMaxLength(sle->Limit);
         if (sle->Password) w->setEchoMode(QLineEdit::Password);
         w->setMinimumWidth(100);
+        connect(w, &QLineEdit::textEdited, this, [this, sle](const QString& t) {
+            if (window_) sle->OperatorKeyDown(t.toStdString());
+        });
         connect(w, &QLineEdit::editingFinished, this, [this, w, sle] {
-            if (window_ && w->text() != qs(sle->Text())) sle->OperatorType(w->text().toStdString());
+            if (window_ && (w->text() != qs(sle->Text()) || sle->keyPending()))
+                sle->OperatorType(w->text().toStdString());
         });
         bind(c, w, [w, sle](const std::string&) {
             if (!w->hasFocus() || !w->isModified()) w->setText(qs(sle->Text()));
@@ -508,6 +534,10 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         });
         connect(w, &QTreeWidget::itemDoubleClicked, this, [this, tv, handle](QTreeWidgetItem* it, int) {
             if (window_) tv->OperatorDoubleClick(handle(it));
+        });
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QTreeWidget::customContextMenuRequested, this, [this, w, tv, handle](const QPoint& pos) {
+            if (window_) tv->OperatorRightClick(handle(w->itemAt(pos)));
         });
         bind(c, w, [this, w, rebuild, pending](const std::string&) {
             // Rebuild after the current event: the event may come from an

@@ -9,6 +9,7 @@
 #include "data/bulk.h"
 #include "data/schema.h"
 #include "db/password.h"
+#include "db/unit_of_work.h"
 
 namespace data {
 
@@ -498,6 +499,8 @@ int load(host::Transaction& tx, std::string& error) {
         if (!run(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
                  {v.id, v.name, v.value}, error))
             return -1;
+    if (loadSalesDemo(tx, error) != 0) return -1;
+    if (loadAccountsDemo(tx, error) != 0) return -1;
     if (!run(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
              {kDemoMarker, "演示数据版本", "1"}, error))
         return -1;
@@ -544,24 +547,18 @@ bool demoDataLoaded(host::Transaction& tx, bool& loaded, std::string& error) {
 
 int loadDemoData(host::Transaction& tx, std::string& error) {
     if (installSchema(tx, error) < 0) return -1;
+    // The whole data set in one unit, under the schema lock.
+    db::UnitOfWork unit(tx);
     bool loaded = false;
-    if (!lockSchema(tx, error) || !demoDataLoaded(tx, loaded, error)) {
-        tx.rollback();
-        return -1;
-    }
-    if (loaded) {
-        tx.rollback();  // ends the reading unit
-        return 0;
-    }
+    if (!lockSchema(tx, error) || !demoDataLoaded(tx, loaded, error)) return -1;
+    if (loaded) return 0;  // the unit's end releases the lock
     std::string why;
     if (load(tx, why) != 0) {
-        tx.rollback();
         error = "demo data: " + why;
         return -1;
     }
-    if (tx.commit() != 0) {
-        error = "demo data: " + tx.SQLErrText;
-        tx.rollback();
+    if (!unit.commit()) {
+        error = "demo data: " + unit.text();
         return -1;
     }
     return 1;

@@ -5,6 +5,7 @@
 
 #include "data/bulk.h"
 #include "data/schema.h"
+#include "db/unit_of_work.h"
 
 namespace data {
 
@@ -166,14 +167,13 @@ int generate(host::Transaction& tx, const GenSizes& sizes, std::string& error, G
     if (installSchema(tx, error) < 0) return -1;
     GenReport rep;
     std::string why;
+    db::UnitOfWork unit(tx);
     if (fill(tx, sizes, why, rep) != 0) {
-        tx.rollback();
         error = "generator: " + why;
         return -1;
     }
-    if (tx.commit() != 0) {
-        error = "generator: " + tx.SQLErrText;
-        tx.rollback();
+    if (!unit.commit()) {
+        error = "generator: " + unit.text();
         return -1;
     }
     if (report) *report = rep;

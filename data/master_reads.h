@@ -8,6 +8,7 @@
 // Nothing here commits or rolls back.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/transaction.h"
@@ -54,6 +55,44 @@ inline int readBranchStock(host::Transaction& tx, const host::Value& item, const
                            host::Value& qty) {
     return tx.selectInto("select stock_qty from ic_t_branch_stock where item_no = ? and branch_no = ?",
                          {item, branch}, {&qty});
+}
+
+// The name of an operator.
+inline int readOperatorName(host::Transaction& tx, const host::Value& code, host::Value& name) {
+    return tx.selectInto("select oper_name from sa_t_operator_i where oper_id = ?", {code}, {&name});
+}
+
+// The name of a currency.
+inline int readCurrencyName(host::Transaction& tx, const host::Value& code, host::Value& name) {
+    return tx.selectInto("select coin_name from bi_t_currency_info where coin_no = ?", {code}, {&name});
+}
+
+// A customer's own price of an item and its discount (bi_t_cust_price).
+inline int readCustomerItemPrice(host::Transaction& tx, const host::Value& customer, const host::Value& item,
+                                 host::Value& newPrice, host::Value& discount) {
+    return tx.selectInto("select new_price, discount from bi_t_cust_price where cust_id = ? and item_no = ?",
+                         {customer, item}, {&newPrice, &discount});
+}
+
+// The partners of one kind ('S' suppliers, 'C' customers), code and name by
+// code, as the text of a chooser's select; any other kind gives the
+// customers.
+inline std::string partnerChoiceQuery(char kind) {
+    return std::string("select supcust_no, sup_name from bi_t_supcust_info where supcust_flag = '") +
+           (kind == 'S' ? "S" : "C") + "' order by supcust_no";
+}
+
+// The item master rows whose code (bySubCode false: item_no) or second
+// code (bySubCode true: item_subno) is `code`, with the columns item_no,
+// item_subno, item_name, unit_no, item_size, price, base_price, sale_price,
+// vip_price, item_subname, product_area, other1, other2, other3, num1, num2,
+// display_flag in that order. nullptr on a database error.
+inline std::unique_ptr<host::ResultSet> queryItemsByCode(host::Transaction& tx, const host::Value& code,
+                                                         bool bySubCode) {
+    static const std::string cols =
+        "select item_no, item_subno, item_name, unit_no, item_size, price, base_price, sale_price, vip_price,"
+        " item_subname, product_area, other1, other2, other3, num1, num2, display_flag from bi_t_item_info where ";
+    return tx.query(cols + (bySubCode ? "item_subno = ?" : "item_no = ?"), {code});
 }
 
 // The query of every item of a supplier, in the order the database

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 
 namespace data {
 
@@ -124,6 +125,9 @@ const std::vector<SchemaStep>& schemaSteps() {
         systemSchemaStep(),
         masterSchemaStep(),
         ordersSchemaStep(),
+        salesSchemaStep(),
+        pricingSchemaStep(),
+        accountsSchemaStep(),
     };
     return steps;
 }
@@ -155,25 +159,26 @@ namespace {
 // finds it made by the other.
 bool ensureVersionTable(host::Transaction& tx, Backend backend, std::string& error) {
     bool exists = false;
-    if (!tableExists(tx, kVersionTable, exists, error)) {
-        tx.rollback();
-        return false;
+    {
+        db::UnitOfWork reading(tx);  // its end ends the reading unit
+        if (!tableExists(tx, kVersionTable, exists, error)) return false;
     }
-    tx.rollback();  // ends the reading unit
     if (exists) return true;
     std::vector<std::string> stmts;
     if (!createTableSql(backend, versionTable(), stmts, error)) return false;
-    bool ok = true;
-    for (const std::string& sql : stmts)
-        if (ok && tx.execute(sql, {}) < 0) ok = false;
-    if (ok && tx.commit() == 0) return true;
-    const std::string why = dbError(tx);
-    tx.rollback();
-    if (tableExists(tx, kVersionTable, exists, error) && exists) {
-        tx.rollback();
-        return true;
+    std::string why;
+    {
+        db::UnitOfWork unit(tx);
+        bool ok = true;
+        for (const std::string& sql : stmts)
+            if (ok && tx.execute(sql, {}) < 0) ok = false;
+        if (ok && unit.commit()) return true;
+        why = dbError(tx);
     }
-    tx.rollback();
+    {
+        db::UnitOfWork reading(tx);
+        if (tableExists(tx, kVersionTable, exists, error) && exists) return true;
+    }
     error = std::string("cannot create ") + kVersionTable + ": " + why;
     return false;
 }
@@ -203,30 +208,29 @@ int installSchema(host::Transaction& tx, std::string& error) {
 
     int installed = 0;
     for (const SchemaStep& step : schemaSteps()) {
+        // Each step in a unit of its own, with its version row, under the lock.
+        db::UnitOfWork unit(tx);
         host::Value n(0LL);
         if (!lockVersions(tx, backend) ||
             tx.selectInto(std::string("SELECT count(*) FROM ") + kVersionTable + " WHERE step_id = ?",
                           {host::Value(step.id)}, {&n}) != 0) {
             error = "cannot read the installed schema steps: " + dbError(tx);
-            tx.rollback();
             return -1;
         }
-        if (n.lng() > 0) {
-            tx.rollback();  // releases the lock
-            continue;
-        }
+        if (n.lng() > 0) continue;  // the unit's end releases the lock
         std::string why;
         if (applyStep(tx, backend, step, why) != 0) {
             error = "schema step " + step.id + ": " + why;
-            tx.rollback();
             return -1;
         }
         if (tx.execute(std::string("INSERT INTO ") + kVersionTable +
-                           " (step_id, owner, installed_at) VALUES (?, ?, ?)",
-                       {host::Value(step.id), host::Value(step.owner), host::Value(nowLocal())}) < 0 ||
-            tx.commit() != 0) {
+                       " (step_id, owner, installed_at) VALUES (?, ?, ?)",
+                       {host::Value(step.id), host::Value(step.owner), host::Value(nowLocal())}) < 0) {
             error = "schema step " + step.id + ": " + dbError(tx);
-            tx.rollback();
+            return -1;
+        }
+        if (!unit.commit()) {
+            error = "schema step " + step.id + ": " + unit.text();
             return -1;
         }
         ++installed;

@@ -98,5 +98,8 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
 SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
+SchemaStep salesSchemaStep();
+SchemaStep pricingSchemaStep();
+SchemaStep accountsSchemaStep();
 
 }  // namespace data

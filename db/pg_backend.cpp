@@ -247,7 +247,6 @@ public:
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
         if (!alive(err)) return false;
         const bool wasInUnit = unit_;
-        unit_ = true;
         const sql::Rewritten& rw = rewritten(sql);
         if (rw.paramCount != static_cast<int>(params.size())) {
             err.state = "07001";
@@ -265,12 +264,17 @@ public:
             types.push_back(p.type);
             values.push_back(p.null ? nullptr : p.text.c_str());
         }
-        // Every statement runs inside the open unit, behind a savepoint, so
-        // that a failing statement is undone alone as on SQLite. The
-        // commands go in one pipeline: one round trip to the server.
-        bool begin = PQtransactionStatus(c_) == PQTRANS_IDLE;
+        // A unit of work starts with its first write; a read before it runs
+        // on its own and leaves no transaction open, so a window that only
+        // reads holds no locks and no snapshot (as on SQLite). Inside the
+        // unit every statement runs behind a savepoint, so that a failing
+        // statement is undone alone. The commands go in one pipeline: one
+        // round trip to the server.
+        const bool idle = PQtransactionStatus(c_) == PQTRANS_IDLE;
+        const Mode mode = !idle ? Mode::InUnit : rw.firstWord == "select" ? Mode::Alone : Mode::Begin;
+        if (mode != Mode::Alone) unit_ = true;
         std::vector<Result_> res;
-        if (!pipeline(begin, rw.text, ps.size(), types.data(), values.data(), res, err)) {
+        if (!pipeline(mode, rw.text, ps.size(), types.data(), values.data(), res, err)) {
             if (PQstatus(c_) != CONNECTION_OK) {
                 // The first statement of a unit that finds the connection
                 // gone fails alone (nothing of the unit was done), and the
@@ -281,7 +285,8 @@ public:
             }
             return false;
         }
-        Result_& r = res[begin ? 2 : 1];
+        const std::size_t at = mode == Mode::Begin ? 2 : mode == Mode::InUnit ? 1 : 0;
+        Result_& r = res[at];
         auto st = PQresultStatus(r.r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
             // The first command that failed tells why (BEGIN, SAVEPOINT or the statement).
@@ -297,10 +302,12 @@ public:
                 simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
             return false;
         }
-        auto rs = PQresultStatus(res.back().r);
-        if (rs != PGRES_COMMAND_OK) {
-            err = resultError(c_, res.back().r);
-            return false;
+        if (mode != Mode::Alone) {
+            auto rs = PQresultStatus(res.back().r);
+            if (rs != PGRES_COMMAND_OK) {
+                err = resultError(c_, res.back().r);
+                return false;
+            }
         }
         int ncol = PQnfields(r.r), nrow = PQntuples(r.r);
         std::vector<Oid> oids;
@@ -322,11 +329,19 @@ public:
         return true;
     }
 
-    // Sends [BEGIN,] SAVEPOINT, the statement and RELEASE in one pipeline
-    // and collects one result per command (null results for commands the
-    // server never answered). False only when the connection failed.
-    bool pipeline(bool begin, const std::string& text, std::size_t n, const Oid* types, const char* const* values,
+    // How a statement runs: alone, outside any transaction (a read before
+    // the unit's first write); opening the unit (BEGIN, SAVEPOINT, the
+    // statement, RELEASE); or inside the open unit (SAVEPOINT, the
+    // statement, RELEASE).
+    enum class Mode { Alone, Begin, InUnit };
+
+    // Sends the commands of a mode in one pipeline and collects one result
+    // per command (null results for commands the server never answered).
+    // False only when the connection failed.
+    bool pipeline(Mode mode, const std::string& text, std::size_t n, const Oid* types, const char* const* values,
                   std::vector<Result_>& res, Error& err) {
+        const bool begin = mode == Mode::Begin;
+        const int expected = mode == Mode::Alone ? 1 : begin ? 4 : 3;
         if (PQenterPipelineMode(c_) != 1) {
             err = resultError(c_, nullptr);
             return false;
@@ -338,9 +353,9 @@ public:
             else ok = false;
         };
         if (begin) send("BEGIN", 0, nullptr, nullptr);
-        send("SAVEPOINT bo_stmt", 0, nullptr, nullptr);
+        if (mode != Mode::Alone) send("SAVEPOINT bo_stmt", 0, nullptr, nullptr);
         send(text.c_str(), static_cast<int>(n), types, values);
-        send("RELEASE SAVEPOINT bo_stmt", 0, nullptr, nullptr);
+        if (mode != Mode::Alone) send("RELEASE SAVEPOINT bo_stmt", 0, nullptr, nullptr);
         if (ok && PQpipelineSync(c_) != 1) ok = false;
         res.reserve(static_cast<std::size_t>(sent));
         for (int k = 0; k < sent; ++k) {
@@ -360,7 +375,7 @@ public:
             }
         }
         if (PQexitPipelineMode(c_) != 1) ok = false;
-        if (!ok || static_cast<int>(res.size()) != (begin ? 4 : 3) || PQstatus(c_) != CONNECTION_OK) {
+        if (!ok || static_cast<int>(res.size()) != expected || PQstatus(c_) != CONNECTION_OK) {
             err = resultError(c_, nullptr);
             if (PQstatus(c_) == CONNECTION_OK) {
                 for (auto& x : res)

@@ -423,12 +423,44 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
     return r;
 }
 
+namespace {
+
+// Follows the statements of a text to tell which ';' ends one: inside the
+// BEGIN ... END body of a CREATE TRIGGER a ';' ends the body's own
+// statements, not the trigger.
+struct StatementEnd {
+    int words = 0;         // significant words of the statement so far
+    bool trigger = false;  // CREATE [TEMP] TRIGGER
+    bool create = false;
+    int depth = 0;         // open BEGIN / CASE of a trigger body
+
+    // true when the token is the ';' that ends the statement.
+    bool ends(const Token& tok) {
+        if (isPunct(tok, ";")) {
+            if (depth > 0) return false;
+            *this = StatementEnd();
+            return true;
+        }
+        if (tok.kind != Token::Word) return false;
+        ++words;
+        if (words == 1) create = isWord(tok, "create");
+        else if (create && words <= 4 && isWord(tok, "trigger")) trigger = true;
+        if (!trigger) return false;
+        if (isWord(tok, "begin") || isWord(tok, "case")) ++depth;
+        else if (isWord(tok, "end") && depth > 0) --depth;
+        return false;
+    }
+};
+
+}  // namespace
+
 std::vector<std::string> splitStatements(std::string_view sql) {
     std::vector<std::string> out;
     std::string cur;
     bool any = false;
+    StatementEnd end;
     for (const Token& tok : tokenize(sql)) {
-        if (isPunct(tok, ";")) {
+        if (end.ends(tok)) {
             if (any) out.push_back(cur);
             cur.clear();
             any = false;
@@ -457,8 +489,9 @@ Statements statements(std::string_view sql) {
         params = 0;
         any = false;
     };
+    StatementEnd end;
     for (const Token& tok : tokenize(sql)) {
-        if (isPunct(tok, ";")) {
+        if (end.ends(tok)) {
             finish();
             continue;
         }

@@ -43,7 +43,7 @@ struct Rewritten {
 Rewritten rewrite(std::string_view sql, Flavour flavour);
 
 // Splits a text holding several statements at the ';' between them (not
-// inside literals or comments). Empty statements are dropped.
+// inside literals, comments or a trigger's BEGIN ... END body). Empty statements are dropped.
 std::vector<std::string> splitStatements(std::string_view sql);
 
 // Number of '?' placeholders outside literals and comments.

@@ -306,6 +306,7 @@ private:
 class SqliteBackend : public Backend {
 public:
     explicit SqliteBackend(sqlite3* db) : db_(db) {}
+    bool lost_ = false;  // the unit's transaction was rolled back by a failed statement
     ~SqliteBackend() override {
         settle();
         for (auto& [k, st] : cache_) sqlite3_finalize(st);
@@ -320,15 +321,13 @@ public:
     }
 
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
-        settle();
-        const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err = paramError(rw.paramCount, params.size());
-            return false;
-        }
-        sqlite3_stmt* st = acquire(rw.text, err);
+        const sql::Rewritten* rwp = nullptr;
+        sqlite3_stmt* st = prepare(sql, params.size(), rwp, err);
         if (!st) return false;
+        const sql::Rewritten& rw = *rwp;
         Statement guard{this, rw.text, st};
+        // Whether earlier statements of the unit are pending.
+        const bool unitOpen = !sqlite3_get_autocommit(db_);
         if (!sqlite3_stmt_readonly(st) && sqlite3_get_autocommit(db_)) {
             // The unit of work starts with its first write; reads before it
             // see the latest committed data, as on a server.
@@ -350,6 +349,15 @@ public:
         if (rc != SQLITE_DONE) {
             err = sqliteError(db_, rc);
             out.rows.clear();
+            // Most failures undo the statement alone. Some (a trigger's
+            // RAISE(ROLLBACK), a full disk, an I/O error) roll back the whole
+            // transaction: the unit is lost, and every statement fails until
+            // the caller rolls back, instead of the next one silently
+            // starting a new transaction with the rest of the unit.
+            if (unitOpen && sqlite3_get_autocommit(db_)) {
+                lost_ = true;
+                err.text += "（整个事务已被撤销）";
+            }
             return false;
         }
         if (cols.empty()) cols = columnsOf(st, false);
@@ -361,14 +369,10 @@ public:
     }
 
     std::unique_ptr<Rows> query(const std::string& sql, const host::Values& params, Error& err) override {
-        settle();
-        const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err = paramError(rw.paramCount, params.size());
-            return nullptr;
-        }
-        sqlite3_stmt* st = acquire(rw.text, err);
+        const sql::Rewritten* rwp = nullptr;
+        sqlite3_stmt* st = prepare(sql, params.size(), rwp, err);
         if (!st) return nullptr;
+        const sql::Rewritten& rw = *rwp;
         if (!sqlite3_stmt_readonly(st)) {
             // A statement that writes runs whole, inside the unit of work.
             release(rw.text, st);
@@ -391,14 +395,10 @@ public:
 
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
                   Error& err) override {
-        settle();
-        const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err = paramError(rw.paramCount, params.size());
-            return false;
-        }
-        sqlite3_stmt* st = acquire(rw.text, err);
+        const sql::Rewritten* rwp = nullptr;
+        sqlite3_stmt* st = prepare(sql, params.size(), rwp, err);
         if (!st) return false;
+        const sql::Rewritten& rw = *rwp;
         Statement guard{this, rw.text, st};
         int ncol = sqlite3_column_count(st);
         bool haveRow = false;
@@ -420,8 +420,17 @@ public:
         return true;
     }
 
-    bool commit(Error& err) override { return endUnit("COMMIT", err); }
-    bool rollback(Error& err) override { return endUnit("ROLLBACK", err); }
+    bool commit(Error& err) override {
+        if (lost_) {  // a lost unit stays lost until it is rolled back
+            lostError(err);
+            return false;
+        }
+        return endUnit("COMMIT", err);
+    }
+    bool rollback(Error& err) override {
+        lost_ = false;
+        return endUnit("ROLLBACK", err);
+    }
 
     // For the open result sets.
     sqlite3* db() const { return db_; }
@@ -476,6 +485,29 @@ private:
     // they keep the rows they had when opened and never hold a lock.
     void settle() {
         while (!open_.empty()) open_.back()->settle();
+    }
+
+    // What every statement does first: ends the reads still open, refuses
+    // to run in a lost unit, checks the parameter count and takes the
+    // prepared statement (rw: its rewritten text). nullptr with err set.
+    sqlite3_stmt* prepare(const std::string& sql, std::size_t nparams, const sql::Rewritten*& rw, Error& err) {
+        settle();
+        if (lost_) {
+            lostError(err);
+            return nullptr;
+        }
+        rw = &rewritten(sql);
+        if (rw->paramCount != static_cast<int>(nparams)) {
+            err = paramError(rw->paramCount, nparams);
+            return nullptr;
+        }
+        return acquire(rw->text, err);
+    }
+
+    void lostError(Error& err) const {
+        err.state = "40000";
+        err.dbcode = dbCodeForState(err.state);
+        err.text = "本次操作的数据库事务已被撤销，操作没有完成";
     }
 
     bool endUnit(const char* what, Error& err) {

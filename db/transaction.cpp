@@ -428,6 +428,8 @@ int SqlTransaction::rollback() {
     return SQLCode;
 }
 
+int SqlTransaction::exactDecimalDigits() const { return be_ && be_->name() == "sqlite" ? 15 : 38; }
+
 void SqlTransaction::disconnect() {
     if (!be_) return;
     detail::Error err;

@@ -64,6 +64,9 @@ public:
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out) override;
     int commit() override;
     int rollback() override;
+    // SQLite keeps decimals as binary floating point: 15 significant digits
+    // are exact; PostgreSQL's numeric holds whatever a column declares.
+    int exactDecimalDigits() const override;
 
     // Rolls back what is pending and closes the connection. Later calls
     // fail with SQLCode -1.

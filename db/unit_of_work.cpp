@@ -15,6 +15,8 @@ UnitOfWork::~UnitOfWork() {
     if (state_ == State::Open) rollback();
 }
 
+bool UnitOfWork::intact() const { return state_ == State::Open && !(sql_ && sql_->unitSpoiled_); }
+
 void UnitOfWork::end() {
     if (sql_ && sql_->unitDepth_ > 0) --sql_->unitDepth_;
 }

@@ -43,6 +43,9 @@ public:
     bool committed() const { return state_ == State::Committed; }
     long code() const { return code_; }
     const std::string& text() const { return text_; }
+    // Whether the work so far can still be committed: false once a bare
+    // rollback or an inner unit that ended without commit spoiled it.
+    bool intact() const;
     // Whether this unit is a part of an outer one.
     bool nested() const { return nested_; }
 

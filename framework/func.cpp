@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "data/account_items.h"
+#include "data/sheet_reads.h"
+#include "data/system_reads.h"
 #include "db/sqlca.h"
 #include "db/unit_of_work.h"
 #include "framework/global.h"
@@ -73,21 +76,14 @@ std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, 
         return {};
     }
     std::string day = today.empty() ? todayYYMMDD() : today;
-    const std::string table = systab::kSheetCounter;
     // A counter row for every type code; a new code gets its row here.
-    // ON CONFLICT DO NOTHING keeps two workstations that meet a new code at
-    // the same moment from failing the unit of work.
-    if (tx.execute("insert into " + table + " (sheet_type, last_day, last_no) values (?, ?, 0) on conflict do nothing",
-                   {code, day}) < 0) {
+    if (data::ensureSheetCounter(tx, host::Value(code), host::Value(day)) < 0) {
         error = dbError(tx);
         return {};
     }
     // The increment locks the row until the caller's unit ends: a second
     // workstation waits here and then counts on from the committed value.
-    if (tx.execute("update " + table +
-                       " set last_no = case when last_day = ? then last_no + 1 else 1 end, last_day = ?"
-                       " where sheet_type = ?",
-                   {day, day, code}) < 0) {
+    if (data::raiseSheetCounter(tx, host::Value(code), host::Value(day)) < 0) {
         error = dbError(tx);
         return {};
     }
@@ -96,7 +92,7 @@ std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, 
         return {};
     }
     host::Value last;
-    if (tx.selectInto("select last_no from " + table + " where sheet_type = ?", {code}, {&last}) != 0) {
+    if (data::readSheetCounter(tx, host::Value(code), last) != 0) {
         error = tx.SQLCode == 100 ? "单据号计数器[" + code + "]不存在" : dbError(tx);
         return {};
     }
@@ -142,6 +138,12 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
         error = "单据[" + trim(sheetNo) + "]不存在或已审核";
         return 0;
     }
+    // An approved sales sheet is owed by its customer: its open account item
+    // is created with the approval mark.
+    if (table == "sm_t_salesheet" && data::insertSalesSheetAccountItem(tx, sheetNo) < 0) {
+        error = dbError(tx);
+        return -1;
+    }
     if (!unit.commit()) {
         error = dbError(tx);
         return -1;
@@ -162,7 +164,7 @@ std::string pub_u_func::pub_f_if_sheetapproved(const std::string& table, const s
     if (!isSheetHeadTable(t)) return "-1";
     host::Transaction& tx = sqlca();
     host::Value n;
-    if (tx.selectInto("select count(*) from " + t + " where sheet_no = ? and approve_flag = '1'", {sheetNo}, {&n}) < 0)
+    if (data::countApprovedSheet(tx, t, host::Value(sheetNo), n) < 0)
         return "-1";
     return n.lng() > 0 ? "1" : "0";
 }
@@ -189,8 +191,7 @@ std::string pub_u_func::pub_f_get_sysvar(const std::string& name) {
     if (!hasSqlca()) return {};
     host::Transaction& tx = sqlca();
     host::Value v;
-    if (tx.selectInto(std::string("select sys_var_value from ") + systab::kSysVar + " where sys_var_id = ?",
-                      {trim(name)}, {&v}) != 0)
+    if (data::readSystemVariable(tx, host::Value(trim(name)), v) != 0)
         return {};
     return trimRight(v.str());
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "data/system_reads.h"
 #include "framework/tables.h"
 #include "framework/text.h"
 #include "host/ini.h"
@@ -42,8 +43,7 @@ bool setting(host::Transaction* tx, const std::string& initfile, const std::stri
     }
     if (tx && tx->connected()) {
         host::Value v;
-        if (tx->selectInto(std::string("select sys_var_value from ") + systab::kSysVar + " where sys_var_id = ?",
-                           {key}, {&v}) == 0 &&
+        if (data::readSystemVariable(*tx, host::Value(key), v) == 0 &&
             !v.isNull()) {
             out = trim(v.str());
             found = true;

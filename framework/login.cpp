@@ -1,6 +1,8 @@
 #include "framework/login.h"
 
+#include "data/system_reads.h"
 #include "db/password.h"
+#include "db/unit_of_work.h"
 #include "framework/global.h"
 #include "framework/tables.h"
 #include "framework/text.h"
@@ -14,9 +16,13 @@ using text::trim;
 // One statement as a unit of work of its own: 0, or -1 (rolled back) with
 // the database's text in `error`.
 int writeUnit(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
-    if (tx.execute(sql, params) < 0 || tx.commit() < 0) {
+    db::UnitOfWork unit(tx);
+    if (tx.execute(sql, params) < 0) {
         error = tx.SQLErrText;
-        tx.rollback();
+        return -1;
+    }
+    if (!unit.commit()) {
+        error = unit.text();
         return -1;
     }
     return 0;
@@ -32,9 +38,7 @@ LoginResult login(host::Transaction& tx, const std::string& operCode, const std:
         return LoginResult::UnknownOperator;
     }
     host::Value name, branch, hash, status;
-    int rc = tx.selectInto(std::string("select oper_name, branch_no, pwd_hash, oper_status from ") + systab::kOperator +
-                               " where oper_id = ?",
-                           {code}, {&name, &branch, &hash, &status});
+    int rc = data::readOperatorSignIn(tx, host::Value(code), name, branch, hash, status);
     if (rc < 0) {
         message = "数据库错误：" + tx.SQLErrText;
         tx.rollback();

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/master_reads.h"
+#include "data/sheet_reads.h"
+#include "data/system_reads.h"
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
@@ -100,6 +103,15 @@ std::string dbErrorText(long code, const std::string& text) {
     return "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
 }
 
+// What the operator is told of a write that failed in the database. A row
+// changed since the sheet was loaded means another workstation saved it:
+// nothing was written, and the sheet must be opened again.
+std::string writeFailureText(long code, const std::string& text) {
+    if (code == host::kRowChangedDbCode)
+        return "单据已在其他工作站修改，本次修改没有保存。请关闭单据后重新打开！\r\n（" + text + "）";
+    return dbErrorText(code, text);
+}
+
 // The label a grid shows for a column: its <col>_t text without the
 // trailing colon, or the column name.
 std::string columnLabel(const host::DataWindow& dw, const std::string& column) {
@@ -142,9 +154,7 @@ w_master::w_master(std::string className) : host::Window(std::move(className)) {
 bool operatorHasRight(host::Transaction& tx, const std::string& operId, const std::string& windowClass,
                       std::string& error) {
     host::Value n;
-    int rc = tx.selectInto(std::string("select count(*) from ") + systab::kOperRight +
-                               " where oper_id = ? and (lower(win_name) = ? or win_name = '*')",
-                           {trim(operId), lower(trim(windowClass))}, {&n});
+    int rc = data::countOperatorRights(tx, host::Value(trim(operId)), host::Value(lower(trim(windowClass))), n);
     if (rc < 0) {
         error = tx.SQLErrText;
         tx.rollback();
@@ -608,7 +618,12 @@ int pub_w_sheetno_input::wf_data_init(const std::string& codeColumns) {
         uo_1.uf_cb_enabled(3, false);
         return 1;
     }
-    if (!ib_lines_loaded || dw_1.RowCount() == 0) return wf_load_sheet(is_sheetno) == 1 ? 1 : 0;
+    if (!ib_lines_loaded || dw_1.RowCount() == 0) {
+        // A number whose loading has just failed (and been told) is not
+        // tried again.
+        if (!is_load_failed.empty() && is_load_failed == trim(is_sheetno)) return 0;
+        return wf_load_sheet(is_sheetno) == 1 ? 1 : 0;
+    }
     return 1;
 }
 
@@ -616,11 +631,13 @@ int pub_w_sheetno_input::wf_open_init() {
     std::string f1 = gfunc.pub_f_xsubs(is_open_parm, "/", 1);
     std::string f2 = gfunc.pub_f_xsubs(is_open_parm, "/", 2);
     is_parm3 = gfunc.pub_f_xsubs(is_open_parm, "/", 3);
-    if (is_sheetno.empty() && is_sheettype.empty()) {
+    // A sheet that has set its type itself still takes the number of the
+    // parameter.
+    if (is_sheetno.empty()) {
         is_sheetno = trim(f1);
         if (is_sheetno == "''") is_sheetno.clear();
-        is_sheettype = f2;
     }
+    if (is_sheettype.empty()) is_sheettype = f2;
     if (is_optype.empty()) is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
     if (ib_refused) return 0;
     if (!ib_granted) return 1;  // nothing is loaded before the rights check
@@ -645,6 +662,7 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     bindGrids();
     if (argumentCount(dw_1) != 1) return 0;
     long n = dw_1.Retrieve(host::Value(no));
+    is_load_failed = n < 1 ? no : std::string();
     if (n < 1) {
         if (n < 0)
             box("读取单据[" + no + "]失败！\r\n" + dbErrorText(dw_1.il_dberror_code, dw_1.is_dberror_text),
@@ -686,7 +704,7 @@ std::string pub_w_sheetno_input::missingItems() {
     host::Transaction& tx = sqlca();
     // Only when the grid shows fewer lines than are stored.
     host::Value stored(0LL);
-    if (tx.selectInto("select count(*) from " + line + " where sheet_no = ?", {trim(is_sheetno)}, {&stored}) != 0) {
+    if (data::countSheetLines(tx, line, host::Value(trim(is_sheetno)), stored) != 0) {
         tx.rollback();
         return {};
     }
@@ -695,10 +713,7 @@ std::string pub_w_sheetno_input::missingItems() {
         if (dw_2.GetItemStatus(r, 0, host::Buffer::Primary) != host::ItemStatus::New) ++shown;
     shown += dw_2.FilteredCount();
     if (stored.lng() <= shown) return {};
-    auto rs = tx.query("select distinct l.item_no from " + line +
-                           " l where l.sheet_no = ? and not exists"
-                           " (select 1 from bi_t_item_info i where i.item_no = l.item_no) order by l.item_no",
-                       {trim(is_sheetno)});
+    auto rs = data::queryMissingItems(tx, line, host::Value(trim(is_sheetno)));
     std::string list;
     if (rs) {
         while (rs->next() == 1) list += (list.empty() ? "" : "、") + trimRight(rs->get(0).str());
@@ -820,8 +835,7 @@ bool pub_w_sheetno_input::wf_approve_ready() {
 
 bool pub_w_sheetno_input::readStock(const std::string& branch, const std::string& item, host::Decimal& have) {
     host::Value stock;
-    int rc = sqlca().selectInto("select stock_qty from ic_t_branch_stock where item_no = ? and branch_no = ?",
-                                {item, branch}, {&stock});
+    int rc = data::readBranchStock(sqlca(), host::Value(item), host::Value(branch), stock);
     if (rc < 0) {
         box("读取库存失败！\r\n" + dbErrorText(sqlca().SQLDBCode, sqlca().SQLErrText), host::Icon::StopSign);
         return false;
@@ -916,21 +930,21 @@ namespace {
 
 struct CodeColumn {
     const char* column;
-    const char* sql;      // reads the name of a code
+    int (*read)(host::Transaction&, const host::Value&, host::Value&);  // reads the name of a code
     const char* display;  // head column that shows the name ("" none)
 };
 
 const CodeColumn kCodeColumns[] = {
-    {"sup_no", "select sup_name from bi_t_supcust_info where supcust_no = ?", "t_supcust_t"},
-    {"supcust_no", "select sup_name from bi_t_supcust_info where supcust_no = ?", "t_supcust_t"},
-    {"customer_no", "select sup_name from bi_t_supcust_info where supcust_no = ?", ""},
-    {"cust_no", "select sup_name from bi_t_supcust_info where supcust_no = ?", ""},
-    {"cust_id", "select sup_name from bi_t_supcust_info where supcust_no = ?", ""},
-    {"branch_no", "select branch_name from bi_t_branch_info where branch_no = ?", "t_branch_t"},
-    {"oper_id", "select oper_name from sa_t_operator_i where oper_id = ?", ""},
-    {"order_man", "select oper_name from sa_t_operator_i where oper_id = ?", ""},
-    {"sale_man", "select oper_name from sa_t_operator_i where oper_id = ?", ""},
-    {"coin_no", "select coin_name from bi_t_currency_info where coin_no = ?", "t_coin_t"},
+    {"sup_no", data::readPartnerName, "t_supcust_t"},
+    {"supcust_no", data::readPartnerName, "t_supcust_t"},
+    {"customer_no", data::readPartnerName, ""},
+    {"cust_no", data::readPartnerName, ""},
+    {"cust_id", data::readPartnerName, ""},
+    {"branch_no", data::readBranchName, "t_branch_t"},
+    {"oper_id", data::readOperatorName, ""},
+    {"order_man", data::readOperatorName, ""},
+    {"sale_man", data::readOperatorName, ""},
+    {"coin_no", data::readCurrencyName, "t_coin_t"},
 };
 
 }  // namespace
@@ -950,7 +964,7 @@ std::string pub_w_sheetno_input::wf_textset(const std::string& column, const std
         return "1";
     }
     host::Value name;
-    int rc = sqlca().selectInto(cc->sql, {value}, {&name});
+    int rc = cc->read(sqlca(), host::Value(value), name);
     if (rc != 0) return "0";
     if (show) dw_1.SetItem(row, cc->display, host::Value(trimRight(name.str())));
     return "1";
@@ -963,8 +977,7 @@ int pub_w_sheetno_input::wf_set_supcust(const std::string& title, const std::str
     std::string k = upper(trim(kind));
     if ((k != "S" && k != "C") || lower(trim(keyColumn)) != "supcust_no") return 0;
     if (row < 1 || row > dw.RowCount() || !gridHas(dw, column)) return 0;
-    std::string select = "select supcust_no, sup_name from bi_t_supcust_info where supcust_flag = '" + k +
-                         "' order by supcust_no";
+    std::string select = data::partnerChoiceQuery(k[0]);
     gfunc.pub_f_choose_code(title, "grid", select, "supcust_no", "sup_name", "N", "",
                             "supcust_no_t.text='编码' sup_name_t.text='名称'");
     std::string code = trim(gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(host::Message().StringParm, "|", 1), "^", 1));
@@ -984,13 +997,10 @@ struct ItemRow {
 
 // Finds an item by its code, then by its own second code. 1 found, 0 not, -1 error.
 int findItem(host::Transaction& tx, const std::string& column, const std::string& text, ItemRow& out) {
-    static const std::string cols =
-        "select item_no, item_subno, item_name, unit_no, item_size, price, base_price, sale_price, vip_price,"
-        " item_subname, product_area, other1, other2, other3, num1, num2, display_flag from bi_t_item_info where ";
-    const char* order[2] = {"item_no = ?", "item_subno = ?"};
+    bool order[2] = {false, true};  // by the item code, then by the second code
     if (column == "item_subno") std::swap(order[0], order[1]);
-    for (const char* where : order) {
-        auto rs = tx.query(cols + where, {text});
+    for (bool bySubCode : order) {
+        auto rs = data::queryItemsByCode(tx, host::Value(text), bySubCode);
         if (!rs) return -1;
         int n = 0;
         ItemRow r;
@@ -1059,6 +1069,33 @@ void copyItem(const ItemRow& r, std::string& itemNo, std::string& subNo, std::st
 
 }  // namespace
 
+std::string pub_w_sheetno_input::wf_item_lookup(const std::string& column, const std::string& text,
+                                                const std::string& customer, const std::string& branch,
+                                                ItemInfo& item) {
+    (void)branch;
+    ItemRow r;
+    std::string found = lookUpItem(ib_refused, column, text, r);
+    if (found != "1") return found;
+    copyItem(r, item.itemNo, item.subNo, item.name, item.unit, item.size, item.subName, item.productArea,
+             item.other1, item.other2, item.other3, item.vipPrice, item.displayFlag);
+    item.wholesalePrice = asDecimal(r.basePrice);
+    item.basePrice = asDecimal(r.price);
+    item.num1 = asDecimal(r.num1);
+    item.num2 = asDecimal(r.num2);
+    id_itemprice = item.wholesalePrice;
+    // The customer's own price of the item; none gives 0 and 0.
+    item.custNewPrice = host::Value(host::Decimal(0));
+    item.custDiscount = host::Value(host::Decimal(0));
+    if (!trim(customer).empty()) {
+        host::Value np, disc;
+        if (data::readCustomerItemPrice(sqlca(), host::Value(trim(customer)), host::Value(r.itemNo), np, disc) == 0) {
+            item.custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
+            item.custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
+        }
+    }
+    return "1";
+}
+
 std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const std::string& text, std::string& itemNo,
                                               std::string& subNo, std::string& itemName, std::string& unit,
                                               std::string& size, host::Value& custNewPrice,
@@ -1068,28 +1105,27 @@ std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const s
                                               const std::string& customer, const std::string& branch,
                                               host::Value& num1, host::Value& num2, host::Value& vipPrice,
                                               std::string& displayFlag) {
-    (void)branch;
-    ItemRow r;
-    std::string found = lookUpItem(ib_refused, column, text, r);
+    ItemInfo item;
+    std::string found = wf_item_lookup(column, text, customer, branch, item);
     if (found != "1") return found;
-    copyItem(r, itemNo, subNo, itemName, unit, size, subName, productArea, other1, other2, other3, vipPrice,
-             displayFlag);
-    wholesalePrice = asDecimal(r.basePrice);
-    basePrice = asDecimal(r.price);
-    num1 = asDecimal(r.num1);
-    num2 = asDecimal(r.num2);
-    id_itemprice = wholesalePrice;
-    // The customer's own price of the item; none gives 0 and 0.
-    custNewPrice = host::Value(host::Decimal(0));
-    custDiscount = host::Value(host::Decimal(0));
-    if (!trim(customer).empty()) {
-        host::Value np, disc;
-        if (sqlca().selectInto("select new_price, discount from bi_t_cust_price where cust_id = ? and item_no = ?",
-                               {trim(customer), r.itemNo}, {&np, &disc}) == 0) {
-            custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
-            custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
-        }
-    }
+    itemNo = item.itemNo;
+    subNo = item.subNo;
+    itemName = item.name;
+    unit = item.unit;
+    size = item.size;
+    custNewPrice = item.custNewPrice;
+    custDiscount = item.custDiscount;
+    wholesalePrice = item.wholesalePrice;
+    basePrice = item.basePrice;
+    subName = item.subName;
+    productArea = item.productArea;
+    other1 = item.other1;
+    other2 = item.other2;
+    other3 = item.other3;
+    num1 = item.num1;
+    num2 = item.num2;
+    vipPrice = item.vipPrice;
+    displayFlag = item.displayFlag;
     return "1";
 }
 
@@ -1119,12 +1155,11 @@ int pub_w_sheetno_input::wf_set_amount() {
     if (gridHas(dw_2, "c_total_amount")) {
         if (dw_2.RowCount() > 0) total = dw_2.GetItemDecimal(1, "c_total_amount");
     } else if (gridHas(dw_2, "sub_amount")) {
-        host::Decimal sum(0);
-        for (long r = 1; r <= dw_2.RowCount(); ++r) {
+        // Value arithmetic: a sum beyond the decimal range is null.
+        for (long r = 1; r <= dw_2.RowCount() && !total.isNull(); ++r) {
             host::Value v = dw_2.GetItemDecimal(r, "sub_amount");
-            if (!v.isNull()) sum = sum + v.dec();
+            if (!v.isNull()) total = total + v;
         }
-        total = host::Value(sum);
     }
     std::string currency = "RMB";
     if (gridHas(dw_1, "coin_no") && dw_1.GetRow() > 0) {
@@ -1135,7 +1170,17 @@ int pub_w_sheetno_input::wf_set_amount() {
 }
 
 int pub_w_sheetno_input::wf_sheet_amount(const std::string& currency, const host::Value& amount) {
-    std::string shown = amount.isNull() ? std::string("0.00") : host::FormatValue(amount, gvar.moneymask);
+    // No total with lines that carry amounts: their sum is beyond range,
+    // which the operator must see rather than an amount of 0.
+    bool anyAmount = false;
+    if (amount.isNull() && dw_2.hasDefinition())
+        for (const char* col : {"sub_amount", "sub_amount_tmp"})
+            if (gridHas(dw_2, col))
+                for (long r = 1; r <= dw_2.RowCount() && !anyAmount; ++r)
+                    anyAmount = !dw_2.GetItemDecimal(r, col).isNull();
+    std::string shown = !amount.isNull() ? host::FormatValue(amount, gvar.moneymask)
+                        : anyAmount      ? std::string("超出数值范围")
+                                         : std::string("0.00");
     st_amount.SetText("合计金额(" + trim(currency) + ")：" + shown);
     return 1;
 }
@@ -1165,14 +1210,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     std::string number = trim(is_sheetno);
     std::string error;
 
-    // What the numbering changes, to be undone when the save fails.
-    struct Undo {
-        uo_dw* dw;
-        long row;
-        host::Value old;
-        host::ItemStatus rowStatus, colStatus;
-    };
-    std::vector<Undo> undo;
+    // The grids as they are, put back when the save fails: the number,
+    // the statuses, identities read back and rows the sheet's checks drop.
+    const host::GridSnapshot headBefore = dw_1.snapshot();
+    const host::GridSnapshot linesBefore = dw_2.hasDefinition() ? dw_2.snapshot() : host::GridSnapshot();
     bool ok = true;
 
     // The number, the head and the lines: one unit of work.
@@ -1191,15 +1232,11 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
                 if (rs == host::ItemStatus::New && dw == &dw_2) continue;
                 host::Value cur = dw->GetItemString(r, "sheet_no");
                 if (!cur.isNull() && trim(cur.str()) == number) continue;
-                undo.push_back({dw, r, cur, rs, dw->GetItemStatus(r, "sheet_no")});
                 dw->SetItem(r, "sheet_no", host::Value(number));
             }
         }
         is_sheetno = number;
     }
-    // Rows before the writes: the sheet's update checks may drop some.
-    const long headRowsBefore = dw_1.RowCount(), lineRowsBefore = dw_2.RowCount();
-
     long failCode = 0;
     std::string failText;
     // Head first, then lines; a cancelled update start counts as a failure.
@@ -1235,46 +1272,18 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         return 1;
     }
 
+    // A write the sheet's checks cancelled keeps the lines they dropped on
+    // purpose; a failed write (a check's read too) gives the lines back as
+    // they were.
+    const bool checksRefused = ib_updatestart_cancelled && unit.intact();
     unit.rollback();
     // Back to the rows and statuses before the save: the number given back.
-    // A new row keeps no identity value of the unit that rolled back (a row
-    // still to be inserted never has one of its own).
-    for (uo_dw* dw : {&dw_1, &dw_2}) {
-        const host::GridDef* def = dw->definition();
-        if (!def) continue;
-        for (const auto& c : def->columns) {
-            if (!c.identity) continue;
-            for (long r = 1; r <= dw->RowCount(); ++r) {
-                if (dw->GetItemStatus(r, 0) != host::ItemStatus::NewModified) continue;
-                host::Value v = dw->GetItem(r, c.name);
-                if (v.isNull()) continue;
-                dw->SetItem(r, c.name, host::Value::null(v.type()));
-                dw->SetItemStatus(r, c.name, host::Buffer::Primary, host::ItemStatus::NotModified);
-            }
-        }
-    }
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-        uo_dw* dw = it->dw;
-        long r = it->row;
-        bool sameRows = dw->RowCount() == (dw == &dw_1 ? headRowsBefore : lineRowsBefore);
-        if (!sameRows || r > dw->RowCount() || trim(dw->GetItemString(r, "sheet_no").str()) != number) {
-            // Rows moved (the sheet dropped some): a new sheet's rows are the
-            // ones that carry its number, which no other row can have.
-            if (!isNew) continue;
-            r = 0;
-            for (long k = 1; k <= dw->RowCount(); ++k)
-                if (trim(dw->GetItemString(k, "sheet_no").str()) == number) r = k;
-            if (r == 0) continue;
-        }
-        dw->SetItem(r, "sheet_no", it->old);
-        dw->SetItemStatus(r, "sheet_no", host::Buffer::Primary, it->colStatus);
-        host::ItemStatus now = dw->GetItemStatus(r, 0);
-        if (now != it->rowStatus) {
-            if (it->rowStatus == host::ItemStatus::New)
-                dw->SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
-            else
-                dw->SetItemStatus(r, 0, host::Buffer::Primary, it->rowStatus);
-        }
+    dw_1.restore(headBefore);
+    if (!linesBefore.empty()) {
+        if (checksRefused)
+            dw_2.restoreRows(linesBefore);
+        else
+            dw_2.restore(linesBefore);
     }
     is_sheetno = oldSheetNo;
     is_optype = oldOptype;
@@ -1282,7 +1291,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     if (!error.empty())
         box("单据保存失败！\r\n" + error, host::Icon::StopSign);
     else if (!failText.empty() || failCode != 0)
-        box("单据保存失败！\r\n\n" + dbErrorText(failCode, failText), host::Icon::StopSign);
+        box("单据保存失败！\r\n\n" + writeFailureText(failCode, failText), host::Icon::StopSign);
     else if (!ib_check_told)
         box("单据数据检查未通过，没有保存！");
     return -1;

@@ -25,6 +25,7 @@
 
 #include <string>
 
+#include "framework/item_info.h"
 #include "framework/toolbar.h"
 #include "framework/uo_dw.h"
 #include "host/controls.h"
@@ -198,8 +199,11 @@ public:
     // into the cell. 1 chosen, 0 not.
     int wf_set_supcust(const std::string& title, const std::string& kind, const std::string& keyColumn,
                        host::DataWindow& dw, const std::string& column, long row);
-    // Item look-up of a line cell (22 arguments): "1" found, "0" not found,
-    // "2" not an item column (item_no, item_subno are).
+    // Item look-up of a line cell: "1" found (`item` filled), "0" not
+    // found, "2" not an item column (item_no, item_subno are).
+    std::string wf_item_lookup(const std::string& column, const std::string& text, const std::string& customer,
+                               const std::string& branch, ItemInfo& item);
+    // The same look-up with its outputs as 22 arguments.
     std::string wf_item_info(const std::string& column, const std::string& text, std::string& itemNo,
                              std::string& subNo, std::string& itemName, std::string& unit,
                              std::string& size, host::Value& custNewPrice, host::Value& custDiscount,
@@ -276,6 +280,7 @@ protected:
     bool ib_check_told = false;       // a check told the operator during this save
     bool ib_updatestart_cancelled = false;
     bool ib_lines_loaded = false;     // the lines of is_sheetno are in dw_2
+    std::string is_load_failed;       // the number whose loading failed last
     std::string is_missing_items;     // items of stored lines gone from the item master
 };
 

@@ -1,4 +1,5 @@
 // The window controls.
+#include "host/text.h"
 #include "host/controls.h"
 
 #include <algorithm>
@@ -31,13 +32,9 @@ std::vector<std::string> chars(const std::string& s) {
     return r;
 }
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == lower(prefix);
+    return text.size() >= prefix.size() && text::lowerAscii(text.substr(0, prefix.size())) == text::lowerAscii(prefix);
 }
 
 // Runs an operator's action as one event, then the posted events; answers

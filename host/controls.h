@@ -98,6 +98,9 @@ public:
     // to Limit; Modified when it changed) and `keydown(key, keyflags)` runs;
     // the control keeps the focus and `modified` waits for the leaving.
     long OperatorKeyDown(const std::string& text, long key = 0, unsigned long keyflags = 0);
+    // Whether keys changed the text since `modified` last ran (a front-end
+    // then commits the text with OperatorType even when it looks unchanged).
+    bool keyPending() const { return keyed_; }
 
 private:
     bool keyed_ = false;  // keys changed the text since `modified` last ran

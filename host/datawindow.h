@@ -100,6 +100,24 @@ struct RenderedBand {
 
 // --- the grid ----------------------------------------------------------------
 
+// What a grid holds at one moment: the rows of its primary, filter and
+// delete buffers with their values, original values and statuses, and the
+// current row and column. DataWindow::restore puts it back, e.g. when a
+// save that changed rows and statuses is rolled back.
+class GridSnapshot {
+public:
+    GridSnapshot();
+    ~GridSnapshot();
+    GridSnapshot(const GridSnapshot&);
+    GridSnapshot& operator=(const GridSnapshot&);
+    bool empty() const { return state_ == nullptr; }
+
+private:
+    friend class DataWindow;
+    struct State;
+    std::shared_ptr<const State> state_;
+};
+
 class DataWindow : public Control {
 public:
     explicit DataWindow(std::string name = {});
@@ -249,6 +267,15 @@ public:
     // caller commits or rolls back.
     int Update(bool accept = true, bool resetFlags = true);
     int ResetUpdate();
+    // The rows and statuses now, and back to them (no event runs; a
+    // pending edit is dropped). restore answers 1, or -1 for an empty
+    // snapshot or one taken under another definition.
+    GridSnapshot snapshot() const;
+    int restore(const GridSnapshot& s);
+    // Only the values and statuses of the rows that are still in the grid
+    // (in whichever buffer) go back to the snapshot's; rows inserted or
+    // discarded since stay so. Answers as restore.
+    int restoreRows(const GridSnapshot& s);
 
     // --- export ------------------------------------------------------------------------------
     // format "text" (tab separated) or "csv"; GBK on disk. An empty file

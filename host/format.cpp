@@ -1,4 +1,5 @@
 // Display formats and edit masks.
+#include "host/text.h"
 #include "host/format.h"
 
 #include <algorithm>
@@ -15,18 +16,7 @@ namespace host {
 
 namespace {
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
-std::string trimBlanks(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
 
 // Splits on ';' outside quotes and escapes.
 std::vector<std::string> splitSections(const std::string& f) {
@@ -85,7 +75,7 @@ bool isTextMask(const std::string& f) {
 }
 
 bool isDateMask(const std::string& f) {
-    std::string l = lowerAscii(f);
+    std::string l = text::lowerAscii(f);
     if (l.find("[shortdate]") != std::string::npos || l.find("[longdate]") != std::string::npos ||
         l.find("[date]") != std::string::npos || l.find("[time]") != std::string::npos)
         return true;
@@ -254,17 +244,17 @@ void tokenizeDate(const std::string& f, std::vector<DateToken>& out, int depth =
                 lit("[");
                 continue;
             }
-            std::string name = lowerAscii(f.substr(i + 1, e - i - 1));
+            std::string name = text::lowerAscii(f.substr(i + 1, e - i - 1));
             i = e;
             if (depth > 0) continue;
             if (name == "shortdate" || name == "date") tokenizeDate("yyyy-mm-dd", out, depth + 1);
             else if (name == "longdate") tokenizeDate("yyyy\"年\"m\"月\"d\"日\"", out, depth + 1);
             else if (name == "time") tokenizeDate("hh:mm:ss", out, depth + 1);
             // colours and other names do not show
-        } else if (lc == 'a' && lowerAscii(f.substr(i, 5)) == "am/pm") {
+        } else if (lc == 'a' && text::lowerAscii(f.substr(i, 5)) == "am/pm") {
             out.push_back(DateToken{'a', 1, {}});
             i += 4;
-        } else if (lc == 'a' && lowerAscii(f.substr(i, 3)) == "a/p") {
+        } else if (lc == 'a' && text::lowerAscii(f.substr(i, 3)) == "a/p") {
             out.push_back(DateToken{'p', 1, {}});
             i += 2;
         } else if (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f') {
@@ -418,8 +408,8 @@ struct CompiledFormat {
 
 CompiledFormat compile(const std::string& format) {
     CompiledFormat c;
-    std::string f = trimBlanks(format);
-    std::string lf = lowerAscii(f);
+    std::string f = text::trimBlanks(format);
+    std::string lf = text::lowerAscii(f);
     c.text = f;
     if (f.empty() || lf == "[general]" || lf == "general") {
         c.kind = CompiledFormat::General;
@@ -501,7 +491,7 @@ bool acceptsNumber(const std::string& mask, const std::string& rawText) {
         if (c == '.') fraction = true;
         else if (c == '#' || c == '0') (fraction ? fracPlaces : intPlaces)++;
     }
-    std::string t = trimBlanks(rawText);
+    std::string t = text::trimBlanks(rawText);
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
     int intDigits = 0, fracDigits = 0;
@@ -530,7 +520,7 @@ bool acceptsDate(const std::string& mask, const std::string& rawText) {
     std::vector<DateToken> toks;
     tokenizeDate(mask, toks);
     resolveMinutes(toks);
-    std::string t = trimBlanks(rawText);
+    std::string t = text::trimBlanks(rawText);
     std::size_t i = 0;
     int year = 1900, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     bool twelve = false, pm = false;
@@ -543,7 +533,7 @@ bool acceptsDate(const std::string& mask, const std::string& rawText) {
         if (tok.kind == 'a' || tok.kind == 'p') {
             twelve = true;
             std::string want = tok.kind == 'a' ? "am" : "a";
-            std::string rest = lowerAscii(t.substr(i, want.size()));
+            std::string rest = text::lowerAscii(t.substr(i, want.size()));
             if (rest == want) {
                 i += want.size();
             } else if (rest == (tok.kind == 'a' ? "pm" : "p")) {
@@ -613,13 +603,13 @@ bool acceptsText(const std::string& mask, const std::string& text) {
 }  // namespace
 
 bool MaskAccepts(const std::string& mask, const std::string& text) {
-    if (trimBlanks(text).empty()) return true;
-    std::string m = trimBlanks(mask);
+    if (text::trimBlanks(text).empty()) return true;
+    std::string m = text::trimBlanks(mask);
     if (m.empty()) return true;
     bool numeric = std::all_of(m.begin(), m.end(), [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; }) &&
                    m.find_first_of("#0") != std::string::npos;
     if (numeric) return acceptsNumber(m, text);
-    std::string lm = lowerAscii(m);
+    std::string lm = text::lowerAscii(m);
     bool dateLike = lm.find_first_of("ymdhs") != std::string::npos && m.find_first_of("#!^@") == std::string::npos &&
                     lm.find('x') == std::string::npos;
     if (dateLike) return acceptsDate(m, text);

@@ -1,5 +1,6 @@
 // Grid definitions: properties by name, the text format, SyntaxFromSQL and
 // the library of named definitions.
+#include "host/text.h"
 #include "host/griddef.h"
 
 #include <algorithm>
@@ -40,20 +41,10 @@ std::vector<std::string> splitOutsideQuotes(const std::string& s, char sep) {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 bool parseBool(const std::string& v, bool& out) {
-    std::string l = lower(trim(v));
+    std::string l = text::lowerAscii(text::trimSpace(v));
     if (l == "yes" || l == "y" || l == "true" || l == "1") { out = true; return true; }
     if (l == "no" || l == "n" || l == "false" || l == "0") { out = false; return true; }
     return false;
@@ -62,7 +53,7 @@ bool parseBool(const std::string& v, bool& out) {
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
 
 bool parseInt(const std::string& v, int& out) {
-    std::string t = trim(v);
+    std::string t = text::trimSpace(v);
     if (t.empty()) return false;
     size_t i = 0;
     bool neg = false;
@@ -166,7 +157,7 @@ const std::map<std::string, std::string>& objectDefaults(ObjectDef::Kind k) {
 // Splits at commas outside parentheses and quotes, each part trimmed.
 std::vector<std::string> splitTopLevel(const std::string& s) {
     std::vector<std::string> out;
-    for (auto& part : splitOutsideQuotes(s, ',')) out.push_back(trim(part));
+    for (auto& part : splitOutsideQuotes(s, ',')) out.push_back(text::trimSpace(part));
     if (out.size() == 1 && out[0].empty()) out.clear();
     return out;
 }
@@ -241,7 +232,7 @@ const char* objectKindName(ObjectDef::Kind k) {
 int GridDef::columnIndex(const std::string& n) const {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name == n) return static_cast<int>(i);
-    std::string l = lower(n);
+    std::string l = text::lowerAscii(n);
     if (l != n)
         for (size_t i = 0; i < columns.size(); ++i)
             if (columns[i].name == l) return static_cast<int>(i);
@@ -249,14 +240,14 @@ int GridDef::columnIndex(const std::string& n) const {
 }
 
 int GridDef::objectIndex(const std::string& n) const {
-    std::string l = lower(n);
+    std::string l = text::lowerAscii(n);
     for (size_t i = 0; i < objects.size(); ++i)
         if (objects[i].name == l) return static_cast<int>(i);
     return -1;
 }
 
 int GridDef::computeIndex(const std::string& n) const {
-    std::string l = lower(n);
+    std::string l = text::lowerAscii(n);
     int k = 0;
     for (auto& o : objects) {
         if (o.kind != ObjectDef::Kind::Compute) continue;
@@ -282,14 +273,14 @@ int GridDef::processing() const {
 // --- types ------------------------------------------------------------------------
 
 bool parseColumnType(const std::string& text, VType& type, int& length, int& scale) {
-    std::string t = lower(trim(text));
+    std::string t = text::lowerAscii(text::trimSpace(text));
     std::string base = t, arg;
     auto p = t.find('(');
     if (p != std::string::npos) {
         auto q = t.find(')', p);
-        if (q == std::string::npos || trim(t.substr(q + 1)) != "") return false;
-        base = trim(t.substr(0, p));
-        arg = trim(t.substr(p + 1, q - p - 1));
+        if (q == std::string::npos || text::trimSpace(t.substr(q + 1)) != "") return false;
+        base = text::trimSpace(t.substr(0, p));
+        arg = text::trimSpace(t.substr(p + 1, q - p - 1));
     }
     length = 0;
     scale = 0;
@@ -307,7 +298,7 @@ bool parseColumnType(const std::string& text, VType& type, int& length, int& sca
         if (!arg.empty()) {
             // decimal(places) as grids declare; decimal(p,s) as databases do.
             auto comma = arg.find(',');
-            std::string s = comma == std::string::npos ? arg : trim(arg.substr(comma + 1));
+            std::string s = comma == std::string::npos ? arg : text::trimSpace(arg.substr(comma + 1));
             if (!parseInt(s, n) || n < 0 || n > Decimal::kMaxScale) return false;
             scale = n;
         }
@@ -331,7 +322,7 @@ bool parseColumnType(const std::string& text, VType& type, int& length, int& sca
 }
 
 VType argumentType(const std::string& text, bool& ok) {
-    std::string t = lower(trim(text));
+    std::string t = text::lowerAscii(text::trimSpace(text));
     ok = true;
     if (t == "string" || t == "char") return VType::String;
     if (t == "number" || t == "decimal" || t == "dec") return VType::Decimal;
@@ -366,10 +357,10 @@ bool gridPropertyAllowed(const std::string& p) {
 }  // namespace
 
 std::string setGridProperty(GridDef& def, const std::string& propIn, const std::string& value) {
-    std::string prop = lower(trim(propIn));
-    if (prop == "name") { def.name = lower(trim(value)); return ""; }
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
+    if (prop == "name") { def.name = text::lowerAscii(text::trimSpace(value)); return ""; }
     if (prop == "style" || prop == "presentation") {
-        std::string s = lower(trim(value));
+        std::string s = text::lowerAscii(text::trimSpace(value));
         if (s != "grid" && s != "tabular" && s != "freeform" && s != "crosstab")
             return "unknown style '" + value + "'";
         def.style = s;
@@ -387,8 +378,8 @@ std::string setGridProperty(GridDef& def, const std::string& propIn, const std::
         if (n.empty()) return "argument needs a name";
         bool ok = true;
         GridArgument a;
-        a.name = lower(n);
-        a.typeText = t.empty() ? "string" : lower(t);
+        a.name = text::lowerAscii(n);
+        a.typeText = t.empty() ? "string" : text::lowerAscii(t);
         a.type = argumentType(a.typeText, ok);
         if (!ok) return "unknown argument type '" + t + "'";
         def.arguments.push_back(a);
@@ -405,11 +396,11 @@ std::string setGridProperty(GridDef& def, const std::string& propIn, const std::
         return "";
     }
     if (prop == "update" || prop == "table.update" || prop == "table.updatetable") {
-        def.updateTable = trim(value);
+        def.updateTable = text::trimSpace(value);
         return "";
     }
     if (prop == "where" || prop == "table.updatewhere") {
-        std::string v = lower(trim(value));
+        std::string v = text::lowerAscii(text::trimSpace(value));
         if (v == "key" || v == "0") def.where = WhereMode::Key;
         else if (v == "key+updatable" || v == "1") def.where = WhereMode::KeyAndUpdatable;
         else if (v == "key+modified" || v == "2") def.where = WhereMode::KeyAndModified;
@@ -453,8 +444,8 @@ std::string setGridProperty(GridDef& def, const std::string& propIn, const std::
     if (prop == "crosstab.rows") { def.crosstab.rows = splitTopLevel(value); return ""; }
     if (prop == "crosstab.value") {
         auto bar = value.rfind('|');
-        def.crosstab.values.push_back(trim(bar == std::string::npos ? value : value.substr(0, bar)));
-        def.crosstab.valueLabels.push_back(bar == std::string::npos ? std::string() : trim(value.substr(bar + 1)));
+        def.crosstab.values.push_back(text::trimSpace(bar == std::string::npos ? value : value.substr(0, bar)));
+        def.crosstab.valueLabels.push_back(bar == std::string::npos ? std::string() : text::trimSpace(value.substr(bar + 1)));
         return "";
     }
     if (gridPropertyAllowed(prop)) {
@@ -465,7 +456,7 @@ std::string setGridProperty(GridDef& def, const std::string& propIn, const std::
 }
 
 bool getGridProperty(const GridDef& def, const std::string& propIn, std::string& value) {
-    std::string prop = lower(trim(propIn));
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
     if (prop == "name") { value = def.name; return true; }
     if (prop == "style" || prop == "presentation") { value = def.style; return true; }
     if (prop == "table.select" || prop == "select") { value = def.select; return true; }
@@ -511,10 +502,10 @@ bool getGridProperty(const GridDef& def, const std::string& propIn, std::string&
 // --- column properties ---------------------------------------------------------------
 
 std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const std::string& value) {
-    std::string prop = lower(trim(propIn));
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
     bool b = false;
     int n = 0;
-    if (prop == "dbname") { col.dbName = trim(value); return ""; }
+    if (prop == "dbname") { col.dbName = text::trimSpace(value); return ""; }
     if (prop == "type" || prop == "coltype") {
         VType t;
         int len = 0, sc = 0;
@@ -522,7 +513,7 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
         col.type = t;
         col.length = len;
         col.scale = sc;
-        col.typeText = lower(trim(value));
+        col.typeText = text::lowerAscii(text::trimSpace(value));
         return "";
     }
     if (prop == "key") { if (!parseBool(value, col.key)) return "expected yes or no"; return ""; }
@@ -539,7 +530,7 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
     if (prop == "validation" || prop == "rule") { col.validation = value; return ""; }
     if (prop == "validationmsg" || prop == "message") { col.validationMsg = value; return ""; }
     if (prop == "edit.style" || prop == "edit") {
-        std::string s = lower(trim(value));
+        std::string s = text::lowerAscii(text::trimSpace(value));
         if (s == "dropdowndatawindow") s = "dddw";
         if (s == "dropdownlistbox") s = "ddlb";
         if (s != "edit" && s != "editmask" && s != "checkbox" && s != "ddlb" && s != "dddw" && s != "radiobuttons")
@@ -561,17 +552,17 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
         auto eq = value.rfind('=');
         CodeItem c;
         if (eq == std::string::npos) {
-            c.display = c.data = trim(value);
+            c.display = c.data = text::trimSpace(value);
         } else {
-            c.display = trim(value.substr(0, eq));
-            c.data = trim(value.substr(eq + 1));
+            c.display = text::trimSpace(value.substr(0, eq));
+            c.data = text::trimSpace(value.substr(eq + 1));
         }
         col.edit.codes.push_back(c);
         return "";
     }
-    if (prop == "dddw.name") { col.edit.dddwName = lower(trim(value)); return ""; }
-    if (prop == "dddw.datacolumn") { col.edit.dddwData = lower(trim(value)); return ""; }
-    if (prop == "dddw.displaycolumn") { col.edit.dddwDisplay = lower(trim(value)); return ""; }
+    if (prop == "dddw.name") { col.edit.dddwName = text::lowerAscii(text::trimSpace(value)); return ""; }
+    if (prop == "dddw.datacolumn") { col.edit.dddwData = text::lowerAscii(text::trimSpace(value)); return ""; }
+    if (prop == "dddw.displaycolumn") { col.edit.dddwDisplay = text::lowerAscii(text::trimSpace(value)); return ""; }
     if (prop == "dddw.percentwidth") {
         if (!parseInt(value, n) || n < 0) return "expected a number";
         col.edit.dddwPercentWidth = n;
@@ -597,7 +588,7 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
     if (prop == "layout") { if (!parseBool(value, b)) return "expected yes or no"; col.onLayout = b; return ""; }
     if (prop == "suppress") { if (!parseBool(value, b)) return "expected yes or no"; col.suppress = b; return ""; }
     if (prop == "band") {
-        std::string v = lower(trim(value));
+        std::string v = text::lowerAscii(text::trimSpace(value));
         if (!validBand(v)) return "unknown band '" + value + "'";
         col.band = v;
         return "";
@@ -610,7 +601,7 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
 }
 
 bool getColumnProperty(const ColumnDef& col, const std::string& propIn, std::string& value) {
-    std::string prop = lower(trim(propIn));
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
     if (prop == "name") { value = col.name; return true; }
     if (prop == "type") { value = "column"; return true; }
     if (prop == "dbname") { value = col.dbName.empty() ? col.name : col.dbName; return true; }
@@ -649,9 +640,9 @@ bool getColumnProperty(const ColumnDef& col, const std::string& propIn, std::str
 // --- object properties ---------------------------------------------------------------
 
 std::string setObjectProperty(ObjectDef& obj, const std::string& propIn, const std::string& value) {
-    std::string prop = lower(trim(propIn));
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
     if (prop == "band") {
-        std::string v = lower(trim(value));
+        std::string v = text::lowerAscii(text::trimSpace(value));
         if (!validBand(v)) return "unknown band '" + value + "'";
         obj.band = v;
         return "";
@@ -668,7 +659,7 @@ std::string setObjectProperty(ObjectDef& obj, const std::string& propIn, const s
 }
 
 bool getObjectProperty(const ObjectDef& obj, const std::string& propIn, std::string& value) {
-    std::string prop = lower(trim(propIn));
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
     if (prop == "name") { value = obj.name; return true; }
     if (prop == "type") { value = objectKindName(obj.kind); return true; }
     if (prop == "band") { value = obj.band; return true; }
@@ -815,8 +806,8 @@ std::unique_ptr<GridDef> parseGridDef(const std::string& text, std::string& erro
             std::istringstream in(ln.text);
             std::string kind, name, extra;
             in >> kind >> name >> extra;
-            kind = lower(kind);
-            name = lower(name);
+            kind = text::lowerAscii(kind);
+            name = text::lowerAscii(name);
             if (!extra.empty()) return fail(ln.number, "unexpected text after the name");
             if (kind == "grid") {
                 if (sawGrid) return fail(ln.number, "a second grid section");
@@ -855,7 +846,7 @@ std::unique_ptr<GridDef> parseGridDef(const std::string& text, std::string& erro
         if (sec == Sec::None) return fail(ln.number, "a property outside any section");
         auto colon = ln.text.find(':');
         if (colon == std::string::npos) return fail(ln.number, "expected 'name: value'");
-        std::string key = lower(trim(ln.text.substr(0, colon)));
+        std::string key = text::lowerAscii(text::trimSpace(ln.text.substr(0, colon)));
         std::string rest = ln.text.substr(colon + 1);
         size_t k = 0;
         while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t')) ++k;
@@ -863,8 +854,8 @@ std::unique_ptr<GridDef> parseGridDef(const std::string& text, std::string& erro
         if (k < rest.size() && rest[k] == '"') {
             std::string err;
             if (!unquote(rest, k, value, err)) return fail(ln.number, err);
-            if (!trim(rest.substr(k)).empty()) return fail(ln.number, "text after the closing quote");
-        } else if (trim(rest) == "|") {
+            if (!text::trimSpace(rest.substr(k)).empty()) return fail(ln.number, "text after the closing quote");
+        } else if (text::trimSpace(rest) == "|") {
             // Block: the following lines indented deeper than this one.
             std::vector<const Line*> block;
             size_t lj = li + 1;
@@ -882,7 +873,7 @@ std::unique_ptr<GridDef> parseGridDef(const std::string& text, std::string& erro
             }
             li = lj - 1;
         } else {
-            value = trim(rest);
+            value = text::trimSpace(rest);
             // "0~tif(...)": the host's tab escape in a plain value
             for (size_t p = value.find("~t"); p != std::string::npos; p = value.find("~t", p + 1))
                 value.replace(p, 2, "\t");
@@ -1074,7 +1065,7 @@ std::string bindNamedArguments(const std::string& sql, std::vector<std::string>&
             (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_')) {
             size_t j = i + 1;
             while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
-            names.push_back(lower(sql.substr(i + 1, j - i - 1)));
+            names.push_back(text::lowerAscii(sql.substr(i + 1, j - i - 1)));
             out += '?';
             i = j;
             continue;
@@ -1090,13 +1081,13 @@ std::string bindNamedArguments(const std::string& sql, std::vector<std::string>&
 std::string SyntaxFromSQL(Transaction& trans, const std::string& sql, const std::string& style,
                           std::string& error) {
     error.clear();
-    std::string st = lower(trim(style));
+    std::string st = text::lowerAscii(text::trimSpace(style));
     if (st.empty()) st = "grid";
     if (st != "grid" && st != "tabular" && st != "freeform") {
         error = "unknown presentation style '" + style + "'";
         return "";
     }
-    if (trim(sql).empty()) {
+    if (text::trimSpace(sql).empty()) {
         error = "empty statement";
         return "";
     }
@@ -1124,13 +1115,13 @@ std::string SyntaxFromSQL(Transaction& trans, const std::string& sql, const std:
     int x = 9;
     for (size_t i = 0; i < cols.size(); ++i) {
         ColumnDef c;
-        std::string n = lower(cols[i].name);
+        std::string n = text::lowerAscii(cols[i].name);
         for (auto& ch : n)
             if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || static_cast<unsigned char>(ch) >= 0x80)) ch = '_';
         if (n.empty() || std::isdigit(static_cast<unsigned char>(n[0]))) n = "compute_" + std::to_string(i + 1);
         while (def.columnIndex(n) >= 0) n += "_" + std::to_string(i + 1);
         c.name = n;
-        c.dbName = lower(cols[i].name);
+        c.dbName = text::lowerAscii(cols[i].name);
         VType t;
         int len = 0, sc = 0;
         std::string tt;
@@ -1183,14 +1174,14 @@ bool GridLibrary::add(const std::string& name, const std::string& text, std::str
         if (error) *error = name + ": " + err;
         return false;
     }
-    std::string n = lower(trim(name));
+    std::string n = text::lowerAscii(text::trimSpace(name));
     if (def->name.empty() || def->name == "unnamed") def->name = n;
     defs_[n] = std::shared_ptr<const GridDef>(std::move(def));
     return true;
 }
 
 std::shared_ptr<const GridDef> GridLibrary::find(const std::string& name) const {
-    auto it = defs_.find(lower(trim(name)));
+    auto it = defs_.find(text::lowerAscii(text::trimSpace(name)));
     return it == defs_.end() ? nullptr : it->second;
 }
 

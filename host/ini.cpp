@@ -1,4 +1,5 @@
 // Initialisation files in GBK.
+#include "host/text.h"
 #include "host/ini.h"
 
 #include <cctype>
@@ -15,17 +16,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 struct IniFile {
     std::vector<std::string> lines;  // UTF-8, without line ends
@@ -63,21 +54,21 @@ bool readFile(const std::string& path, IniFile& out) {
 
 // "[name]" -> name (lower case); "" when the line is no section header.
 bool sectionName(const std::string& line, std::string& name) {
-    std::string t = trim(line);
+    std::string t = text::trimSpace(line);
     if (t.size() < 2 || t.front() != '[') return false;
     auto close = t.find(']');
     if (close == std::string::npos) return false;
-    name = lower(trim(t.substr(1, close - 1)));
+    name = text::lowerAscii(text::trimSpace(t.substr(1, close - 1)));
     return true;
 }
 
 bool keyLine(const std::string& line, std::string& key, std::string& value) {
-    std::string t = trim(line);
+    std::string t = text::trimSpace(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') return false;
     auto eq = t.find('=');
     if (eq == std::string::npos) return false;
-    key = lower(trim(t.substr(0, eq)));
-    value = trim(t.substr(eq + 1));
+    key = text::lowerAscii(text::trimSpace(t.substr(0, eq)));
+    value = text::trimSpace(t.substr(eq + 1));
     return true;
 }
 
@@ -87,7 +78,7 @@ std::string ProfileString(const std::string& file, const std::string& section, c
                           const std::string& def) {
     IniFile ini;
     if (!readFile(file, ini)) return def;
-    std::string want = lower(trim(section)), wantKey = lower(trim(key)), current;
+    std::string want = text::lowerAscii(text::trimSpace(section)), wantKey = text::lowerAscii(text::trimSpace(key)), current;
     bool inSection = false;
     for (auto& line : ini.lines) {
         std::string name, k, v;
@@ -118,8 +109,8 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     IniFile ini;
     bool existed = readFile(file, ini);
     if (!existed) ini.crlf = true;  // the format of the operators' workstations
-    std::string want = lower(trim(section)), wantKey = lower(trim(key));
-    std::string newLine = trim(key) + "=" + value;
+    std::string want = text::lowerAscii(text::trimSpace(section)), wantKey = text::lowerAscii(text::trimSpace(key));
+    std::string newLine = text::trimSpace(key) + "=" + value;
     bool inSection = false, found = false, done = false;
     std::size_t sectionEnd = 0;  // line index after the last line of the section
     for (std::size_t i = 0; i < ini.lines.size() && !done; ++i) {
@@ -135,7 +126,7 @@ int SetProfileString(const std::string& file, const std::string& section, const 
             if (keyLine(ini.lines[i], k, v) && k == wantKey) {
                 ini.lines[i] = newLine;
                 done = true;
-            } else if (!trim(ini.lines[i]).empty()) {
+            } else if (!text::trimSpace(ini.lines[i]).empty()) {
                 sectionEnd = i + 1;
             }
         }
@@ -144,8 +135,8 @@ int SetProfileString(const std::string& file, const std::string& section, const 
         if (found) {
             ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), newLine);
         } else {
-            if (!ini.lines.empty() && !trim(ini.lines.back()).empty()) ini.lines.push_back("");
-            ini.lines.push_back("[" + trim(section) + "]");
+            if (!ini.lines.empty() && !text::trimSpace(ini.lines.back()).empty()) ini.lines.push_back("");
+            ini.lines.push_back("[" + text::trimSpace(section) + "]");
             ini.lines.push_back(newLine);
         }
     }

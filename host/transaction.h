@@ -39,6 +39,10 @@ public:
     virtual Value take(int i) { return get(i); }
 };
 
+// SQLDBCode of a grid update whose UPDATE or DELETE found no row: the row
+// was changed or deleted since it was retrieved (at another workstation).
+inline constexpr long kRowChangedDbCode = -3;
+
 class Transaction {
 public:
     virtual ~Transaction() = default;
@@ -75,6 +79,10 @@ public:
 
     virtual int commit() = 0;
     virtual int rollback() = 0;
+
+    // Significant digits of a decimal that the database stores exactly
+    // (a server's exact numeric holds more than any column declares).
+    virtual int exactDecimalDigits() const { return 38; }
 };
 
 }  // namespace host

@@ -92,6 +92,11 @@ OperatorInterface* setUi(OperatorInterface* ui);
 void SetApplicationTitle(const std::string& title);
 const std::string& ApplicationTitle();
 
+// Tells the operator that an action ended on an internal error (an
+// exception no script caught); `event` names the action, `reason` is the
+// exception's text (may be empty).
+void ReportInternalError(const std::string& event, const std::string& reason);
+
 // The host's MessageBox: answers the 1-based number of the button pressed.
 int MessageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,
                Buttons buttons = Buttons::OK, int defaultButton = 1);

@@ -1,4 +1,5 @@
 // Windows: registry, opening and closing, the list of open windows, focus.
+#include "host/text.h"
 #include "host/window.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace host {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::map<std::string, WindowRegistry::Factory>& registry() {
     static std::map<std::string, WindowRegistry::Factory> r;
@@ -166,7 +163,7 @@ void collectClosedWindows() {
 
 // --- Window ------------------------------------------------------------------------
 
-Window::Window(std::string className) : EventObject(lower(std::move(className))) {
+Window::Window(std::string className) : EventObject(text::lowerAscii(std::move(className))) {
     on("create", [this](const Values&) { return Value(create()); });
     on("open", [this](const Values&) { return Value(open()); });
     on("closequery", [this](const Values&) { return Value(closequery()); });
@@ -199,9 +196,9 @@ void Window::add(Control& c) {
 }
 
 Control* Window::control(const std::string& name) const {
-    std::string n = lower(name);
+    std::string n = text::lowerAscii(name);
     for (Control* c : controls_)
-        if (lower(c->ClassName()) == n) return c;
+        if (text::lowerAscii(c->ClassName()) == n) return c;
     return nullptr;
 }
 
@@ -239,12 +236,12 @@ bool Control::HasFocus() const { return parent() && parent()->focused() == this;
 
 // --- registry ------------------------------------------------------------------------
 
-void WindowRegistry::add(const std::string& className, Factory f) { registry()[lower(className)] = std::move(f); }
-bool WindowRegistry::has(const std::string& className) { return registry().count(lower(className)) != 0; }
-void WindowRegistry::remove(const std::string& className) { registry().erase(lower(className)); }
+void WindowRegistry::add(const std::string& className, Factory f) { registry()[text::lowerAscii(className)] = std::move(f); }
+bool WindowRegistry::has(const std::string& className) { return registry().count(text::lowerAscii(className)) != 0; }
+void WindowRegistry::remove(const std::string& className) { registry().erase(text::lowerAscii(className)); }
 
 std::unique_ptr<Window> WindowRegistry::create(const std::string& className) {
-    auto it = registry().find(lower(className));
+    auto it = registry().find(text::lowerAscii(className));
     if (it == registry().end() || !it->second) return nullptr;
     std::unique_ptr<Window> w = it->second();
     if (w) w->setName(it->first);
@@ -302,7 +299,7 @@ std::vector<Window*> OpenWindows() {
 }
 
 Window* FindOpenWindow(const std::string& className) {
-    std::string n = lower(className);
+    std::string n = text::lowerAscii(className);
     for (auto& p : WindowHost::get().open)
         if (p->ClassName() == n) return p.get();
     return nullptr;

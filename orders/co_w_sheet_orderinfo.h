@@ -13,20 +13,22 @@
 // line grid's update checks and totals; the head's entry and checks;
 // approval; the supplier quick order.
 //
-// Line rules. The entry of a line value runs named rules top to bottom;
-// each is a member function wf_rule_* so that every road into the lines
-// uses the same rule with its own differences:
+// Line rules. The entry of a line value runs named rules top to bottom.
+// The rules every sheet shares are the framework's (framework/line_rules.h,
+// over the columns of wf_line_columns: quantity order_qnty, price
+// base_price, stored amount sub_amount, the customer of a sales order, and
+// the orders' double products); the order sheet's own are wf_rule_*:
 //
 //   rule                   function                       operator  by code  import
-//   edit guard             wf_rule_edit_guard                yes      yes
-//   customer check         wf_rule_customer_check            yes      yes
-//   disabled-item check    wf_rule_disabled_item             yes      no
-//   unit factor            wf_rule_unit_factor               yes      yes
-//   unit arithmetic        wf_rule_unit_arithmetic           mask     #0.0000
-//   toolbar update         wf_rule_toolbar_update            yes      yes
-//   empty-line append      wf_rule_empty_line_append         yes      yes
-//   branch choice          wf_rule_branch_choice             yes      yes
-//   item look-up           wf_rule_item_lookup               yes      yes      yes
+//   edit guard             lines::editGuard                  yes      yes      yes
+//   customer check         lines::partnerCheck               yes      yes      yes
+//   disabled-item check    lines::disabledItem               yes      no
+//   unit factor            lines::unitFactor                 yes      yes
+//   unit arithmetic        lines::columnCase                 mask     #0.0000
+//   toolbar update         lines::toolbarUpdate              yes      yes      yes
+//   empty-line append      lines::emptyLineAppend            yes      yes
+//   branch choice          lines::branchChoice               yes      yes      yes
+//   item look-up           lines::itemLookup                 yes      yes      yes
 //   supplier-item check    wf_rule_supplier_item             yes      no
 //   item fill              wf_rule_item_fill                 yes      yes      yes
 //   line price rule        wf_rule_line_price                yes      yes      yes
@@ -35,7 +37,7 @@
 //
 // "operator" is the line grid's itemchanged (dw_2_itemchanged), "by code"
 // its user event ue_itemchanged (dw_2_ue_itemchanged, used by the quick
-// order), "import" the import's ue_update_detail. wf_rule_item_clear is the
+// order), "import" the import's ue_update_detail. lines::itemClear is the
 // emptying of a line's item columns that the look-up and the supplier-item
 // check share; wf_rule_restate_units brings a line's big-unit texts and
 // amount in step with a new item's factor and price.
@@ -43,6 +45,7 @@
 
 #include <string>
 
+#include "framework/line_rules.h"
 #include "framework/windows.h"
 #include "host/value.h"
 
@@ -97,57 +100,17 @@ public:
     virtual int wf_co_convert();
 
     // --- the line rules ---------------------------------------------------------------------
-    // Outputs of the framework's item look-up wf_item_info (22 arguments)
-    // besides the window's is_itemno ... is_itemsize.
-    struct ItemLookup {
-        host::Value ld_pifanew = host::Value(host::Decimal(0));      // customer's new wholesale price
-        host::Value ld_pifadicount = host::Value(host::Decimal(0));  // customer's wholesale discount
-        host::Value ld_pifabase = host::Value(host::Decimal(0));     // wholesale base price
-        host::Value ld_base = host::Value(host::Decimal(0));         // base (purchase) price
-        std::string ls_subname, ls_prdarea, ls_itemother1, ls_itemother2, ls_itemother3;
-        host::Value ld_num1 = host::Value(host::Decimal(0));
-        host::Value ld_num2 = host::Value(host::Decimal(0));
-        host::Value ld_vipprice = host::Value(host::Decimal(0));
-        std::string ls_displayflag;
-    };
-
-    // Edit guard: false ends the entry (no valid line row, the head's
-    // pending edit refused, or no head row). headRow receives the head row.
-    bool wf_rule_edit_guard(long row, long& headRow);
-    // Customer check of a sales order: 0 passed (guest receives the head's
-    // customer code, "" in a purchase order), 2 refused after its message
-    // (an unknown customer is also emptied in the head).
-    long wf_rule_customer_check(long headRow, std::string& guest);
-    // Disabled-item check: true when a typed item_no names an item that is
-    // not in use (message shown).
-    bool wf_rule_disabled_item(const std::string& column, const std::string& data);
-    // Unit factor: the line's num1, 1 when null, 0 or negative.
-    host::Decimal wf_rule_unit_factor(long row);
-    // Unit arithmetic of the typed column (order_qnty, base_price, other2,
-    // other3); other2 and other3 are written as text in textFormat.
-    void wf_rule_unit_arithmetic(long row, const std::string& column, const std::string& data,
-                                 const host::Decimal& factor, const std::string& textFormat);
-    // Toolbar update: save enabled, approve disabled.
-    void wf_rule_toolbar_update();
-    // Empty-line append: a non-empty value on the last line appends a line.
-    void wf_rule_empty_line_append(long row, const std::string& data);
-    // Branch choice: the head's branch, else the operator's.
-    std::string wf_rule_branch_choice(long headRow);
-    // Item look-up through the framework: "1" found (is_itemno ... and out
-    // filled), "0" not found, "2" not an item column.
-    std::string wf_rule_item_lookup(const std::string& column, const std::string& data, const std::string& guest,
-                                    const std::string& branch, ItemLookup& out);
-    // Empties item_no, item_subno and item_name of the line.
-    void wf_rule_item_clear(long row);
+    // The line grid as the framework's line rules see it, for the mode.
+    framework::LineColumns wf_line_columns() const;
     // Supplier-item check (POPI_CHECKITEM "YES", purchase sheets): true
     // when the found item is not the head supplier's (message shown, the
     // line's item columns emptied).
     bool wf_rule_supplier_item(long row, long headRow);
     // Item fill: the found item's code, names, unit, size and factor.
-    void wf_rule_item_fill(long row, const ItemLookup& item);
+    void wf_rule_item_fill(long row, const framework::ItemInfo& item);
     // Line price rule (four steps in a sales order, the base price in a
     // purchase order), then the item's descriptive columns.
-    void wf_rule_line_price(long row, const ItemLookup& item);
+    void wf_rule_line_price(long row, const framework::ItemInfo& item);
     // After an item change: other2, other3 and sub_amount of a line that
     // carries big-unit texts are computed again from its quantity with the
     // new item's factor and price.

@@ -25,6 +25,7 @@ using host::Decimal;
 using host::Value;
 
 using namespace script;
+namespace lines = framework::lines;
 
 // ============================================================================
 // Choosing items (ue_other2)
@@ -32,21 +33,21 @@ using namespace script;
 
 long co_w_sheet_orderinfo::ue_other2() {
     pub_w_sheetno_input::ue_other2();
-    // 1-2. The head's pending edit, the head row.
+    // The head's pending edit, the head row.
     if (dw_1.AcceptText() == -1) return host::defaultResult();
     const long ll_row = dw_1.GetRow();
     if (ll_row < 1) return host::defaultResult();
     const bool sales = wf_mode() == "SS";
     const std::string partnerColumn = sales ? "customer_no" : "sup_no";
     host::Transaction& tx = framework::sqlca();
-    // 3-4. A partner is required.
+    // A partner is required.
     const Value guest = dw_1.GetItemString(ll_row, partnerColumn);
     if (guest.isNull() || guest.str().empty()) {
         warn("请先选择订单的对象！");
         return host::defaultResult();
     }
     const std::string ls_guest = guest.str();
-    // 5. The partner must exist (a supplier or a customer).
+    // The partner must exist (a supplier or a customer).
     Value ls_name;
     data::readPartnerName(tx, Value(ls_guest), ls_name);
     const long partnerCode = tx.SQLCode;
@@ -55,7 +56,7 @@ long co_w_sheet_orderinfo::ue_other2() {
         dw_1.SetItem(ll_row, partnerColumn, Value(std::string()));
         return host::defaultResult();
     }
-    // 6-7. The branch: the head's, else the operator's; it must exist.
+    // The branch: the head's, else the operator's; it must exist.
     const Value headBranch = dw_1.GetItemString(ll_row, "branch_no");
     std::string ls_branch = headBranch.isNull() ? std::string() : headBranch.str();
     if (ls_branch.empty()) ls_branch = gvar.g_branch_no;
@@ -66,7 +67,7 @@ long co_w_sheet_orderinfo::ue_other2() {
         dw_1.SetItem(ll_row, "branch_no", Value(std::string()));
         return host::defaultResult();
     }
-    // 8-9. The chooser's parameter, and the chooser of the mode.
+    // The chooser's parameter, and the chooser of the mode.
     framework::pub_s_dwobject lst_dwobject;
     lst_dwobject.dw_control = &dw_2;
     lst_dwobject.x = trim(is_sheettype);
@@ -80,7 +81,7 @@ long co_w_sheet_orderinfo::ue_other2() {
         chooser = "bi_w_item_choose";
     }
     if (host::OpenWithParm(chooser, host::Parm::object(lst_dwobject)) == -1) return host::defaultResult();
-    // 10-12. Lines were added: the totals follow, the sheet can be saved.
+    // Lines were added: the totals follow, the sheet can be saved.
     const std::string ls_rtn = host::Message().StringParm;
     if (ls_rtn.empty()) return host::defaultResult();
     wf_set_amount();
@@ -94,21 +95,21 @@ long co_w_sheet_orderinfo::ue_other2() {
 
 long co_w_sheet_orderinfo::ue_update_detail() {
     pub_w_sheetno_input::ue_update_detail();
-    // 1. Edit guard (the head part).
+    // Edit guard (the head part).
     long headRow = 0;
-    if (!wf_rule_edit_guard(1, headRow)) {
+    if (!lines::editGuard(*this, 1, headRow)) {
         il_import_row = -1;
         return host::defaultResult();
     }
-    // 2. Customer check of a sales order.
+    // Customer check of a sales order.
     std::string guest;
-    if (wf_rule_customer_check(headRow, guest) == 2) {
+    if (lines::partnerCheck(*this, wf_line_columns(), headRow, guest) == 2) {
         il_import_row = -1;
         return host::defaultResult();
     }
-    // 3. Toolbar update.
-    wf_rule_toolbar_update();
-    // 4. Line choice: the last line when its item code is empty or null,
+    // Toolbar update.
+    lines::toolbarUpdate(*this);
+    // Line choice: the last line when its item code is empty or null,
     // else a new one (a code of blanks counts as an item).
     long line = dw_2.RowCount();
     if (line >= 1) {
@@ -119,28 +120,28 @@ long co_w_sheet_orderinfo::ue_update_detail() {
         line = dw_2.InsertRow(0);
     }
     dw_2.ScrollToRow(line);
-    // 5. Branch choice. 6. Item look-up of the imported code.
-    const std::string branch = wf_rule_branch_choice(headRow);
-    ItemLookup item;
-    if (wf_rule_item_lookup("item_no", is_import_itemno, guest, branch, item) != "1") {
+    // Branch choice. Item look-up of the imported code.
+    const std::string branch = lines::branchChoice(*this, headRow);
+    framework::ItemInfo item;
+    if (lines::itemLookup(*this, "item_no", is_import_itemno, guest, branch, item) != "1") {
         // Not an item: the line stays as it was; the import counts the
         // line as not taken.
         il_import_row = -1;
         return host::defaultResult();
     }
-    // 7. Item fill (with the unit factor of step 10). 8. Line price rule.
+    // Item fill (with the item's unit factor, set below). Line price rule.
     wf_rule_item_fill(line, item);
     wf_rule_line_price(line, item);
-    // 9. The quantity as imported.
+    // The quantity as imported.
     const Value qty = toDecimal(il_check_qty);
     dw_2.SetItem(line, "order_qnty", qty);
-    // 10. Unit factor of the item.
-    Value factor = toDecimal(item.ld_num1);
+    // Unit factor of the item.
+    Value factor = toDecimal(item.num1);
     if (factor.isNull() || factor.dec().sign() <= 0) factor = Value(Decimal(1));
     dw_2.SetItem(line, "num1", factor);
-    // 11. Amount: the new price times the imported quantity.
+    // Amount: the new price times the imported quantity.
     const Value amount = toDecimal(dw_2.GetItemNumber(line, "sub_amount_tmp"));
-    // 12. Big-unit texts.
+    // Big-unit texts.
     dw_2.SetItem(line, "other2", formatted(toDecimal(qty / factor), gvar.numbermask));
     dw_2.SetItem(line, "other3", formatted(amount, gvar.moneymask));
     return host::defaultResult();
@@ -151,11 +152,11 @@ long co_w_sheet_orderinfo::ue_update_detail() {
 // ============================================================================
 
 int co_w_sheet_orderinfo::wf_co_convert() {
-    // 1. Only while the main frame holds a suggestion.
+    // Only while the main frame holds a suggestion.
     framework::sys_w_main_frame* frame = framework::mainFrame();
     if (!frame || !frame->ib_coorder) return 1;
     if (dw_1.RowCount() < 1) return 1;
-    // 2-4. Supplier and branch of the suggestion into the head.
+    // Supplier and branch of the suggestion into the head.
     const std::string supplier = gfunc.pub_f_xsubs(frame->Tag, "|", 1);
     const std::string branch = gfunc.pub_f_xsubs(frame->Tag, "|", 2);
     dw_1.SetItem(1, "sup_no", Value(supplier));
@@ -164,7 +165,7 @@ int co_w_sheet_orderinfo::wf_co_convert() {
     // The head shows the name of the branch it now holds, not the one set
     // at opening.
     wf_textset("branch_no", text(dw_1.GetItemString(1, "branch_no")));
-    // 5-6. Every ticked row becomes a line.
+    // Every ticked row becomes a line.
     host::DataStore& lds_coorder = frame->idw_coorder;
     const long rowCount = lds_coorder.RowCount();
     long taken = 0;
@@ -174,8 +175,8 @@ int co_w_sheet_orderinfo::wf_co_convert() {
         if (!select.isNull() && select.str() == "0") continue;
         is_itemno = text(lds_coorder.GetItemString(i, "item_no"));
         const Value qty = toDecimal(lds_coorder.GetItemNumber(i, "c_bal"));
-        ItemLookup item;
-        if (wf_rule_item_lookup("item_no", is_itemno, "", branch, item) != "1") {
+        framework::ItemInfo item;
+        if (lines::itemLookup(*this, "item_no", is_itemno, "", branch, item) != "1") {
             // No such item: no line is written from stale look-up outputs.
             unknown.push_back(is_itemno);
             continue;
@@ -191,14 +192,14 @@ int co_w_sheet_orderinfo::wf_co_convert() {
     }
     // The converted order is a change of the sheet: it shows its total and
     // can be saved.
-    wf_rule_toolbar_update();
+    lines::toolbarUpdate(*this);
     wf_set_amount();
     if (!unknown.empty()) {
         std::string codes;
         for (const std::string& c : unknown) codes += (codes.empty() ? "" : "、") + c;
         warn("订货建议中的商品[" + codes + "]在商品档案中不存在，没有转入订单！");
     }
-    // 7.
+    // The suggestion is taken in.
     return 1;
 }
 

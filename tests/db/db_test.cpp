@@ -611,6 +611,77 @@ TEST(PostgreSQL, AConnectionLostInsideAUnitLosesTheWholeUnit) {
     killer->commit();
 }
 
+// Reads before a unit's first write leave no transaction open on the
+// server, so a window that only reads holds no locks; a write opens the
+// unit, which stays open until its commit.
+TEST(PostgreSQL, ASessionThatOnlyReadsHoldsNoTransaction) {
+    testsupport::FreshDatabase fresh("postgresql");
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    auto& tx = fresh.tx();
+    ASSERT_GE(tx.execute("create table t_reads (id integer primary key)", {}), 0) << tx.SQLErrText;
+    ASSERT_EQ(tx.commit(), 0);
+    std::string err;
+    auto watcher = fresh.connectAgain(err);
+    ASSERT_TRUE(watcher) << err;
+    Value pid;
+    ASSERT_EQ(tx.selectInto("select pg_backend_pid()", {}, {&pid}), 0);
+    auto state = [&] {
+        Value s;
+        EXPECT_EQ(watcher->selectInto("select state from pg_stat_activity where pid = ?", {pid}, {&s}), 0)
+            << watcher->SQLErrText;
+        return s.str();
+    };
+    Value n;
+    ASSERT_EQ(tx.selectInto("select count(*) from t_reads", {}, {&n}), 0);
+    auto rs = tx.query("select id from t_reads", {});
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(state(), "idle");
+    ASSERT_EQ(tx.execute("insert into t_reads values (1)", {}), 0);
+    EXPECT_EQ(state(), "idle in transaction");
+    ASSERT_EQ(tx.selectInto("select count(*) from t_reads", {}, {&n}), 0);
+    EXPECT_EQ(n.lng(), 1);  // the unit sees its own write
+    ASSERT_EQ(tx.commit(), 0);
+    EXPECT_EQ(state(), "idle");
+}
+
+// A statement whose failure rolls back the whole transaction (here a
+// trigger's RAISE(ROLLBACK)) loses the unit: the rest of it is not written
+// in a new transaction of its own.
+TEST(SQLite, AStatementThatRollsBackTheTransactionLosesTheWholeUnit) {
+    testsupport::FreshDatabase fresh("sqlite");
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    auto& tx = fresh.tx();
+    ASSERT_GE(tx.execute("create table t_head (id integer primary key)", {}), 0) << tx.SQLErrText;
+    ASSERT_GE(tx.execute("create table t_line (id integer primary key)", {}), 0) << tx.SQLErrText;
+    ASSERT_GE(tx.execute("create trigger t_line_refuse before insert on t_line when new.id = 99 "
+                         "begin select raise(rollback, 'line refused'); end",
+                         {}),
+              0)
+        << tx.SQLErrText;
+    ASSERT_EQ(tx.commit(), 0);
+
+    ASSERT_EQ(tx.execute("insert into t_head values (1)", {}), 0) << tx.SQLErrText;
+    EXPECT_EQ(tx.execute("insert into t_line values (99)", {}), -1);
+    EXPECT_NE(tx.SQLErrText.find("line refused"), std::string::npos) << tx.SQLErrText;
+    // The rest of the unit fails, its commit too.
+    EXPECT_EQ(tx.execute("insert into t_line values (2)", {}), -1);
+    Value n;
+    EXPECT_EQ(tx.selectInto("select count(*) from t_head", {}, {&n}), -1);
+    EXPECT_EQ(tx.commit(), -1);
+    EXPECT_EQ(tx.rollback(), 0);
+    ASSERT_EQ(tx.selectInto("select count(*) from t_head", {}, {&n}), 0) << tx.SQLErrText;
+    EXPECT_EQ(n.lng(), 0);
+    ASSERT_EQ(tx.selectInto("select count(*) from t_line", {}, {&n}), 0);
+    EXPECT_EQ(n.lng(), 0);
+    // A statement undone alone keeps the unit.
+    ASSERT_EQ(tx.execute("insert into t_head values (3)", {}), 0);
+    EXPECT_EQ(tx.execute("insert into t_head values (3)", {}), -1);
+    ASSERT_EQ(tx.execute("insert into t_line values (4)", {}), 0) << tx.SQLErrText;
+    ASSERT_EQ(tx.commit(), 0);
+    ASSERT_EQ(tx.selectInto("select count(*) from t_head", {}, {&n}), 0);
+    EXPECT_EQ(n.lng(), 1);
+}
+
 TEST(Connect, BadSettingsGiveAMessage) {
     std::string err;
     db::Settings s;

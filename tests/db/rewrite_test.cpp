@@ -55,6 +55,15 @@ TEST(SqlRewrite, SplitsStatementsOutsideLiterals) {
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0], "insert into t values ('a;b')");
     EXPECT_EQ(db::sql::countParams(s[1]), 1);
+
+    // A trigger's body keeps its own statements; CASE ... END inside it
+    // does not end the body.
+    auto t = db::sql::splitStatements(
+        "create trigger tr before insert on t begin select case when new.a < 0 then raise(abort, 'x') end; "
+        "update u set n = n + 1; end; insert into t values (1)");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1], " insert into t values (1)");
+    EXPECT_NE(t[0].find("n + 1; end"), std::string::npos);
 }
 
 TEST(DdlType, MapsDeclaredTypesPerBackend) {

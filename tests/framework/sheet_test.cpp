@@ -260,7 +260,7 @@ TEST_P(SheetTest, FailedSaveLeavesNothingAndTheWindowAsItWas) {
         EXPECT_TRUE(w->dw_2.GetItem(r, "flow_id").isNull()) << r;
         EXPECT_EQ(w->dw_2.GetItemStatus(r, "sheet_no"), host::ItemStatus::NotModified) << r;
     }
-    EXPECT_EQ(w->dw_2.RowCount() + 1, rowsBefore);  // only the sheet's own empty-line drop remains
+    EXPECT_EQ(w->dw_2.RowCount(), rowsBefore);  // the empty line the save dropped is back too
     EXPECT_EQ(w->dw_1.GetItemStatus(1, 0), before[0]);
     EXPECT_EQ(w->dw_2.GetItemStatus(1, 0), before[1]);
     EXPECT_EQ(w->dw_2.GetItemStatus(2, 0), before[2]);

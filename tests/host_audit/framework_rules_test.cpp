@@ -75,7 +75,10 @@ TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
     enter(w->dw_2, 1, "qty", "5000");  // the table refuses it
     op.answer("OK");
     EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
-    EXPECT_EQ(w->dw_2.DeletedCount(), 2);  // the line and the empty row the sheet dropped
+    // The grid as before the save: the deleted line waits in the delete
+    // buffer, the empty row the save dropped is back.
+    EXPECT_EQ(w->dw_2.DeletedCount(), 1);
+    EXPECT_EQ(w->dw_2.RowCount(), 3);
     EXPECT_EQ(count("select count(*) from t_au_line where sheet_no = 'AU2612210001'"), 3);
     enter(w->dw_2, 1, "qty", "5");
     EXPECT_EQ(w->TriggerEvent("ue_save").lng(), 1);

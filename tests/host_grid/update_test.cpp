@@ -240,6 +240,47 @@ TEST_P(GridUpdate, AFailedUpdateKeepsEverythingAndARetryWritesOnce) {
     EXPECT_EQ(table(), "B=b2/2;C=c/null;N1=/null;X=/null");
 }
 
+// A snapshot brings back rows, values, statuses and the delete buffer after
+// a successful Update reset them; restoreRows only the rows still there.
+TEST_P(GridUpdate, SnapshotRestoresRowsStatusesAndTheDeleteBuffer) {
+    DataStore ds;
+    open(ds);
+    ds.DeleteRow(1);  // A
+    ds.SetItem(1, "name", Value("b2"));
+    long n = ds.InsertRow(0);
+    ds.SetItem(n, "code", Value("N1"));
+    auto state = [&] {
+        std::string out = std::to_string(ds.DeletedCount()) + ":";
+        for (long r = 1; r <= ds.RowCount(); ++r)
+            out += ds.GetItemString(r, "code").str() + "=" + ds.GetItemString(r, "name").str() + "/" +
+                   host::itemStatusName(ds.GetItemStatus(r, 0)) + host::itemStatusName(ds.GetItemStatus(r, "name")) +
+                   ";";
+        return out;
+    };
+    const std::string before = state();
+    const host::GridSnapshot snap = ds.snapshot();
+    ASSERT_EQ(ds.Update(), 1);
+    tx().rollback();
+    EXPECT_NE(state(), before);
+    EXPECT_EQ(ds.restore(snap), 1);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(ds.Update(), 1);  // the same changes go again
+    tx().commit();
+    EXPECT_EQ(table(), "B=b2/2;C=c/null;N1=/null");
+
+    // Only the rows still in the grid go back; a dropped row stays dropped.
+    const host::GridSnapshot snap2 = ds.snapshot();
+    ds.SetItem(1, "name", Value("b3"));
+    ds.RowsDiscard(2, 2, host::Buffer::Primary);
+    EXPECT_EQ(ds.restoreRows(snap2), 1);
+    EXPECT_EQ(ds.RowCount(), 2);
+    EXPECT_EQ(ds.GetItemString(1, "name").str(), "b2");
+    EXPECT_EQ(ds.GetItemStatus(1, 0), ItemStatus::NotModified);
+
+    DataStore other;
+    EXPECT_EQ(other.restore(snap2), -1);  // another grid's
+}
+
 TEST_P(GridUpdate, UpdateStartCancelsAndUpdateAcceptsThePendingEditFirst) {
     host::DataWindow dw;
     std::string err;

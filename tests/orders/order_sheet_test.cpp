@@ -10,6 +10,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "orders/co_w_sheet_orderinfo.h"
+#include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -297,6 +298,81 @@ TEST_P(OrderSheetTest, AHeadWithoutAnyLineIsNotWrittenSilently) {
     ASSERT_EQ(tx().selectInto("select count(*) from co_t_order_main", {}, {&heads}), 0);
     EXPECT_EQ(heads.lng(), 0);
     EXPECT_EQ(w.is_sheetno, "");
+}
+
+// Every statement of the save, the delete and the approval fails in turn,
+// then the commit: nothing of the unit stays, the operator is told once,
+// the grids are as before, and doing it again writes it once.
+TEST_P(OrderSheetTest, EveryStatementOfSaveDeleteAndApprovalFailsCleanly) {
+    co_w_sheet_orderinfo* w = nullptr;
+    std::string windowBefore;
+    auto window = [&] {
+        std::string out = w->is_sheetno + "/" + w->is_optype + "\n";
+        for (framework::uo_dw* dw : {&w->dw_1, &w->dw_2}) {
+            out += "rows " + std::to_string(dw->RowCount()) + " deleted " + std::to_string(dw->DeletedCount()) + "\n";
+            for (long r = 1; r <= dw->RowCount(); ++r) {
+                out += std::to_string(static_cast<int>(dw->GetItemStatus(r, 0))) + " " +
+                       text(dw->GetItemString(r, "sheet_no"));
+                if (dw == &w->dw_2)
+                    out += " " + text(dw->GetItemString(r, "item_no")) + " " + text(dw->GetItemString(r, "order_qnty"));
+                out += "\n";
+            }
+        }
+        return out;
+    };
+    auto stored = [&] {
+        return testsupport::rowsText(tx(), "select sheet_no, sup_no, approve_flag from co_t_order_main") +
+               testsupport::rowsText(tx(), "select sheet_no, item_no, order_qnty from co_t_order_child "
+                                           "order by item_no, order_qnty") +
+               testsupport::rowsText(tx(), "select sheet_type, last_no from sys_t_sheet_counter");
+    };
+    auto fresh = [&] {
+        for (const char* t : {"co_t_order_child", "co_t_order_main", "sys_t_sheet_counter"})
+            ASSERT_GE(tx().execute(std::string("delete from ") + t, {}), 0) << tx().SQLErrText;
+        ASSERT_EQ(tx().commit(), 0);
+        w = &open("/PO");
+        setPartner(*w, "sup_no", "TS01");
+        ASSERT_EQ(typeInto(*w, 1, "item_no", "T01"), 1);
+        ASSERT_EQ(typeInto(*w, 1, "order_qnty", "4"), 1);
+        ASSERT_EQ(typeInto(*w, 2, "item_no", "T02"), 1);
+        ASSERT_EQ(typeInto(*w, 2, "order_qnty", "0"), 1);
+    };
+    auto same = [&](const std::string& step) { EXPECT_EQ(window(), windowBefore) << step; };
+
+    testsupport::FaultWalk save;
+    save.prepare = [&] {
+        fresh();
+        windowBefore = window();
+    };
+    save.act = [&] { w->TriggerEvent("ue_save"); };
+    save.database = stored;
+    save.checkWindow = same;
+    EXPECT_GE(testsupport::walkFaults(tx(), op, save), 4);
+
+    // The approval removes the zero-quantity line and approves, in one unit.
+    testsupport::FaultWalk approve;
+    approve.prepare = [&] {
+        fresh();
+        ASSERT_EQ(w->wf_save_sheet(), 1);
+        windowBefore = window();
+    };
+    approve.act = [&] { w->TriggerEvent("ue_approve"); };
+    approve.database = stored;
+    approve.checkWindow = [&](const std::string& step) {
+        same(step);
+        EXPECT_EQ(w->dw_1.markText("2"), "") << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 2);
+
+    testsupport::FaultWalk del;
+    del.prepare = approve.prepare;
+    del.act = [&] {
+        op.answer("Yes");
+        w->TriggerEvent("ue_delsheet");
+    };
+    del.database = stored;
+    del.checkWindow = same;
+    EXPECT_GE(testsupport::walkFaults(tx(), op, del), 2);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(OrderSheetTest);

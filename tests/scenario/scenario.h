@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/datawindow.h"
 #include "host/transaction.h"
 #include "host/ui.h"
 #include "host/value.h"
@@ -29,8 +30,8 @@ struct Step {
     std::vector<std::string> args;               // tokens after the verb, quotes removed
     std::vector<bool> quoted;                    // per token: written in quotes
     std::string text;                            // the raw rest of the line after the verb
-    std::vector<std::vector<std::string>> rows;  // expected rows (query)
-    std::vector<Step> body;                      // steps of a dialog block
+    std::vector<std::vector<std::string>> rows;  // expected rows (query), the rows of a table
+    std::vector<Step> body;                      // steps of a dialog, case or table block
     std::string where() const { return file + ":" + std::to_string(line); }
 };
 
@@ -83,6 +84,11 @@ public:
     std::size_t printsChecked = 0;           // print jobs already matched by `printed` steps
     std::string workDir;                     // ${tmpdir}: the session's folder for files
     std::vector<std::string> scratchFiles;   // written by `writefile`, removed at the end
+    std::size_t progressChecked = 0;         // progress events already matched by `progress` steps
+    std::string label;                       // the case or table row running, put before failures
+    // Data stores of the session (`datastore NAME ...`), reached by name
+    // wherever a step names a grid.
+    std::map<std::string, std::unique_ptr<host::DataStore>> datastores;
 
     // The window the steps act on: the innermost open dialog, else the one
     // chosen with `window`/`open`, else the frame's active sheet.
@@ -102,12 +108,17 @@ public:
     }
 
     // Records a failed check of the step.
-    void fail(const Step& s, const std::string& message) { failures.push_back({s.where(), message}); }
+    void fail(const Step& s, const std::string& message) {
+        failures.push_back({s.where(), label.empty() ? message : "[" + label + "] " + message});
+    }
     // Checks a value: records "what: expected E, got A" when it does not match.
     bool expect(const Step& s, const std::string& what, const std::string& expected, const std::string& actual);
 
-    // Runs the steps of a block (dialog bodies).
+    // Runs the steps of a block (dialog bodies, table rows).
     void runSteps(const std::vector<Step>& steps);
+    // Runs a table block: its steps once per row, the row's cells in the
+    // variables the table's header names.
+    void runTable(const Step& table);
 
 private:
     host::Window* current_ = nullptr;

@@ -2,10 +2,47 @@
 // are reported.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "host/value.h"
 #include "tests/scenario/scenario.h"
 
 using namespace scenario;
+
+TEST(ScenarioParse, CasesTablesAndIncludes) {
+    auto dir = std::filesystem::temp_directory_path() / ("scn_parse_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream((dir / "fx.inc").string()) << "sql: insert into t values (1)\ninclude fx2.inc\n";
+    std::ofstream((dir / "fx2.inc").string()) << "set x = 1\n";
+    std::ofstream((dir / "loop.inc").string()) << "include loop.inc\n";
+    Scenario sc;
+    std::vector<std::string> errors;
+    std::string file = (dir / "a.scn").string();
+    ASSERT_TRUE(parse("include fx.inc\nlogin 1001\ncase first\n  click a\nend\n"
+                      "table q amount\n  type dw_1 1 qty ${q}\n----\n1 | 2\n\n3 | 6\nend\n",
+                      file, sc, errors))
+        << errors[0];
+    ASSERT_EQ(sc.steps.size(), 5u);
+    // Included steps keep the place they were written.
+    EXPECT_EQ(sc.steps[0].file, (dir / "fx.inc").string());
+    EXPECT_EQ(sc.steps[1].verb, "set");
+    EXPECT_EQ(sc.steps[1].line, 1);
+    EXPECT_EQ(sc.steps[2].verb, "login");
+    EXPECT_EQ(sc.steps[3].verb, "case");
+    ASSERT_EQ(sc.steps[3].body.size(), 1u);
+    EXPECT_EQ(sc.steps[4].args, (std::vector<std::string>{"q", "amount"}));
+    EXPECT_EQ(sc.steps[4].rows, (std::vector<std::vector<std::string>>{{"1", "2"}, {"3", "6"}}));
+    ASSERT_EQ(sc.steps[4].body.size(), 1u);
+
+    errors.clear();
+    EXPECT_FALSE(parse("include loop.inc\n", file, sc, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("includes itself"), std::string::npos) << errors[0];
+    std::filesystem::remove_all(dir);
+}
 
 TEST(ScenarioParse, StepsHeadersBlocksAndErrors) {
     Scenario sc;
@@ -39,6 +76,11 @@ TEST(ScenarioParse, StepsHeadersBlocksAndErrors) {
         {"type x \"open\n", "a.scn:1: unterminated quote"},
         {"click x\nbackends: sqlite\n", "a.scn:2: header lines come before"},
         {"backends: oracle\n", "a.scn:1: unknown backend"},
+        {"case one\nclick x\nend\nclick y\n", "a.scn:4: steps after the first case belong inside a case"},
+        {"case one\ncase two\nend\nend\n", "a.scn:2: a case stands at the top"},
+        {"table a b\nclick ${a}\n----\n1 | 2 | 3\nend\n", "a.scn:4: this row has 3 cells, the table 2"},
+        {"table a\nclick ${a}\nend\n", "a.scn:1: the table has no rows"},
+        {"include nosuch.inc\n", "a.scn:1: cannot read the included file nosuch.inc"},
     };
     for (const Bad& b : bad) {
         errors.clear();

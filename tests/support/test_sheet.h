@@ -52,7 +52,7 @@ inline std::string headGrid(const TestSheetLayout& l) {
            "  select: select " + cols + " from " + l.headTable + " where sheet_no = :as_sheetno\n" +
            "  update: " + l.headTable +
            "\n"
-           "  where: key\n"
+           "  where: key+modified\n"
            "column sheet_no\n  type: char(14)\n  key: yes\n  update: yes\n  label: 单据号:\n"
            "column oper_id\n  type: char(4)\n  update: yes\n  tabsequence: 10\n  label: 操作员:\n"
            "column approve_flag\n  type: char(1)\n  update: yes\n  initial: 0\n"
@@ -71,7 +71,7 @@ inline std::string lineGrid(const TestSheetLayout& l) {
            " where sheet_no = :as_sheetno order by flow_id\n"
            "  update: " + l.lineTable +
            "\n"
-           "  where: key\n"
+           "  where: key+modified\n"
            "column flow_id\n  type: long\n  key: yes\n  identity: yes\n"
            "column sheet_no\n  type: char(14)\n  update: yes\n"
            "column item_no\n  type: char(13)\n  update: yes\n  tabsequence: 10\n  label: 商品编码\n"

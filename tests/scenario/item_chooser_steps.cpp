@@ -43,7 +43,7 @@ long treeHandle(host::TreeView& tv, const std::string& path) {
 
 }  // namespace
 
-void registerChooserSteps() {
+void registerItemChooserSteps() {
     addSessionHook({[](Context&) { g_beepsChecked = 0; }, [](Context&) { g_beepsChecked = 0; }});
 
     addCommand("keys", [](Context& ctx, const Step& s) {

@@ -1,0 +1,179 @@
+// The sales item chooser on the generator's data (100,000 items stocked in
+// four branches, on SQLite):
+//   Open      opening the chooser and listing every item of the generated
+//             class (the class list and the tree's first level, the retrieve
+//             of 100,000 rows, the first screen of the list drawn);
+//   Search    a search text typed over the 100,000 rows listed;
+//   ShiftRange a Shift-click range of 10,000 rows.
+// Each figure is the time of that step alone (manual time), averaged over
+// the iterations.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/generator.h"
+#include "db/transaction.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/register.h"
+#include "framework/structures.h"
+#include "host/controls.h"
+#include "host/datawindow.h"
+#include "host/ui.h"
+#include "host/window.h"
+#include "item_chooser/sm_w_item_choose.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using item_chooser::sm_w_item_choose;
+
+constexpr long kItems = 100000;
+
+const char* kLines = R"(grid t_bench_lines
+  style: grid
+column item_no
+  type: char(13)
+column item_name
+  type: char(40)
+column base_price
+  type: decimal(4)
+)";
+
+struct Session {
+    std::filesystem::path path;
+    std::unique_ptr<db::SqlTransaction> tx;
+    host::ScriptedOperator op;
+    std::unique_ptr<host::ScopedOperator> scoped;
+    host::DataStore lines;
+
+    Session() {
+        path = std::filesystem::temp_directory_path() / "bench_item_chooser.db";
+        std::filesystem::remove(path);
+        db::Settings s;
+        s.sqlitePath = path.string();
+        std::string error;
+        tx = db::connect(s, error);
+        data::GenReport rep;
+        if (!tx || data::generate(*tx, data::GenSizes{kItems, 100, 0}, error, &rep) != 0) {
+            std::fprintf(stderr, "bench_item_chooser: %s\n", error.c_str());
+            std::exit(1);
+        }
+        framework::setSqlca(tx.get());
+        framework::registerWindows();
+        item_chooser::registerWindows();
+        framework::gvar.g_branch_no = "G0001";
+        lines.Create(kLines);
+        scoped = std::make_unique<host::ScopedOperator>(op);
+    }
+    ~Session() {
+        scoped.reset();
+        framework::setSqlca(nullptr);
+        tx.reset();
+        std::filesystem::remove(path);
+    }
+
+    // Opens the chooser on the generated customer and branch; `act` plays
+    // the operator inside it and closes it.
+    void open(const std::function<void(sm_w_item_choose&)>& act) {
+        op.onDialog("sm_w_item_choose", [&](host::Window& w) { act(dynamic_cast<sm_w_item_choose&>(w)); });
+        framework::pub_s_dwobject parm;
+        parm.dw_control = &lines;
+        parm.x = "SS";
+        parm.objectname = "GC000001^G0001";
+        host::OpenWithParm("sm_w_item_choose", host::Parm::object(parm));
+    }
+
+    // Selects the generated class, which holds every generated item.
+    static void listAll(sm_w_item_choose& d) {
+        const long root = d.tv_1.FindItem(host::TreeNavigation::RootTreeItem, 0);
+        for (long h : d.tv_1.children(root)) {
+            host::TreeViewItem it;
+            d.tv_1.GetItem(h, it);
+            if (it.Data.str() == "99") d.tv_1.OperatorSelect(h);
+        }
+    }
+
+    // The first screen of the list: 30 rows of the shown columns as text.
+    static std::size_t firstScreen(host::DataWindow& dw) {
+        std::size_t chars = 0;
+        const int cols = dw.columnCount();
+        for (long r = 1; r <= 30 && r <= dw.RowCount(); ++r)
+            for (int c = 1; c <= cols; ++c) chars += dw.displayText(r, c).size();
+        return chars;
+    }
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_ChooserOpenAndList100k(benchmark::State& state) {
+    Session& s = session();
+    long rows = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now(), t1;
+        s.open([&](sm_w_item_choose& d) {
+            Session::listAll(d);
+            benchmark::DoNotOptimize(Session::firstScreen(d.dw_1));
+            t1 = Clock::now();
+            rows = d.dw_1.RowCount();
+            d.cb_cancel.OperatorClick();
+        });
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ChooserOpenAndList100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ChooserSearch100k(benchmark::State& state) {
+    Session& s = session();
+    long rows = 0;
+    for (auto _ : state) {
+        double took = 0;
+        s.open([&](sm_w_item_choose& d) {
+            Session::listAll(d);
+            Clock::time_point t0 = Clock::now();
+            d.em_find.OperatorKeyDown("测试商品1234");
+            took = seconds(t0, Clock::now());
+            rows = d.dw_1.RowCount();
+            d.cb_cancel.OperatorClick();
+        });
+        state.SetIterationTime(took);
+    }
+    state.counters["rows_left"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ChooserSearch100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ChooserShiftRange10k(benchmark::State& state) {
+    Session& s = session();
+    long selected = 0;
+    s.open([&](sm_w_item_choose& d) {
+        Session::listAll(d);
+        for (auto _ : state) {
+            d.dw_1.OperatorClick(1, "item_no");
+            host::setKeyDown(host::Key::Shift, true);
+            Clock::time_point t0 = Clock::now();
+            d.dw_1.OperatorClick(10000, "item_no");
+            const double took = seconds(t0, Clock::now());
+            host::setKeyDown(host::Key::Shift, false);
+            state.SetIterationTime(took);
+        }
+        for (long r = d.dw_1.GetSelectedRow(0); r > 0; r = d.dw_1.GetSelectedRow(r)) ++selected;
+        d.cb_cancel.OperatorClick();
+    });
+    state.counters["selected"] = static_cast<double>(selected);
+}
+BENCHMARK(BM_ChooserShiftRange10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+// Crosstab grids: one row per row key with the value columns of every
+// column key.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <numeric>
+
+#include "host/controls.h"
+#include "host/grid_internal.h"
+#include "host/message.h"
+#include "host/object.h"
+#include "host/ui.h"
+#include "host/value_text.h"
+
+namespace host {
+
+Value DataWindow::Impl::crosstabSum(int n, long row, const Rows& rows) {
+    if (n < 1 || n > static_cast<int>(crosstabValueColumns.size())) return Value();
+    if (row < 1 || row > static_cast<long>(rows.size())) return Value();
+    Value total;
+    for (int c : crosstabValueColumns[n - 1]) {
+        const Value& v = rows[row - 1].v[c];
+        if (v.isNull()) continue;
+        total = total.isNull() ? v : total + v;
+    }
+    return total;
+}
+
+bool DataWindow::Impl::buildCrosstab(std::string& error) {
+    const GridDef& src = def();
+    const CrosstabDef& ct = src.crosstab;
+    std::vector<int> rowCols;
+    for (auto& r : ct.rows) {
+        int c = src.columnIndex(text::lowerAscii(text::trimSpace(r)));
+        if (c < 0) {
+            error = "crosstab row column '" + r + "' is not a column";
+            return false;
+        }
+        rowCols.push_back(c);
+    }
+    std::vector<std::unique_ptr<Expression>> keyExprs, valueExprs;
+    for (auto& k : ct.columns) {
+        auto e = compile(k, error);
+        if (!e) return false;
+        keyExprs.push_back(std::move(e));
+    }
+    for (auto& v : ct.values) {
+        auto e = compile(v, error);
+        if (!e) return false;
+        valueExprs.push_back(std::move(e));
+    }
+    // Source rows by row key and column key.
+    Ctx sctx(*this, primary);
+    std::map<std::string, long> rowIndex;      // row key text -> result row
+    std::vector<std::vector<Value>> rowKeyValues;
+    std::vector<std::string> colKeys;
+    std::map<std::string, int> colIndex;
+    std::map<std::pair<long, int>, Rows> cells;
+    std::vector<std::vector<std::string>> colKeyParts;
+    for (long r = 1; r <= static_cast<long>(primary.size()); ++r) {
+        std::string rk;
+        std::vector<Value> rkv;
+        for (int c : rowCols) {
+            rkv.push_back(primary[r - 1].v[c]);
+            rk += primary[r - 1].v[c].str() + '\x1f';
+        }
+        std::string ck;
+        std::vector<std::string> parts;
+        for (auto& e : keyExprs) {
+            parts.push_back(e->evaluate(sctx, r).str());
+            ck += parts.back() + '\x1f';
+        }
+        auto [ri, newRow] = rowIndex.try_emplace(rk, static_cast<long>(rowKeyValues.size()));
+        if (newRow) rowKeyValues.push_back(rkv);
+        auto [ci, newCol] = colIndex.try_emplace(ck, static_cast<int>(colKeys.size()));
+        if (newCol) {
+            colKeys.push_back(ck);
+            colKeyParts.push_back(parts);
+        }
+        cells[{ri->second, ci->second}].push_back(primary[r - 1]);
+    }
+    // Column keys in text order.
+    std::vector<int> colOrder(colKeys.size());
+    std::iota(colOrder.begin(), colOrder.end(), 0);
+    std::sort(colOrder.begin(), colOrder.end(), [&](int a, int b) { return compareText(colKeys[a], colKeys[b]) < 0; });
+    // The result definition: the row columns, then per column key the values.
+    auto result = std::make_shared<GridDef>(src);
+    result->style = "crosstab";
+    result->select = src.select;
+    result->columns.clear();
+    result->updateTable.clear();
+    for (int c : rowCols) result->columns.push_back(src.columns[c]);
+    std::vector<std::string> valueNames;
+    for (size_t v = 0; v < ct.values.size(); ++v) {
+        // named after the first column the value reads, else value_n
+        std::string name;
+        std::string t = text::lowerAscii(ct.values[v]);
+        for (auto& col : src.columns) {
+            size_t p = t.find(col.name);
+            if (p != std::string::npos &&
+                (name.empty() || p < t.find(name)))
+                name = col.name;
+        }
+        if (name.empty()) name = "value_" + std::to_string(v + 1);
+        for (auto& other : valueNames)
+            if (other == name) name += "_v" + std::to_string(v + 1);
+        valueNames.push_back(name);
+    }
+    crosstabValueColumns.assign(ct.values.size(), {});
+    crosstabKeys.clear();
+    result->objects.erase(std::remove_if(result->objects.begin(), result->objects.end(),
+                                         [](const ObjectDef& o) { return o.name.rfind("crosstab_key_", 0) == 0; }),
+                          result->objects.end());
+    for (size_t k = 0; k < colOrder.size(); ++k) {
+        std::string keyText;
+        for (auto& part : colKeyParts[colOrder[k]]) keyText += (keyText.empty() ? "" : " ") + part;
+        crosstabKeys.push_back(keyText);
+        ObjectDef head;
+        head.kind = ObjectDef::Kind::Text;
+        head.name = "crosstab_key_" + std::to_string(k + 1);
+        head.band = "header";
+        head.props["text"] = keyText;
+        result->objects.push_back(head);
+        for (size_t v = 0; v < ct.values.size(); ++v) {
+            ColumnDef c;
+            c.name = k == 0 ? valueNames[v] : valueNames[v] + "_" + std::to_string(k);
+            c.dbName = c.name;
+            c.typeText = "number";
+            c.type = VType::Decimal;
+            c.typeText = "decimal(8)";
+            c.scale = 8;
+            c.band = "detail";
+            crosstabValueColumns[v].push_back(static_cast<int>(result->columns.size()));
+            result->columns.push_back(c);
+            ObjectDef label;
+            label.kind = ObjectDef::Kind::Text;
+            label.name = c.name + "_t";
+            label.band = "header";
+            label.props["text"] = v < ct.valueLabels.size() ? ct.valueLabels[v] : c.name;
+            if (result->objectIndex(label.name) < 0) result->objects.push_back(label);
+        }
+    }
+    // Result rows in the order of their row keys.
+    std::vector<long> rowOrder(rowKeyValues.size());
+    std::iota(rowOrder.begin(), rowOrder.end(), 0);
+    std::stable_sort(rowOrder.begin(), rowOrder.end(), [&](long a, long b) {
+        for (size_t i = 0; i < rowCols.size(); ++i) {
+            const Value &x = rowKeyValues[a][i], &y = rowKeyValues[b][i];
+            if (x.isNull() != y.isNull()) return x.isNull();
+            if (x.isNull()) continue;
+            auto o = compare(x, y);
+            if (o && *o != 0) return *o < 0;
+        }
+        return false;
+    });
+    Rows out;
+    const int ncol = static_cast<int>(result->columns.size());
+    for (long r : rowOrder) {
+        GridRow g;
+        g.v.assign(ncol, Value());
+        for (size_t i = 0; i < rowCols.size(); ++i) g.v[i] = rowKeyValues[r][i];
+        for (size_t k = 0; k < colOrder.size(); ++k) {
+            auto it = cells.find({r, colOrder[k]});
+            for (size_t v = 0; v < valueExprs.size(); ++v) {
+                int c = crosstabValueColumns[v][k];
+                if (it == cells.end()) {
+                    g.v[c] = Value::null(VType::Decimal);
+                    continue;
+                }
+                Ctx cctx(*this, it->second);
+                Value val = valueExprs[v]->evaluate(cctx, 1);
+                g.v[c] = val.isNull() ? Value::null(VType::Decimal) : val.as(VType::Decimal);
+            }
+        }
+        out.push_back(std::move(g));
+    }
+    crosstabSource = dw.def_;
+    dw.def_ = result;
+    children.clear();
+    childFetched.clear();
+    resetCompiled();
+    primary = std::move(out);
+    filtered.clear();
+    deleted.clear();
+    return true;
+}
+
+}  // namespace host

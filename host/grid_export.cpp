@@ -1,0 +1,76 @@
+// The grid's export: SaveAs and the text it writes.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <numeric>
+
+#include "host/controls.h"
+#include "host/grid_internal.h"
+#include "host/message.h"
+#include "host/object.h"
+#include "host/ui.h"
+#include "host/value_text.h"
+
+namespace host {
+
+// --- export ------------------------------------------------------------------------------------
+
+std::string DataWindow::exportText(const std::string& format, bool headings) const {
+    if (!def_) return "";
+    bool csv = text::lowerAscii(text::trimSpace(format)) == "csv";
+    auto field = [&](const std::string& s) {
+        if (!csv) {
+            std::string o;
+            for (char c : s) o += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+            return o;
+        }
+        bool q = s.find_first_of(",\"\n\r") != std::string::npos;
+        if (!q) return s;
+        std::string o = "\"";
+        for (char c : s) {
+            if (c == '"') o += '"';
+            o += c;
+        }
+        return o + "\"";
+    };
+    const char sep = csv ? ',' : '\t';
+    std::string out;
+    const int n = impl_->ncols();
+    if (headings) {
+        for (int c = 0; c < n; ++c) {
+            if (c) out += sep;
+            out += field(def_->columns[c].name);
+        }
+        out += "\r\n";
+    }
+    for (auto& r : impl_->primary) {
+        for (int c = 0; c < n; ++c) {
+            if (c) out += sep;
+            const Value& v = r.v[c];
+            out += field(v.isNull() ? std::string() : v.str());
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int DataWindow::SaveAs(const std::string& file, const std::string& format, bool headings) {
+    if (!def_) return -1;
+    std::string path = file, fmt = format;
+    if (text::trimSpace(path).empty()) {
+        path = ui().chooseFile(FileMode::Save, "另存为", "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv", "");
+        if (path.empty()) return -1;
+        if (text::trimSpace(fmt).empty() && path.size() > 4 && text::lowerAscii(path.substr(path.size() - 4)) == ".csv") fmt = "csv";
+    }
+    std::string l = text::lowerAscii(text::trimSpace(fmt));
+    if (l.empty()) l = "text";
+    if (l != "text" && l != "csv") return -1;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return -1;
+    std::string gbk = utf8ToGbk(exportText(l, headings));
+    f.write(gbk.data(), static_cast<std::streamsize>(gbk.size()));
+    return f.good() ? 1 : -1;
+}
+
+}  // namespace host

@@ -1,0 +1,326 @@
+// The grid's find, filter and sort.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <numeric>
+
+#include "host/controls.h"
+#include "host/grid_internal.h"
+#include "host/message.h"
+#include "host/object.h"
+#include "host/ui.h"
+#include "host/value_text.h"
+
+namespace host {
+
+// --- find, filter, sort -------------------------------------------------------------------------
+
+long DataWindow::Find(const std::string& expr, long start, long end) {
+    if (!def_) return -1;
+    Impl& im = *impl_;
+    // Searches repeat: their compiled expressions are kept, a few dozen.
+    if (im.findCache.size() >= 64 && !im.findCache.count(expr)) im.findCache.clear();
+    Expression* e = im.compiled(im.findCache[expr], expr);
+    if (!e) return -1;
+    if (e->hasAggregate()) return -1;
+    long n = RowCount();
+    if (n == 0) return 0;
+    Impl::Ctx ctx(im, im.primary);
+    if (start <= end) {
+        long from = std::max(start, 1L), to = std::min(end, n);
+        for (long r = from; r <= to; ++r)
+            if (e->test(ctx, r)) return r;
+    } else {
+        long from = std::min(start, n), to = std::max(end, 1L);
+        for (long r = from; r >= to; --r)
+            if (e->test(ctx, r)) return r;
+    }
+    return 0;
+}
+
+int DataWindow::SetFilter(const std::string& expr) {
+    if (!def_) return -1;
+    if (!text::trimSpace(expr).empty()) {
+        std::string err;
+        auto e = impl_->compile(expr, err);
+        if (!e || e->hasAggregate()) return -1;
+    }
+    def_->filter = expr;
+    return 1;
+}
+
+int DataWindow::Filter() {
+    if (!def_) return -1;
+    if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
+    return impl_->applyFilter();
+}
+
+int DataWindow::Impl::applyFilter() {
+    std::string text = text::trimSpace(def().filter);
+    std::unique_ptr<Expression> e;
+    if (!text.empty()) {
+        std::string err;
+        e = compile(text, err);
+        if (!e || e->hasAggregate()) return -1;
+    }
+    std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
+    if (e) {
+        Ctx cp(*this, primary);
+        for (size_t i = 0; i < primary.size(); ++i) keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        Ctx cf(*this, filtered);
+        for (size_t i = 0; i < filtered.size(); ++i) backF[i] = e->test(cf, static_cast<long>(i + 1));
+    }
+    Rows np, nf;
+    np.reserve(primary.size() + filtered.size());
+    for (size_t i = 0; i < primary.size(); ++i) (keepP[i] ? np : nf).push_back(std::move(primary[i]));
+    for (size_t i = 0; i < filtered.size(); ++i) (backF[i] ? np : nf).push_back(std::move(filtered[i]));
+    primary = std::move(np);
+    filtered = std::move(nf);
+    ++structure;
+    touch();
+    dw.editPending_ = false;
+    notify([&](GridListener& l) { l.rowsChanged(dw, 0, 0); });
+    fixCurrentRow();
+    return 1;
+}
+
+int DataWindow::SetSort(const std::string& keys) {
+    if (!def_) return -1;
+    // Checked when Sort runs; an obviously broken text is refused here.
+    std::string old = def_->sort;
+    def_->sort = keys;
+    if (!text::trimSpace(keys).empty()) {
+        // compile each key
+        std::string s = keys;
+        int depth = 0;
+        std::string cur;
+        std::vector<std::string> parts;
+        char q = 0;
+        for (char ch : s) {
+            if (q) { cur += ch; if (ch == q) q = 0; continue; }
+            if (ch == '\'' || ch == '"') q = ch;
+            if (ch == '(') ++depth;
+            if (ch == ')') --depth;
+            if (ch == ',' && depth == 0) { parts.push_back(cur); cur.clear(); continue; }
+            cur += ch;
+        }
+        parts.push_back(cur);
+        for (auto& p : parts) {
+            std::string t = text::trimSpace(p);
+            if (t.empty()) { def_->sort = old; return -1; }
+            auto sp = t.find_last_of(" \t");
+            if (sp != std::string::npos) {
+                std::string dir = text::lowerAscii(text::trimSpace(t.substr(sp + 1)));
+                if (dir == "a" || dir == "d" || dir == "asc" || dir == "desc") t = text::trimSpace(t.substr(0, sp));
+            }
+            std::string err;
+            if (!impl_->compile(t, err)) { def_->sort = old; return -1; }
+        }
+    }
+    return 1;
+}
+
+int DataWindow::Sort() {
+    if (!def_) return -1;
+    if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
+    return impl_->applySort();
+}
+
+int DataWindow::Impl::applySort() {
+    std::string sortText = text::trimSpace(def().sort);
+    if (sortText.empty()) return 1;
+    struct Key {
+        int column = -1;
+        std::unique_ptr<Expression> expr;
+        bool desc = false;
+    };
+    std::vector<Key> keys;
+    {
+        std::string cur;
+        std::vector<std::string> parts;
+        int depth = 0;
+        char q = 0;
+        for (char ch : sortText) {
+            if (q) { cur += ch; if (ch == q) q = 0; continue; }
+            if (ch == '\'' || ch == '"') q = ch;
+            if (ch == '(') ++depth;
+            if (ch == ')') --depth;
+            if (ch == ',' && depth == 0) { parts.push_back(cur); cur.clear(); continue; }
+            cur += ch;
+        }
+        parts.push_back(cur);
+        for (auto& p : parts) {
+            std::string t = text::trimSpace(p);
+            if (t.empty()) return -1;
+            Key k;
+            auto sp = t.find_last_of(" \t");
+            if (sp != std::string::npos) {
+                std::string dir = text::lowerAscii(text::trimSpace(t.substr(sp + 1)));
+                if (dir == "a" || dir == "d" || dir == "asc" || dir == "desc") {
+                    k.desc = dir[0] == 'd';
+                    t = text::trimSpace(t.substr(0, sp));
+                }
+            }
+            k.column = def().columnIndex(text::lowerAscii(t));
+            if (k.column < 0) {
+                std::string err;
+                k.expr = compile(t, err);
+                if (!k.expr) return -1;
+            }
+            keys.push_back(std::move(k));
+        }
+    }
+    const size_t n = primary.size();
+    const size_t nk = keys.size();
+    // The keys of every row, computed once and held in the form that
+    // compares fastest: text, decimal, or any value.
+    struct KeyValues {
+        enum Kind { Number, Scaled, General } kind = General;
+        std::vector<Decimal> number;
+        std::vector<long long> scaled;  // numbers brought to one scale
+        std::vector<Value> general;
+        std::vector<char> null;
+    };
+    std::vector<KeyValues> kv(nk);
+    Ctx ctx(*this, primary);
+    for (size_t k = 0; k < nk; ++k) {
+        std::vector<Value> vals(n);
+        for (size_t i = 0; i < n; ++i)
+            vals[i] = keys[k].column >= 0 ? primary[i].v[keys[k].column]
+                                          : keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
+        bool allText = true, allNumber = true;
+        for (auto& v : vals) {
+            if (v.isNull()) continue;
+            allText = allText && v.isText();
+            allNumber = allNumber && v.isNumeric() && v.type() != VType::Double;
+        }
+        KeyValues& K = kv[k];
+        K.null.resize(n);
+        for (size_t i = 0; i < n; ++i) K.null[i] = vals[i].isNull();
+        if (allText) {
+            // Texts become their rank among the distinct texts, so that the
+            // sort itself compares integers.
+            K.kind = KeyValues::Scaled;
+            K.scaled.assign(n, 0);
+            std::unordered_map<std::string, long long> ids;
+            std::vector<const std::string*> distinct;
+            std::vector<long long> id(n, -1);
+            for (size_t i = 0; i < n; ++i) {
+                if (K.null[i]) continue;
+                auto [it, added] = ids.try_emplace(vals[i].str(), static_cast<long long>(distinct.size()));
+                if (added) distinct.push_back(&it->first);
+                id[i] = it->second;
+            }
+            std::vector<long long> order(distinct.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](long long a, long long b) { return compareText(*distinct[a], *distinct[b]) < 0; });
+            std::vector<long long> rank(distinct.size());
+            for (size_t r = 0; r < order.size(); ++r) {
+                // texts that compare equal share a rank
+                if (r > 0 && compareText(*distinct[order[r - 1]], *distinct[order[r]]) == 0) rank[order[r]] = rank[order[r - 1]];
+                else rank[order[r]] = static_cast<long long>(r);
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (!K.null[i]) K.scaled[i] = rank[id[i]];
+        } else if (allNumber) {
+            K.kind = KeyValues::Number;
+            K.number.resize(n);
+            int scale = 0;
+            for (size_t i = 0; i < n; ++i)
+                if (!K.null[i]) {
+                    K.number[i] = vals[i].dec();
+                    scale = std::max(scale, K.number[i].scale());
+                }
+            // Small numbers of one scale compare as integers.
+            bool fits = scale <= 9;
+            const __int128 limit = static_cast<__int128>(1) << 62;
+            if (fits) {
+                K.scaled.resize(n);
+                for (size_t i = 0; i < n && fits; ++i) {
+                    if (K.null[i]) continue;
+                    __int128 m = K.number[i].mantissa();
+                    for (int p = K.number[i].scale(); p < scale && fits; ++p) {
+                        m *= 10;
+                        fits = m < limit && m > -limit;
+                    }
+                    fits = fits && m < limit && m > -limit;
+                    K.scaled[i] = static_cast<long long>(m);
+                }
+            }
+            if (fits) {
+                K.kind = KeyValues::Scaled;
+                K.number.clear();
+            }
+        } else {
+            K.kind = KeyValues::General;
+            K.general = std::move(vals);
+        }
+    }
+    std::vector<size_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0);
+    auto cmp = [&](const KeyValues& K, size_t x, size_t y) -> int {
+        bool an = K.null[x], bn = K.null[y];
+        if (an || bn) return an == bn ? 0 : (an ? -1 : 1);  // nulls first
+        switch (K.kind) {
+            case KeyValues::Scaled: return K.scaled[x] < K.scaled[y] ? -1 : (K.scaled[x] > K.scaled[y] ? 1 : 0);
+            case KeyValues::Number: {
+                auto o = K.number[x] <=> K.number[y];
+                return o < 0 ? -1 : (o > 0 ? 1 : 0);
+            }
+            default: {
+                auto o = compare(K.general[x], K.general[y]);  // text in the code page's order
+                if (!o) return compareText(K.general[x].str(), K.general[y].str());
+                return *o < 0 ? -1 : (*o > 0 ? 1 : 0);
+            }
+        }
+    };
+    bool allScaled = nk <= 4;
+    for (auto& K : kv) allScaled = allScaled && K.kind == KeyValues::Scaled;
+    if (allScaled) {
+        // Every key is an integer: sort packed entries, the row number last
+        // so that equal keys keep their order.
+        struct Entry {
+            long long k[4];
+            size_t row;
+        };
+        std::vector<Entry> e(n);
+        for (size_t i = 0; i < n; ++i) {
+            e[i].row = i;
+            for (size_t k = 0; k < 4; ++k) {
+                long long v = 0;
+                if (k < nk) {
+                    bool desc = keys[k].desc;
+                    if (kv[k].null[i]) v = desc ? LLONG_MAX : LLONG_MIN;  // nulls first, last when descending
+                    else v = desc ? -kv[k].scaled[i] : kv[k].scaled[i];
+                }
+                e[i].k[k] = v;
+            }
+        }
+        std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) {
+            for (int k = 0; k < 4; ++k)
+                if (a.k[k] != b.k[k]) return a.k[k] < b.k[k];
+            return a.row < b.row;
+        });
+        for (size_t i = 0; i < n; ++i) idx[i] = e[i].row;
+    } else {
+        std::stable_sort(idx.begin(), idx.end(), [&](size_t x, size_t y) {
+            for (size_t k = 0; k < nk; ++k) {
+                int c = cmp(kv[k], x, y);
+                if (c != 0) return keys[k].desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    Rows sorted;
+    sorted.reserve(n);
+    for (size_t i : idx) sorted.push_back(std::move(primary[i]));
+    primary = std::move(sorted);
+    touch();
+    dw.editPending_ = false;
+    notify([&](GridListener& l) { l.rowsChanged(dw, 0, 0); });
+    return 1;
+}
+
+}  // namespace host

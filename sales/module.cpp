@@ -1,0 +1,13 @@
+// The sales sheet module: its window, its sheet tables and its menu entry.
+#include "framework/module.h"
+#include "sales/sm_w_sheet_saleaudit_info.h"
+
+namespace sales {
+
+framework::Module module() {
+    return {"sales", registerWindows,
+            {{"sm_t_salesheet", "sm_t_salesheet_detail"}},
+            {{"销售", "销售单", "sm_w_sheet_saleaudit_info", "/SO"}}};
+}
+
+}  // namespace sales

@@ -1,0 +1,186 @@
+// The sales item chooser on screen: a sales order of the desktop program
+// opens it from its toolbar; the operator expands the tree (its children
+// appear only then), picks a class, Shift-clicks a range in the list,
+// types a search, applies with Enter, regroups the tree from its menu and
+// closes with OK. BACKOFFICE_TEST_PNG keeps a picture of the dialog.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "app/grid_model.h"
+#include "app/grid_view.h"
+#include "app/main_frame.h"
+#include "app/menu.h"
+#include "app/qt_operator.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/window_view.h"
+#include "framework/windows.h"
+#include "host/datawindow.h"
+#include "host/window.h"
+
+namespace {
+
+// Runs `action` once a visible top-level widget of that object name is up.
+void whenShown(const QString& name, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(w);
+                return;
+            }
+    });
+    timer->start(20);
+}
+
+// Picks the entry of that text in the next popup menu shown.
+void whenMenu(const QString& text) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, text] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) {
+
+                for (QAction* a : m->actions())
+                    if (a->text() == text) {
+                        timer->stop();
+                        timer->deleteLater();
+                        m->setActiveAction(a);
+                        QTest::keyClick(m, Qt::Key_Return);
+                        return;
+                    }
+            }
+    });
+    timer->start(20);
+}
+
+QTreeWidgetItem* child(QTreeWidgetItem* parent, const QString& label) {
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == label) return parent->child(i);
+    return nullptr;
+}
+
+}  // namespace
+
+class ChooserScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        settings_ = app::parseSettings({"test_app_chooser", "--db", (dir_.path() + "/test.db").toStdString()});
+        settings_.iniFile = (dir_.path() + "/none.ini").toStdString();
+        app::registerModules();
+        std::string error;
+        tx_ = app::openDatabase(settings_, error);
+        QVERIFY2(tx_ != nullptr, error.c_str());
+        app::useDatabase(*tx_, settings_);
+        for (const char* sql :
+             {"insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')",
+              "insert into bi_t_item_cls (item_clsno, item_flag, item_clsname) values ('T9', '0', '测试类'), "
+              "('T901', '0', '测试子类')",
+              "insert into bi_t_item_info (item_no, item_name, unit_no, item_clsno, price, base_price, display_flag) "
+              "values ('TI001', 'AB一', '瓶', 'T901', 8, 10, '1'), ('TI002', 'AB二', '瓶', 'T901', 8, 11, '1'), "
+              "('TI003', 'CD三', '瓶', 'T901', 8, 12, '1')"}) {
+            QCOMPARE(tx_->execute(sql, {}), 0);
+        }
+        QCOMPARE(tx_->commit(), 0);
+        host::setUi(&op_);
+    }
+
+    void cleanupTestCase() {
+        for (host::Window* w : host::OpenWindows()) host::Close(w);
+        host::setUi(nullptr);
+    }
+
+    void salesOrderChoosesOnScreen() {
+        if (!host::WindowRegistry::has("sm_w_item_choose")) QSKIP("the item chooser is not built");
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        QVERIFY(hostFrame);
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/SS"), 1);
+        host::Window* w = host::FindOpenWindow("co_w_sheet_orderinfo");
+        auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(w);
+        QVERIFY(sheet);
+        sheet->dw_1.SetItem(1, "customer_no", host::Value("TC01"));
+
+        bool done = false;
+        whenShown("sm_w_item_choose", [&](QWidget* dlg) {
+            auto* tree = dlg->findChild<QTreeWidget*>();
+            QVERIFY(tree);
+            QCOMPARE(tree->topLevelItemCount(), 1);
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            QCOMPARE(root->text(0), QStringLiteral("商品类别信息"));
+            QTreeWidgetItem* cls = child(root, QStringLiteral("[T9]测试类"));
+            QVERIFY(cls);
+            // The subclasses come when the class is first expanded.
+            QCOMPARE(cls->childCount(), 0);
+            tree->expandItem(cls);
+            QTRY_VERIFY(child(tree->topLevelItem(0), QStringLiteral("[T9]测试类")) &&
+                        child(tree->topLevelItem(0), QStringLiteral("[T9]测试类"))->childCount() == 1);
+            cls = child(tree->topLevelItem(0), QStringLiteral("[T9]测试类"));
+            tree->setCurrentItem(cls->child(0));
+            auto* table = dlg->findChild<app::GridTable*>("dw_1");
+            QVERIFY(table);
+            QTRY_COMPARE(table->model()->rowCount(), 3);
+            if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
+                dlg->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_item_chooser.png"));
+            // A plain click, then Shift on the second row: a range of two.
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              table->visualRect(table->model()->index(1, 0)).center());
+            host::DataWindow* list = table->gridModel()->grid();
+            QVERIFY(list->IsSelected(1) && list->IsSelected(2) && !list->IsSelected(3));
+            // The search narrows the rows as the operator types.
+            auto* find = dlg->findChild<QLineEdit*>("em_find");
+            QVERIFY(find);
+            QTest::keyClicks(find, QStringLiteral("AB"));
+            QTRY_COMPARE(table->model()->rowCount(), 2);
+            // Enter in the list applies the selection (the filter cleared it:
+            // select both again).
+            list->SelectRow(0, true);
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Return);
+            QCOMPARE(sheet->dw_2.RowCount(), 2L);
+            // The tree's menu regroups it by brand.
+            whenMenu(QStringLiteral("按品牌组织数据"));
+            QRect r = tree->visualItemRect(tree->topLevelItem(0));
+            emit tree->customContextMenuRequested(r.center());
+            QTRY_COMPARE(tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->text(0) : QString(),
+                         QStringLiteral("商品品牌信息"));
+            // OK with nothing selected closes without writing more.
+            list->SelectRow(0, false);
+            QTest::mouseClick(dlg->findChild<QPushButton*>("cb_ok"), Qt::LeftButton);
+            done = true;
+        });
+        QVERIFY(sheet->TriggerEvent("ue_other2").lng() >= 0);
+        QVERIFY(done);
+        QVERIFY(!host::FindOpenWindow("sm_w_item_choose"));
+        QCOMPARE(QString::fromStdString(sheet->dw_2.GetItemString(1, "item_no").str()), QStringLiteral("TI001"));
+        QCOMPARE(QString::fromStdString(sheet->dw_2.GetItemString(2, "item_no").str()), QStringLiteral("TI002"));
+        sheet->uo_1.uf_cb_enabled(2, false);
+        host::Close(w);
+        frame.close();
+    }
+
+private:
+    QTemporaryDir dir_;
+    app::Settings settings_;
+    std::unique_ptr<db::SqlTransaction> tx_;
+    app::QtOperator op_;
+};
+
+QTEST_MAIN(ChooserScreenTest)
+#include "chooser_screen_test.moc"
