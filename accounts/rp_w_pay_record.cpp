@@ -270,8 +270,9 @@ int rp_w_pay_record::wf_paid_all(const std::string& as_type) {
     }
     const std::string stem = payAll ? "清除" : "全部";
     uo_1.uf_buttom_label(2, stem + (upper(as_type) == "RP" ? "付" : "收") + "清");
-    // The payments are changes of the record, to be saved.
-    uo_1.cb_save.SetEnabled(true);
+    // The payments are changes of the record, to be saved (a read-only
+    // record, approved or balanced, has nothing to save).
+    if (dw_2.Describe("datawindow.readonly") != "yes") uo_1.cb_save.SetEnabled(true);
     if (dw_2.AcceptText() == -1) return -1;
     if (wf_paid_amt() == -1) return -1;
     return 1;
@@ -329,33 +330,45 @@ long rp_w_pay_record::dw_1_itemchanged(long row, const std::string& column, cons
     }
     // A saved record keeps the partner it settles.
     if (is_optype == "MOD") return 2;
-    if (wf_textset("supcust_no", data) == "0") return 2;
+    // A code typed with blanks or tabs around it is taken as the code.
+    const std::size_t first = data.find_first_not_of(" \t");
+    const std::string code =
+        first == std::string::npos ? std::string() : data.substr(first, data.find_last_not_of(" \t") - first + 1);
+    if (wf_textset("supcust_no", code) == "0") return 2;
+    wf_partner_items(code);
+    if (code != data) {
+        dw_1.SetItem(row, "supcust_no", Value(code));
+        return 2;
+    }
+    return host::defaultResult();
+}
+
+void rp_w_pay_record::wf_partner_items(const std::string& code) {
     dw_1.Modify("datawindow.readonly=no");
     dw_2.Modify("datawindow.readonly=no");
     dw_1.Modify("supcust_no.protect = '0'");
     // The partner's open account items; the code is the retrieve argument.
-    if (!setBalanceCondition("<> 0")) return host::defaultResult();
-    if (dw_2.Retrieve(Value(data)) >= 1) {
+    if (!setBalanceCondition("<> 0")) return;
+    if (dw_2.Retrieve(Value(code)) >= 1) {
         dw_1.Modify("supcust_no.protect = '1'");
-        return host::defaultResult();
+        return;
     }
     if (host::MessageBox(gvar.apptitle,
                          "您和此单位没有帐款信息，或你们的往来账已平衡！"
                          "\n\n是否显示往来平衡账？\n<是>-显示所有已平衡的往来账;\n<否>-不显示，没有当前单位的帐款信息。",
                          host::Icon::Question, host::Buttons::YesNo, 2) != 1)
-        return host::defaultResult();
+        return;
     // The balanced items, as a read-only view.
-    if (!setBalanceCondition("=  0")) return host::defaultResult();
-    if (dw_2.Retrieve(Value(data)) < 1) {
+    if (!setBalanceCondition("=  0")) return;
+    if (dw_2.Retrieve(Value(code)) < 1) {
         tell("您和此单位目前还没有业务来往，无帐款信息！");
-        return host::defaultResult();
+        return;
     }
     uo_1.cb_save.SetEnabled(false);
     uo_1.cb_edit.SetEnabled(false);
     dw_1.Modify("datawindow.readonly=yes");
     dw_2.Modify("datawindow.readonly=yes");
     wf_paid_amt();
-    return host::defaultResult();
 }
 
 long rp_w_pay_record::dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) {

@@ -71,6 +71,9 @@ public:
     // --- partner choice and open account items -----------------------------------------
     long dw_1_itemchanged(long row, const std::string& column, const std::string& data) override;
     long dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) override;
+    // Lists a known partner's open account items (or, on request, its
+    // balanced ones as a read-only view) and locks the partner.
+    void wf_partner_items(const std::string& code);
 
     // --- settlement line entry -----------------------------------------------------------
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data) override;
