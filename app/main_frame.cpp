@@ -98,7 +98,7 @@ void MainFrame::buildMenus() {
     }
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));
-    QAction* rep = reports->addAction(QStringLiteral("报表中心(&C)"));
+    QAction* rep = reports->addAction(QStringLiteral("报表中心"));
     rep->setObjectName("openReports");
     rep->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     showShortcut(rep);
@@ -207,7 +207,7 @@ void MainFrame::openReports() {
     reports_->show();
 }
 
-void MainFrame::place(QMdiSubWindow* sub) {
+void MainFrame::place(QMdiSubWindow* sub, bool fillWidth) {
     // The visible part of the MDI area (before the frame is laid out, what
     // it will be).
     QSize area = mdi_->viewport()->size();
@@ -220,6 +220,8 @@ void MainFrame::place(QMdiSubWindow* sub) {
     const int step = 28;
     int offset = (open % 8) * step;
     QSize want = sub->size();
+    // A sheet with lines takes the width of the frame.
+    if (fillWidth && !sub->findChildren<GridTable*>().isEmpty()) want.setWidth(std::max(want.width(), area.width() - offset));
     int w = std::min(want.width(), area.width() - offset);
     int h = std::min(want.height(), area.height() - offset);
     if (w < std::min(want.width(), 480) || h < std::min(want.height(), 300)) {
@@ -241,7 +243,7 @@ QMdiSubWindow* MainFrame::addSheet(host::Window& w, WindowView* view) {
     sub->installEventFilter(this);
     mdi_->addSubWindow(sub);
     view->fitContainer(sub);
-    place(sub);
+    place(sub, true);
     sub->show();
     mdi_->setActiveSubWindow(sub);
     return sub;

@@ -76,8 +76,9 @@ protected:
 
 private:
     void buildMenus();
-    // Sizes and places a new sub-window inside the visible area, cascaded.
-    void place(QMdiSubWindow* sub);
+    // Sizes and places a new sub-window inside the visible area, cascaded;
+    // fillWidth: a sheet with a table takes the width left to it.
+    void place(QMdiSubWindow* sub, bool fillWidth = false);
     void bringToFront(QMdiSubWindow* sub);
     bool withActiveGrid(const std::function<void(host::DataWindow&, const QString&)>& run);
     void refreshWindowMenu();
