@@ -115,6 +115,19 @@ public:
     // --- the head's buttons (sm_w_sheet_saleaudit_info_takeover.cpp) -----------------------------------
     long dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) override;
 
+    // --- choosing many items (sm_w_sheet_saleaudit_info_choose.cpp) -------------------------------------
+    // The item chooser on the lines for the head's customer, branch and
+    // discount; afterwards the totals, the toolbar and the stock question
+    // for every line whose item the branch does not hold.
+    long ue_other2() override;
+    // An item look-up of the chooser's shape; answers "1" and does nothing.
+    std::string wf_item_choose(const std::string& as_dwoname, const std::string& as_data, std::string& as_itemno,
+                               std::string& as_subno, std::string& as_itemname, std::string& as_itemunit,
+                               std::string& as_itemsize, host::Decimal& ad_pifanew, host::Decimal& ad_pifadicount,
+                               host::Decimal& ad_pifabase, host::Decimal& ad_baseprice, std::string& as_subname,
+                               std::string& as_prdarea, std::string& as_itemother1, std::string& as_itemother2,
+                               std::string& as_itemother3);
+
 private:
     // The line entry refused the value with its own message.
     bool ib_line_told = false;
