@@ -45,6 +45,11 @@ int loadDemoData(host::Transaction& tx, std::string& error);
 // ones); part of loadDemoData. 0, or -1 with `error` set.
 int loadSalesDemo(host::Transaction& tx, std::string& error);
 
+// Open account items of other documents (customers and suppliers, RMB and
+// foreign currencies) with their receipts and payments; part of
+// loadDemoData. 0, or -1 with `error` set.
+int loadAccountsDemo(host::Transaction& tx, std::string& error);
+
 // The demo stock flow: sales, sales returns (with their in/out sheets)
 // and other sale movements over several months, so that the sales reports
 // show something; part of loadDemoData. 0, or -1 with `error` set.

@@ -100,6 +100,7 @@ SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
 SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
+SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
 
 }  // namespace data

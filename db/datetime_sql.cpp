@@ -1,8 +1,11 @@
 #include "db/datetime_sql.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
+
+#include "host/functions.h"
 
 namespace db::dt {
 
@@ -40,34 +43,17 @@ long long secondsOf(const host::DateTime& v) {
 
 }  // namespace
 
+// The host's one calendar.
 int daysInMonth(int year, int month) {
-    static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : d[month - 1];
+    using namespace std::chrono;
+    return static_cast<int>(static_cast<unsigned>(
+        year_month_day_last{std::chrono::year(year), month_day_last{std::chrono::month(static_cast<unsigned>(month))}}.day()));
 }
 
-long long daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
+long long daysFromCivil(int y, int m, int d) { return host::dayNumber(host::Date{y, m, d}); }
 
-host::Date civilFromDays(long long z) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return host::Date{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
-}
+host::Date civilFromDays(long long z) { return host::dateFromDayNumber(z); }
 
 std::optional<host::DateTime> parse(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/functions.h"
 #include "host/text.h"
 #include "host/expr.h"
 #include "host/expr_impl.h"
@@ -212,55 +213,9 @@ struct FnInfo {
     int minArgs, maxArgs;
 };
 
+// Functions that read the grid itself; every other function comes from the
+// host's one table (host/functions.h).
 constexpr FnInfo kFunctions[] = {
-    {"isnull", Fn::IsNull, 1, 1},
-    {"dec", Fn::Dec, 1, 1},
-    {"number", Fn::Number, 1, 1},
-    {"long", Fn::Long, 1, 1},
-    {"integer", Fn::Integer, 1, 1},
-    {"int", Fn::Int, 1, 1},
-    {"real", Fn::Real, 1, 1},
-    {"double", Fn::Real, 1, 1},
-    {"string", Fn::String, 1, 2},
-    {"len", Fn::Len, 1, 1},
-    {"left", Fn::Left, 2, 2},
-    {"right", Fn::Right, 2, 2},
-    {"mid", Fn::Mid, 2, 3},
-    {"pos", Fn::Pos, 2, 3},
-    {"trim", Fn::Trim, 1, 1},
-    {"lefttrim", Fn::LTrim, 1, 1},
-    {"ltrim", Fn::LTrim, 1, 1},
-    {"righttrim", Fn::RTrim, 1, 1},
-    {"rtrim", Fn::RTrim, 1, 1},
-    {"upper", Fn::Upper, 1, 1},
-    {"lower", Fn::Lower, 1, 1},
-    {"fill", Fn::Fill, 2, 2},
-    {"space", Fn::Space, 1, 1},
-    {"replace", Fn::Replace, 4, 4},
-    {"isnumber", Fn::IsNumber, 1, 1},
-    {"isdate", Fn::IsDate, 1, 1},
-    {"today", Fn::Today, 0, 0},
-    {"now", Fn::Now, 0, 0},
-    {"date", Fn::Date, 1, 3},
-    {"datetime", Fn::DateTime, 1, 2},
-    {"time", Fn::Time, 1, 4},
-    {"relativedate", Fn::RelativeDate, 2, 2},
-    {"daysafter", Fn::DaysAfter, 2, 2},
-    {"year", Fn::Year, 1, 1},
-    {"month", Fn::Month, 1, 1},
-    {"day", Fn::Day, 1, 1},
-    {"hour", Fn::Hour, 1, 1},
-    {"minute", Fn::Minute, 1, 1},
-    {"second", Fn::Second, 1, 1},
-    {"daynumber", Fn::DayNumber, 1, 1},
-    {"round", Fn::Round, 2, 2},
-    {"truncate", Fn::Truncate, 2, 2},
-    {"abs", Fn::Abs, 1, 1},
-    {"mod", Fn::Mod, 2, 2},
-    {"ceiling", Fn::Ceiling, 1, 1},
-    {"sign", Fn::Sign, 1, 1},
-    {"sqrt", Fn::Sqrt, 1, 1},
-    {"rgb", Fn::Rgb, 3, 3},
     {"getrow", Fn::GetRow, 0, 0},
     {"currentrow", Fn::CurrentRow, 0, 0},
     {"gettext", Fn::GetText, 0, 0},
@@ -269,6 +224,20 @@ constexpr FnInfo kFunctions[] = {
     {"bitmap", Fn::Bitmap, 1, 1},
     {"crosstabsum", Fn::CrosstabSum, 1, 1},
 };
+
+// Names of the host's table as the grid writes them: the grid counts text
+// in the bytes of the code page, so its len/left/right/mid/pos are the
+// byte functions.
+constexpr std::pair<const char*, const char*> kGridNames[] = {
+    {"len", "lena"}, {"left", "lefta"}, {"right", "righta"}, {"mid", "mida"}, {"pos", "posa"},
+    {"real", "double"}, {"ltrim", "lefttrim"}, {"rtrim", "righttrim"},
+};
+
+const FunctionEntry* gridHostFunction(const std::string& name) {
+    for (const auto& [grid, host] : kGridNames)
+        if (name == grid) return host::findFunction(host);
+    return host::findFunction(name);
+}
 
 const FnInfo* findFunction(const std::string& name) {
     for (const FnInfo& f : kFunctions)
@@ -657,24 +626,26 @@ private:
         if (auto agg = findAggregate(name)) return parseAggregate(*agg, name, pos);
 
         const FnInfo* f = findFunction(name);
-        if (!f) return fail(pos, "unknown function '" + nameTok.raw + "'");
+        const FunctionEntry* hf = f ? nullptr : gridHostFunction(name);
+        if (!f && !hf) return fail(pos, "unknown function '" + nameTok.raw + "'");
         NodePtr n = make(Op::Call, pos);
-        n->fn = f->fn;
+        n->fn = f ? f->fn : Fn::Host;
+        n->host = hf;
         if (!parseArgs(*n)) return nullptr;
         int argc = static_cast<int>(n->kids.size());
-        if (argc < f->minArgs || argc > f->maxArgs) {
-            std::string want = f->minArgs == f->maxArgs
-                                   ? std::to_string(f->minArgs)
-                                   : std::to_string(f->minArgs) + " to " + std::to_string(f->maxArgs);
-            return fail(pos, name + "() takes " + want + " argument" + (f->maxArgs == 1 ? "" : "s") +
+        int minArgs = f ? f->minArgs : hf->minArgs, maxArgs = f ? f->maxArgs : hf->maxArgs;
+        if (argc < minArgs || argc > maxArgs) {
+            std::string want = minArgs == maxArgs ? std::to_string(minArgs)
+                                                  : std::to_string(minArgs) + " to " + std::to_string(maxArgs);
+            return fail(pos, name + "() takes " + want + " argument" + (maxArgs == 1 ? "" : "s") +
                                  ", not " + std::to_string(argc));
         }
-        if (f->fn == Fn::LookupDisplay) {
+        if (f && f->fn == Fn::LookupDisplay) {
             const Node& a = *n->kids[0];
             if (a.op != Op::Name || a.ref.kind != NameRef::Column || a.hasOffset)
                 return fail(a.pos, "lookupdisplay() takes a column name");
         }
-        if (f->fn == Fn::CrosstabSum) hasAggregate = true;
+        if (f && f->fn == Fn::CrosstabSum) hasAggregate = true;
         if (!seal(*n)) return nullptr;
         return n;
     }

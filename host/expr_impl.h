@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/expr.h"
+#include "host/functions.h"
 #include "host/value.h"
 
 namespace host::expr {
@@ -26,15 +27,8 @@ enum class Op {
     Aggregate,   // sum/count/avg/max/min over a row range
 };
 
-enum class Fn {
-    IsNull, Dec, Number, Long, Integer, Real, String,
-    Len, Left, Right, Mid, Pos, Trim, LTrim, RTrim, Upper, Lower, Fill, Space, Replace,
-    IsNumber, IsDate,
-    Today, Now, Date, DateTime, Time, RelativeDate, DaysAfter, Year, Month, Day,
-    Hour, Minute, Second, DayNumber,
-    Round, Truncate, Abs, Mod, Int, Ceiling, Sign, Sqrt,
-    Rgb, GetRow, CurrentRow, GetText, LookupDisplay, Describe, Bitmap, CrosstabSum,
-};
+// Functions that read the grid; Host: a function of the host's table.
+enum class Fn { Host, GetRow, CurrentRow, GetText, LookupDisplay, Describe, Bitmap, CrosstabSum };
 
 enum class AggFn { Sum, Count, Avg, Max, Min };
 
@@ -61,7 +55,8 @@ struct Node {
     bool hasOffset = false;
 
     // Call
-    Fn fn = Fn::IsNull;
+    Fn fn = Fn::Host;
+    const FunctionEntry* host = nullptr;  // Fn::Host
 
     // Aggregate
     AggFn agg = AggFn::Sum;

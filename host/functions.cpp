@@ -16,6 +16,10 @@ namespace host {
 
 namespace {
 
+// Fill and Space beyond this many characters give null, not a text that
+// exhausts the memory.
+constexpr long long kMaxFillLength = 16 * 1024 * 1024;
+
 std::mutex g_clockMutex;
 std::optional<host::DateTime> g_pinned;
 
@@ -140,27 +144,17 @@ host::DateTime clockNow() {
 }
 
 long long dayNumber(const host::Date& d) {
-    // Days from civil (H. Hinnant's algorithm).
-    long long y = d.year - (d.month <= 2 ? 1 : 0);
-    long long era = (y >= 0 ? y : y - 399) / 400;
-    long long yoe = y - era * 400;
-    long long mp = (d.month + 9) % 12;
-    long long doy = (153 * mp + 2) / 5 + d.day - 1;
-    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    using namespace std::chrono;
+    return sys_days(year(d.year) / month(static_cast<unsigned>(d.month)) / day(static_cast<unsigned>(d.day)))
+        .time_since_epoch()
+        .count();
 }
 
-host::Date dateFromDayNumber(long long z) {
-    z += 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long y = yoe + era * 400;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    long long d = doy - (153 * mp + 2) / 5 + 1;
-    long long m = mp < 10 ? mp + 3 : mp - 9;
-    return host::Date{static_cast<int>(y + (m <= 2 ? 1 : 0)), static_cast<int>(m), static_cast<int>(d)};
+host::Date dateFromDayNumber(long long n) {
+    using namespace std::chrono;
+    year_month_day ymd{sys_days{std::chrono::days{n}}};
+    return host::Date{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                      static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 namespace fn {
@@ -346,6 +340,7 @@ Value Fill(const Value& chars, const Value& n) {
     if (anyNull({&chars, &n})) return Value::null(VType::String);
     std::string c = chars.str();
     long long k = n.lng();
+    if (k > kMaxFillLength) return Value::null(VType::String);
     if (c.empty() || k <= 0) return Value(std::string());
     auto starts = charStarts(c);
     std::size_t per = starts.size() - 1;
@@ -360,6 +355,7 @@ Value Fill(const Value& chars, const Value& n) {
 Value Space(const Value& n) {
     if (n.isNull()) return Value::null(VType::String);
     long long k = n.lng();
+    if (k > kMaxFillLength) return Value::null(VType::String);
     return Value(k > 0 ? std::string(static_cast<std::size_t>(k), ' ') : std::string());
 }
 
@@ -533,5 +529,164 @@ Value Mod(const Value& x, const Value& y) {
     }
 }
 
+// --- further functions of the table -----------------------------------------
+
+Value Hour(const Value& time) {
+    if (time.isNull()) return Value::null(VType::Integer);
+    return Value::integer(Time(time).time().hour);
+}
+
+Value Minute(const Value& time) {
+    if (time.isNull()) return Value::null(VType::Integer);
+    return Value::integer(Time(time).time().minute);
+}
+
+Value Second(const Value& time) {
+    if (time.isNull()) return Value::null(VType::Integer);
+    return Value::integer(Time(time).time().second);
+}
+
+Value DayNumber(const Value& date) {
+    if (date.isNull()) return Value::null(VType::Integer);
+    auto d = dateOf(date);
+    if (!d || !d->valid()) return Value::null(VType::Integer);
+    using namespace std::chrono;
+    weekday wd{sys_days(std::chrono::days(dayNumber(*d)))};
+    return Value::integer(static_cast<int>(wd.c_encoding()) + 1);  // 1 = Sunday
+}
+
+Value Number(const Value& v) {
+    if (v.type() == VType::Double) return v;
+    return Dec(v);
+}
+
+namespace {
+
+// Whole numbers of Int and Ceiling: toward minus / plus infinity.
+Value wholeOf(const Value& x, bool up) {
+    bool dbl = x.type() == VType::Double;
+    if (x.isNull() || !x.isNumeric()) return Value::null(dbl ? VType::Double : VType::Decimal);
+    if (dbl) return Value(up ? std::ceil(x.dbl()) : std::floor(x.dbl()));
+    Decimal d = x.dec();
+    Decimal t = d.truncate(0);
+    if (t != d) {
+        if (!up && d.sign() < 0) t = t - Decimal(1);
+        if (up && d.sign() > 0) t = t + Decimal(1);
+    }
+    return Value(t);
+}
+
+}  // namespace
+
+Value Int(const Value& x) { return wholeOf(x, false); }
+Value Ceiling(const Value& x) { return wholeOf(x, true); }
+
+Value Sign(const Value& x) {
+    if (x.isNull() || !x.isNumeric()) return Value::null(VType::Integer);
+    if (x.type() == VType::Double) return Value::integer(x.dbl() < 0 ? -1 : (x.dbl() > 0 ? 1 : 0));
+    return Value::integer(x.dec().sign());
+}
+
+Value Sqrt(const Value& x) {
+    bool dbl = x.type() == VType::Double;
+    if (x.isNull() || !x.isNumeric() || x.dbl() < 0) return Value::null(dbl ? VType::Double : VType::Decimal);
+    double r = std::sqrt(x.dbl());
+    return dbl ? Value(r) : Value(Decimal::fromDouble(r));
+}
+
+Value Rgb(const Value& r, const Value& g, const Value& b) {
+    if (anyNull({&r, &g, &b})) return Value::null(VType::Long);
+    auto c = [](const Value& v) { return std::clamp(v.lng(), 0LL, 255LL); };
+    return makeLong(c(r) + 256 * c(g) + 65536 * c(b));
+}
+
 }  // namespace fn
+
+// --- the table of functions -------------------------------------------------------
+
+namespace {
+
+using A = const Values&;
+constexpr VType kNum = VType::Any;
+
+const FunctionEntry kTable[] = {
+    {"abs", 1, 1, kNum, true, [](A a) { return fn::Abs(a[0]); }},
+    {"ceiling", 1, 1, kNum, true, [](A a) { return fn::Ceiling(a[0]); }},
+    {"date", 1, 3, VType::Date, false,
+     [](A a) { return a.size() == 1 ? fn::Date(a[0]) : a.size() == 3 ? fn::Date(a[0], a[1], a[2]) : Value::null(VType::Date); }},
+    {"datetime", 1, 2, VType::DateTime, false,
+     [](A a) { return a.size() == 1 ? fn::DateTime(a[0]) : fn::DateTime(a[0], a[1]); }},
+    {"day", 1, 1, VType::Integer, false, [](A a) { return fn::Day(a[0]); }},
+    {"daynumber", 1, 1, VType::Integer, false, [](A a) { return fn::DayNumber(a[0]); }},
+    {"daysafter", 2, 2, VType::Long, false, [](A a) { return fn::DaysAfter(a[0], a[1]); }},
+    {"dec", 1, 1, VType::Decimal, false, [](A a) { return fn::Dec(a[0]); }},
+    {"double", 1, 1, VType::Double, false, [](A a) { return fn::Double(a[0]); }},
+    {"fill", 2, 2, VType::String, false, [](A a) { return fn::Fill(a[0], a[1]); }},
+    {"hour", 1, 1, VType::Integer, false, [](A a) { return fn::Hour(a[0]); }},
+    {"int", 1, 1, kNum, true, [](A a) { return fn::Int(a[0]); }},
+    {"integer", 1, 1, VType::Integer, false, [](A a) { return fn::Integer(a[0]); }},
+    {"isdate", 1, 1, VType::Boolean, false, [](A a) { return fn::IsDate(a[0]); }},
+    {"isnull", 1, 1, VType::Boolean, false, [](A a) { return fn::IsNull(a[0]); }},
+    {"isnumber", 1, 1, VType::Boolean, false, [](A a) { return fn::IsNumber(a[0]); }},
+    {"left", 2, 2, VType::String, false, [](A a) { return fn::Left(a[0], a[1]); }},
+    {"lefta", 2, 2, VType::String, false, [](A a) { return fn::LeftA(a[0], a[1]); }},
+    {"lefttrim", 1, 2, VType::String, false,
+     [](A a) { return a.size() == 1 ? fn::LeftTrim(a[0]) : fn::LeftTrim(a[0], a[1]); }},
+    {"len", 1, 1, VType::Long, false, [](A a) { return fn::Len(a[0]); }},
+    {"lena", 1, 1, VType::Long, false, [](A a) { return fn::LenA(a[0]); }},
+    {"long", 1, 1, VType::Long, false, [](A a) { return fn::Long(a[0]); }},
+    {"lower", 1, 1, VType::String, false, [](A a) { return fn::Lower(a[0]); }},
+    {"mid", 2, 3, VType::String, false,
+     [](A a) { return a.size() == 2 ? fn::Mid(a[0], a[1]) : fn::Mid(a[0], a[1], a[2]); }},
+    {"mida", 2, 3, VType::String, false,
+     [](A a) { return a.size() == 2 ? fn::MidA(a[0], a[1]) : fn::MidA(a[0], a[1], a[2]); }},
+    {"minute", 1, 1, VType::Integer, false, [](A a) { return fn::Minute(a[0]); }},
+    {"mod", 2, 2, kNum, true, [](A a) { return fn::Mod(a[0], a[1]); }},
+    {"month", 1, 1, VType::Integer, false, [](A a) { return fn::Month(a[0]); }},
+    {"now", 0, 0, VType::Time, false, [](A) { return fn::Now(); }},
+    {"number", 1, 1, kNum, true, [](A a) { return fn::Number(a[0]); }},
+    {"pos", 2, 3, VType::Long, false,
+     [](A a) { return a.size() == 2 ? fn::Pos(a[0], a[1]) : fn::Pos(a[0], a[1], a[2]); }},
+    {"posa", 2, 3, VType::Long, false,
+     [](A a) { return a.size() == 2 ? fn::PosA(a[0], a[1]) : fn::PosA(a[0], a[1], a[2]); }},
+    {"relativedate", 2, 2, VType::Date, false, [](A a) { return fn::RelativeDate(a[0], a[1]); }},
+    {"replace", 4, 4, VType::String, false, [](A a) { return fn::Replace(a[0], a[1], a[2], a[3]); }},
+    {"rgb", 3, 3, VType::Long, false, [](A a) { return fn::Rgb(a[0], a[1], a[2]); }},
+    {"right", 2, 2, VType::String, false, [](A a) { return fn::Right(a[0], a[1]); }},
+    {"righta", 2, 2, VType::String, false, [](A a) { return fn::RightA(a[0], a[1]); }},
+    {"righttrim", 1, 2, VType::String, false,
+     [](A a) { return a.size() == 1 ? fn::RightTrim(a[0]) : fn::RightTrim(a[0], a[1]); }},
+    {"round", 2, 2, kNum, true, [](A a) { return fn::Round(a[0], a[1]); }},
+    {"second", 1, 1, VType::Integer, false, [](A a) { return fn::Second(a[0]); }},
+    {"sign", 1, 1, VType::Integer, false, [](A a) { return fn::Sign(a[0]); }},
+    {"space", 1, 1, VType::String, false, [](A a) { return fn::Space(a[0]); }},
+    {"sqrt", 1, 1, kNum, true, [](A a) { return fn::Sqrt(a[0]); }},
+    {"string", 1, 2, VType::String, false,
+     [](A a) { return a.size() == 1 ? fn::String(a[0]) : fn::String(a[0], a[1]); }},
+    {"time", 1, 3, VType::Time, false,
+     [](A a) { return a.size() == 1 ? fn::Time(a[0]) : a.size() == 3 ? fn::Time(a[0], a[1], a[2]) : Value::null(VType::Time); }},
+    {"today", 0, 0, VType::Date, false, [](A) { return fn::Today(); }},
+    {"trim", 1, 2, VType::String, false, [](A a) { return a.size() == 1 ? fn::Trim(a[0]) : fn::Trim(a[0], a[1]); }},
+    {"truncate", 2, 2, kNum, true, [](A a) { return fn::Truncate(a[0], a[1]); }},
+    {"upper", 1, 1, VType::String, false, [](A a) { return fn::Upper(a[0]); }},
+    {"year", 1, 1, VType::Integer, false, [](A a) { return fn::Year(a[0]); }},
+};
+
+}  // namespace
+
+const FunctionEntry* findFunction(std::string_view name) {
+    std::string n(name);
+    for (char& c : n)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    auto it = std::lower_bound(std::begin(kTable), std::end(kTable), n,
+                               [](const FunctionEntry& e, const std::string& k) { return std::string_view(e.name) < k; });
+    return it != std::end(kTable) && it->name == n ? &*it : nullptr;
+}
+
+Value callFunction(std::string_view name, const Values& args) {
+    const FunctionEntry* f = findFunction(name);
+    if (!f || static_cast<int>(args.size()) < f->minArgs || static_cast<int>(args.size()) > f->maxArgs) return Value();
+    return f->call(args);
+}
+
 }  // namespace host

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "host/value.h"
 
@@ -95,7 +96,14 @@ Value Year(const Value& date);
 Value Month(const Value& date);
 Value Day(const Value& date);
 
+Value Hour(const Value& time);    // of a time, a datetime or a text
+Value Minute(const Value& time);
+Value Second(const Value& time);
+Value DayNumber(const Value& date);  // the day of the week, 1 Sunday .. 7 Saturday
+
 // --- numbers ---------------------------------------------------------------
+// A number as it is: a double stays a double, anything else is a decimal.
+Value Number(const Value& v);
 // Rounded (half away from zero) or truncated to n decimal places (n may be
 // negative); the result is a decimal.
 Value Round(const Value& x, const Value& n);
@@ -103,10 +111,46 @@ Value Truncate(const Value& x, const Value& n);
 Value Abs(const Value& x);
 // Remainder of x / y with the sign of x; null when y is 0.
 Value Mod(const Value& x, const Value& y);
+// The largest whole number not above x / the smallest not below it.
+Value Int(const Value& x);
+Value Ceiling(const Value& x);
+Value Sign(const Value& x);  // -1, 0 or 1
+Value Sqrt(const Value& x);  // null for a negative x
+// A colour of red, green and blue (0..255 each): r + 256 g + 65536 b.
+Value Rgb(const Value& r, const Value& g, const Value& b);
 
 }  // namespace fn
 
+// --- the table of functions ---------------------------------------------------
+// Every function above once, by its name in lower case, with its argument
+// counts: scripts that call a function by name and the grid's expression
+// language both find it here, so the two never differ. `numericResult`:
+// the result is a double for a double argument, a decimal otherwise.
+struct FunctionEntry {
+    const char* name;
+    int minArgs, maxArgs;
+    VType result;             // VType::Any: see numericResult
+    bool numericResult;
+    Value (*call)(const Values& args);
+};
+// nullptr when there is no function of that name (any case).
+const FunctionEntry* findFunction(std::string_view name);
+// Calls a function by name; null when there is none or the count of
+// arguments does not fit.
+Value callFunction(std::string_view name, const Values& args);
+
+
 using fn::Abs;
+using fn::Ceiling;
+using fn::DayNumber;
+using fn::Hour;
+using fn::Int;
+using fn::Minute;
+using fn::Number;
+using fn::Rgb;
+using fn::Second;
+using fn::Sign;
+using fn::Sqrt;
 using fn::DaysAfter;
 using fn::Day;
 using fn::Dec;

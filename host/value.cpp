@@ -3,6 +3,7 @@
 #include "host/value.h"
 #include "host/value_text.h"
 
+#include <chrono>
 #include <iconv.h>
 
 #include <algorithm>
@@ -578,12 +579,6 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
 // Dates
 
 namespace {
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int daysInMonth(int y, int m) {
-    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return (m == 2 && leap(y)) ? 29 : d[m - 1];
-}
-
 // Reads "yyyy-mm-dd" / "yyyy/mm/dd" / "yyyy.mm.dd" / "yyyymmdd", optionally
 // followed by a time; answers the number of characters used.
 bool parseDatePart(std::string_view s, std::size_t& i, Date& d) {
@@ -660,7 +655,10 @@ std::string two(int v) {
 }  // namespace
 
 bool Date::valid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day))}
+        .ok();
 }
 
 namespace detail {

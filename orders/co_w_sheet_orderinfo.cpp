@@ -28,9 +28,15 @@ using lines::greaterThanZero;
 namespace {
 
 // The error text of the transaction's last failure, for the operator.
+// The database's code is named only where it gave one; a line changed at
+// another workstation since the sheet was loaded says so.
 std::string dbErrorText(host::Transaction& tx, long gridCode, const std::string& gridText) {
     long code = tx.SQLDBCode != 0 ? tx.SQLDBCode : gridCode;
     std::string text = !tx.SQLErrText.empty() ? tx.SQLErrText : gridText;
+    if (text.empty()) text = "数据库没有给出原因";
+    if (code == host::kRowChangedDbCode)
+        return "单据已在其他工作站修改，请关闭单据后重新打开！\r\n错误信息：" + text;
+    if (code == 0) return "错误信息：" + text;
     return "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
 }
 
@@ -527,7 +533,9 @@ long co_w_sheet_orderinfo::ue_approve() {
                 const std::string error = dbErrorText(tx, dw_2.il_dberror_code, dw_2.is_dberror_text);
                 giveUp();
                 // A check of the write that told the operator already is not told twice.
-                if (!ib_check_told) tell(gvar.apptitle, "单据保存失败!\r\n\n" + error);
+                if (!ib_check_told)
+                    host::MessageBox(gvar.apptitle, "单据保存失败!\r\n\n删除数量为0的商品行失败，单据没有审核。\r\n" + error,
+                                     host::Icon::StopSign);
                 return host::defaultResult();
             }
         }

@@ -305,6 +305,70 @@ TEST(ExprFunctions, EachFunction) {
     for (const Case& c : cases) EXPECT_EQ(run(g, c.text, 0), c.expected) << c.text;
 }
 
+// One table of functions serves scripts and grid expressions: each case
+// runs through host::callFunction (the scripts' functions) and through a
+// grid expression over typed columns, and both must give the expected text.
+TEST(ExprFunctions, ScriptsAndGridExpressionsShareOneTable) {
+    struct FnCase {
+        const char* name;
+        std::vector<Value> args;
+        const char* expected;
+    };
+    const Value I3(3L), I0(0L), I1(1L), I2(2L);
+    const FnCase cases[] = {
+        {"replace", {S("abc"), I0, I1, S("x")}, "xbc"},  // a start before 1 counts as 1
+        {"replace", {S("abcdef"), I2, I3, S("XY")}, "aXYef"},
+        {"replace", {S("abc"), Value(9L), I1, S("x")}, "abcx"},
+        {"date", {S("24-01-05")}, "2024-01-05"},         // a two-digit year is 1950..2049
+        {"date", {S("20240105")}, "2024-01-05"},
+        {"date", {S("2024/01/05 10:20:30")}, "2024-01-05"},
+        {"date", {S("2024-02-30")}, "1900-01-01"},
+        {"isdate", {S("20240229")}, "true"},
+        {"isdate", {S("2023-02-29")}, "false"},
+        {"datetime", {S("2024-01-05 10:20:30")}, "2024-01-05 10:20:30"},
+        {"relativedate", {Value(host::Date{2024, 12, 31}), I1}, "2025-01-01"},
+        {"daysafter", {Value(host::Date{2000, 1, 1}), Value(host::Date{2024, 3, 1})}, "8826"},
+        {"daynumber", {Value(host::Date{1970, 1, 1})}, "5"},  // a Thursday
+        {"mida", {S("中文ab"), I3, I2}, "文"},            // bytes of the code page
+        {"lena", {S("中文ab")}, "6"},
+        {"lefta", {S("中文"), I3}, "中"},
+        {"posa", {S("中文ab"), S("a")}, "5"},
+        {"trim", {S("  a  ")}, "a"},
+        {"fill", {S("ab"), Value(5L)}, "ababa"},
+        {"fill", {S("x"), Value(100000000L)}, "null"},  // beyond the longest text
+        {"space", {N(VType::Long)}, "null"},
+        {"round", {D("2.345"), I2}, "2.35"},
+        {"mod", {D("-7"), D("3")}, "-1"},
+        {"int", {D("-2.5")}, "-3"},
+        {"hour", {S("10:20:30")}, "10"},
+        {"rgb", {I0, Value(221L), I0}, "56576"},
+        {"isnumber", {S("12a")}, "false"},
+    };
+    for (const FnCase& c : cases) {
+        EXPECT_EQ(show(host::callFunction(c.name, c.args)), c.expected) << "script " << c.name;
+        std::vector<std::string> names;
+        std::vector<VType> types;
+        std::string text = std::string(c.name) + "(";
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            names.push_back("a" + std::to_string(i + 1));
+            types.push_back(c.args[i].type());
+            text += (i ? ", a" : "a") + std::to_string(i + 1);
+        }
+        Grid g(names, types);
+        g.addRow(c.args);
+        EXPECT_EQ(run(g, text + ")", 1), c.expected) << "grid " << text << ")";
+    }
+    // Scripts count characters; the grid's len/left/right/mid/pos are the
+    // byte functions.
+    EXPECT_EQ(show(host::callFunction("mid", {S("中文ab"), I2, I2})), "文a");
+    EXPECT_EQ(show(host::callFunction("len", {S("中文ab")})), "4");
+    Grid g = empty();
+    EXPECT_EQ(run(g, "len('中文ab')", 0), show(host::fn::LenA(S("中文ab"))));
+    EXPECT_EQ(run(g, "mid('中文ab', 3, 2)", 0), show(host::fn::MidA(S("中文ab"), I3, I2)));
+    EXPECT_EQ(show(host::callFunction("nosuch", {})), "null");
+    EXPECT_EQ(show(host::callFunction("mid", {S("a")})), "null");  // too few arguments
+}
+
 TEST(ExprFunctions, TodayAndNowReadTheHostClock) {
     host::setClock(host::DateTime{host::Date{2024, 2, 29}, host::Time{13, 45, 10, 0}});
     Grid g = empty();
