@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "app/guarded_application.h"
 #include "app/login_dialog.h"
 #include "app/main_frame.h"
 #include "app/menu.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         return r;
     }
 
-    QApplication qapp(argc, argv);
+    app::GuardedApplication qapp(argc, argv);
     QApplication::setApplicationName("backoffice");
     if (app::setupFonts(qapp).empty())
         std::fprintf(stderr, "backoffice: no font with Chinese characters found (install fonts-wqy-microhei)\n");

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -104,9 +105,12 @@ void keepTitleReadable(QMessageBox& box) {
                       grid->columnCount());
 }
 
+// The parent of a box or dialog: the front modal dialog or window that is
+// still shown. A dialog that has just closed is hidden and about to be
+// deleted, with its children: a box on it would go with it.
 QWidget* dialogParent() {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) return w;
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<MainFrame*>(w) && w->isVisible()) return w;
     return nullptr;
@@ -205,7 +209,10 @@ QString QtOperator::buttonText(host::Buttons set, int index) {
 
 int QtOperator::messageBox(const std::string& title, const std::string& text, host::Icon icon,
                            host::Buttons buttons, int defaultButton) {
-    QMessageBox box(dialogParent());
+    // On the heap: should its parent still be deleted while it is shown,
+    // the box goes with it and the answer is the cancelling button.
+    QPointer<QMessageBox> owner = new QMessageBox(dialogParent());
+    QMessageBox& box = *owner;
     box.setObjectName("hostMessageBox");
     box.setWindowTitle(qs(title));
     box.setText(boxText(text));
@@ -230,10 +237,13 @@ int QtOperator::messageBox(const std::string& title, const std::string& text, ho
     }
     keepTitleReadable(box);
     box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+    if (!owner) return n == 1 ? 1 : n;
+    QAbstractButton* clicked = owner->clickedButton();
+    int answer = n == 1 ? 1 : n;  // closed some other way: the last (cancelling) button
     for (int i = 0; i < n; ++i)
-        if (clicked == pressed[static_cast<size_t>(i)]) return i + 1;
-    return n == 1 ? 1 : n;  // closed some other way: the last (cancelling) button
+        if (clicked == pressed[static_cast<size_t>(i)]) answer = i + 1;
+    delete owner.data();
+    return answer;
 }
 
 void QtOperator::runModal(host::Window& w) {
@@ -249,6 +259,7 @@ void QtOperator::runModal(host::Window& w) {
     connect(view, &WindowView::titleChanged, dlg, &QWidget::setWindowTitle);
     view->fitContainer(dlg);
     shown_[&w] = Shown{view, dlg, dlg};
+    QPointer<HostDialog> alive = dlg;
     dlg->exec();  // nested loop: windowClosed() ends it
     auto it = shown_.find(&w);
     if (it != shown_.end() && it->second.modal == dlg) {
@@ -258,7 +269,7 @@ void QtOperator::runModal(host::Window& w) {
         if (host::IsOpenWindow(&w)) host::Close(&w);
         forget(&w);
     }
-    dlg->deleteLater();
+    if (alive) dlg->deleteLater();
 }
 
 void QtOperator::releaseFrame(MainFrame* frame) {

@@ -500,6 +500,7 @@ int load(host::Transaction& tx, std::string& error) {
                  {v.id, v.name, v.value}, error))
             return -1;
     if (loadSalesDemo(tx, error) != 0) return -1;
+    if (loadAccountsDemo(tx, error) != 0) return -1;
     if (!run(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
              {kDemoMarker, "演示数据版本", "1"}, error))
         return -1;

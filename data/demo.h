@@ -45,6 +45,11 @@ int loadDemoData(host::Transaction& tx, std::string& error);
 // ones); part of loadDemoData. 0, or -1 with `error` set.
 int loadSalesDemo(host::Transaction& tx, std::string& error);
 
+// Open account items of other documents (customers and suppliers, RMB and
+// foreign currencies) with their receipts and payments; part of
+// loadDemoData. 0, or -1 with `error` set.
+int loadAccountsDemo(host::Transaction& tx, std::string& error);
+
 // Whether the demo data set is in the database.
 bool demoDataLoaded(host::Transaction& tx, bool& loaded, std::string& error);
 

@@ -127,6 +127,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         ordersSchemaStep(),
         salesSchemaStep(),
         pricingSchemaStep(),
+        accountsSchemaStep(),
     };
     return steps;
 }

@@ -100,5 +100,6 @@ SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
 SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
+SchemaStep accountsSchemaStep();
 
 }  // namespace data

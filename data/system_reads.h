@@ -55,4 +55,12 @@ inline int readSheetCounter(host::Transaction& tx, const host::Value& type, host
     return tx.selectInto("select last_no from sys_t_sheet_counter where sheet_type = ?", {type}, {&lastNo});
 }
 
+// The window class and the parameter text of a sheet type code
+// (sys_t_sheet_no); two rows of one code are an error (-1).
+inline int readSheetWindow(host::Transaction& tx, const std::string& sheetId, host::Value& windowClass,
+                           host::Value& parm) {
+    return tx.selectInto("select w_code, parm from sys_t_sheet_no where sheet_id = ?", {host::Value(sheetId)},
+                         {&windowClass, &parm});
+}
+
 }  // namespace data

@@ -321,18 +321,10 @@ public:
     }
 
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
-        settle();
-        if (lost_) {
-            lostError(err);
-            return false;
-        }
-        const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err = paramError(rw.paramCount, params.size());
-            return false;
-        }
-        sqlite3_stmt* st = acquire(rw.text, err);
+        const sql::Rewritten* rwp = nullptr;
+        sqlite3_stmt* st = prepare(sql, params.size(), rwp, err);
         if (!st) return false;
+        const sql::Rewritten& rw = *rwp;
         Statement guard{this, rw.text, st};
         // Whether earlier statements of the unit are pending.
         const bool unitOpen = !sqlite3_get_autocommit(db_);
@@ -377,18 +369,10 @@ public:
     }
 
     std::unique_ptr<Rows> query(const std::string& sql, const host::Values& params, Error& err) override {
-        settle();
-        if (lost_) {
-            lostError(err);
-            return nullptr;
-        }
-        const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err = paramError(rw.paramCount, params.size());
-            return nullptr;
-        }
-        sqlite3_stmt* st = acquire(rw.text, err);
+        const sql::Rewritten* rwp = nullptr;
+        sqlite3_stmt* st = prepare(sql, params.size(), rwp, err);
         if (!st) return nullptr;
+        const sql::Rewritten& rw = *rwp;
         if (!sqlite3_stmt_readonly(st)) {
             // A statement that writes runs whole, inside the unit of work.
             release(rw.text, st);
@@ -411,18 +395,10 @@ public:
 
     bool describe(const std::string& sql, const host::Values& params, std::vector<host::ColumnInfo>& out,
                   Error& err) override {
-        settle();
-        if (lost_) {
-            lostError(err);
-            return false;
-        }
-        const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err = paramError(rw.paramCount, params.size());
-            return false;
-        }
-        sqlite3_stmt* st = acquire(rw.text, err);
+        const sql::Rewritten* rwp = nullptr;
+        sqlite3_stmt* st = prepare(sql, params.size(), rwp, err);
         if (!st) return false;
+        const sql::Rewritten& rw = *rwp;
         Statement guard{this, rw.text, st};
         int ncol = sqlite3_column_count(st);
         bool haveRow = false;
@@ -509,6 +485,23 @@ private:
     // they keep the rows they had when opened and never hold a lock.
     void settle() {
         while (!open_.empty()) open_.back()->settle();
+    }
+
+    // What every statement does first: ends the reads still open, refuses
+    // to run in a lost unit, checks the parameter count and takes the
+    // prepared statement (rw: its rewritten text). nullptr with err set.
+    sqlite3_stmt* prepare(const std::string& sql, std::size_t nparams, const sql::Rewritten*& rw, Error& err) {
+        settle();
+        if (lost_) {
+            lostError(err);
+            return nullptr;
+        }
+        rw = &rewritten(sql);
+        if (rw->paramCount != static_cast<int>(nparams)) {
+            err = paramError(rw->paramCount, nparams);
+            return nullptr;
+        }
+        return acquire(rw->text, err);
     }
 
     void lostError(Error& err) const {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "data/account_items.h"
 #include "data/sheet_reads.h"
 #include "data/system_reads.h"
 #include "db/sqlca.h"
@@ -136,6 +137,12 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
     if (tx.SQLNRows != 1) {
         error = "单据[" + trim(sheetNo) + "]不存在或已审核";
         return 0;
+    }
+    // An approved sales sheet is owed by its customer: its open account item
+    // is created with the approval mark.
+    if (table == "sm_t_salesheet" && data::insertSalesSheetAccountItem(tx, sheetNo) < 0) {
+        error = dbError(tx);
+        return -1;
     }
     if (!unit.commit()) {
         error = dbError(tx);

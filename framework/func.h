@@ -42,7 +42,8 @@ public:
 
     // Approves the sheet: update <head> set approve_flag = '1' where
     // sheet_no = ? and approve_flag = '0'; exactly one row must change, then
-    // it commits. false (rolled back, operator told) otherwise.
+    // it commits. A sales sheet (sm_t_salesheet) gets its open account item
+    // in the same unit. false (rolled back, operator told) otherwise.
     bool pub_f_approve(const std::string& sheetNo, const std::string& headTable);
 
     // "1" approved, "0" not approved or no such sheet, "-1" a database

@@ -43,10 +43,9 @@ Value guarded(const std::string& event, F&& run) {
     } catch (const HarnessStop&) {
         throw;
     } catch (const std::exception& e) {
-        MessageBox(ApplicationTitle(), "系统内部错误，操作没有完成。\r\n事件：" + event + "\r\n原因：" + e.what(),
-                   Icon::StopSign);
+        ReportInternalError(event, e.what());
     } catch (...) {
-        MessageBox(ApplicationTitle(), "系统内部错误，操作没有完成。\r\n事件：" + event, Icon::StopSign);
+        ReportInternalError(event, "");
     }
     return Value(-1);
 }

@@ -95,6 +95,12 @@ void SetApplicationTitle(const std::string& title) {
 }
 const std::string& ApplicationTitle() { return applicationTitle(); }
 
+void ReportInternalError(const std::string& event, const std::string& reason) {
+    std::string text = "系统内部错误，操作没有完成。\r\n事件：" + event;
+    if (!reason.empty()) text += "\r\n原因：" + reason;
+    MessageBox(ApplicationTitle(), text, Icon::StopSign);
+}
+
 int MessageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons, int defaultButton) {
     int n = buttonCount(buttons);
     if (defaultButton < 1 || defaultButton > n) defaultButton = 1;

@@ -16,6 +16,7 @@ namespace host {
 
 class Window;
 class Menu;
+class DataWindow;
 
 enum class Icon { Information, StopSign, Exclamation, Question, None };
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -35,6 +36,10 @@ struct PrintJob {
     std::string content;    // rendered text of the document (one page per \f)
     int copies = 1;
     bool preview = false;   // show instead of printing
+    // The grids of the document, one after the other, each as laid out (a
+    // sheet: its head, then its lines). A front-end prints these and keeps
+    // `content` for a job without grids; they live while print() runs.
+    std::vector<const DataWindow*> grids;
 };
 
 class OperatorInterface {
@@ -86,6 +91,11 @@ OperatorInterface* setUi(OperatorInterface* ui);
 // title once the program has read its settings.
 void SetApplicationTitle(const std::string& title);
 const std::string& ApplicationTitle();
+
+// Tells the operator that an action ended on an internal error (an
+// exception no script caught); `event` names the action, `reason` is the
+// exception's text (may be empty).
+void ReportInternalError(const std::string& event, const std::string& reason);
 
 // The host's MessageBox: answers the 1-based number of the button pressed.
 int MessageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,

@@ -307,18 +307,8 @@ TEST_P(OrderSheetTest, EveryStatementOfSaveDeleteAndApprovalFailsCleanly) {
     co_w_sheet_orderinfo* w = nullptr;
     std::string windowBefore;
     auto window = [&] {
-        std::string out = w->is_sheetno + "/" + w->is_optype + "\n";
-        for (framework::uo_dw* dw : {&w->dw_1, &w->dw_2}) {
-            out += "rows " + std::to_string(dw->RowCount()) + " deleted " + std::to_string(dw->DeletedCount()) + "\n";
-            for (long r = 1; r <= dw->RowCount(); ++r) {
-                out += std::to_string(static_cast<int>(dw->GetItemStatus(r, 0))) + " " +
-                       text(dw->GetItemString(r, "sheet_no"));
-                if (dw == &w->dw_2)
-                    out += " " + text(dw->GetItemString(r, "item_no")) + " " + text(dw->GetItemString(r, "order_qnty"));
-                out += "\n";
-            }
-        }
-        return out;
+        return w->is_sheetno + "/" + w->is_optype + "\n" + testsupport::gridText(w->dw_1) +
+               testsupport::gridText(w->dw_2);
     };
     auto stored = [&] {
         return testsupport::rowsText(tx(), "select sheet_no, sup_no, approve_flag from co_t_order_main") +

@@ -9,7 +9,8 @@
 //   walk.prepare = [&] { ...fresh rows and a fresh window, filled as the operator left it... };
 //   walk.act = [&] { w->uo_1.press(2); };                       // the save
 //   walk.database = [&] { return rows("select ... from co_t_order_main ..."); };
-//   walk.checkWindow = [&](const std::string& step) { EXPECT_EQ(w->dw_2.RowCount(), 3) << step; };
+//   walk.checkWindow = [&](const std::string& step) {
+//       EXPECT_EQ(testsupport::gridText(w->dw_2), linesBefore) << step; };  // linesBefore: in prepare
 //   long n = testsupport::walkFaults(tx(), op, walk);           // statements walked
 //
 // database() gives what the action writes as text, leaving out what differs
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "db/transaction.h"
+#include "host/datawindow.h"
 #include "host/transaction.h"
 #include "host/ui.h"
 
@@ -47,6 +49,32 @@ inline std::string rowsText(host::Transaction& tx, const std::string& sql, const
             out += (i ? "|" : "") + (v.isNull() ? std::string("NULL") : v.str());
         }
         out += "\n";
+    }
+    return out;
+}
+
+// What a grid holds, as text for FaultWalk::checkWindow: per buffer its
+// rows, each with its row status and every column's value and status.
+inline std::string gridText(const host::DataWindow& dw) {
+    std::string out;
+    const struct {
+        host::Buffer buffer;
+        const char* name;
+        long rows;
+    } buffers[] = {{host::Buffer::Primary, "primary", dw.RowCount()},
+                   {host::Buffer::Filter, "filter", dw.FilteredCount()},
+                   {host::Buffer::Delete, "delete", dw.DeletedCount()}};
+    for (const auto& b : buffers) {
+        out += std::string(b.name) + " " + std::to_string(b.rows) + "\n";
+        for (long r = 1; r <= b.rows; ++r) {
+            out += host::itemStatusName(dw.GetItemStatus(r, 0, b.buffer));
+            for (int c = 1; c <= dw.columnCount(); ++c) {
+                host::Value v = dw.GetItem(r, c, b.buffer);
+                out += " " + dw.columnName(c) + "=" + (v.isNull() ? std::string("NULL") : v.str());
+                if (dw.GetItemStatus(r, c, b.buffer) != host::ItemStatus::NotModified) out += "*";
+            }
+            out += "\n";
+        }
     }
     return out;
 }

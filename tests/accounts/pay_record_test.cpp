@@ -1,0 +1,352 @@
+// The receipt/payment sheet rp_w_pay_record through the host's operator
+// calls, on both backends: the save and the approval walked with a failure
+// at each of their statements, two workstations approving one record, the lines' sums,
+// the pointer over a voucher number, and loading edge cases.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "accounts/rp_w_pay_record.h"
+#include "data/recpay_records.h"
+#include "db/cursor.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/login.h"
+#include "framework/open_by_number.h"
+#include "host/datawindow.h"
+#include "host/ui.h"
+#include "host/window.h"
+#include "tests/support/fault_walk.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using accounts::rp_w_pay_record;
+using host::Decimal;
+using host::Value;
+
+class PayRecordTest : public testsupport::SessionTest {
+protected:
+    PayRecordTest() : SessionTest(testsupport::Contents::DemoData) {}
+    void SetUp() override {
+        testsupport::SessionTest::SetUp();
+        if (HasFatalFailure()) return;
+        framework::loadSettings(&tx(), "");
+        accounts::registerWindows();
+        takePlainMessages();
+        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')");
+        item("SO2612010001", 1, "1000");
+        item("SO2612020001", 1, "720");
+        item("RO2612030001", -1, "100");
+        ASSERT_EQ(tx().commit(), 0);
+    }
+
+    void item(const std::string& voucher, int sign, const std::string& amount) {
+        exec("insert into rp_t_accout_payrec_flow (voucher_no, pay_type, sheet_amount, paid_amount, tax_amount, "
+             "coin_no, pay_way, sell_way, pay_date, supcust_no) values (?, ?, ?, 0, 0, 'RMB', '01', 'A', "
+             "'2026-12-01 00:00:00', 'TC01')",
+             {Value(voucher), Value(static_cast<long>(sign)), host::Dec(Value(amount))});
+    }
+
+    rp_w_pay_record& open(const std::string& parm) {
+        host::Window* w = nullptr;
+        EXPECT_EQ(host::OpenWithParm("rp_w_pay_record", host::Parm(parm), &w), 1);
+        auto* sheet = dynamic_cast<rp_w_pay_record*>(w);
+        if (!sheet) throw std::runtime_error("the receipt/payment sheet did not open");
+        return *sheet;
+    }
+    static int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
+        if (dw.OperatorSetCell(row, column) < 0) return -2;
+        if (dw.OperatorType(text) < 0) return -3;
+        return dw.OperatorEnter();
+    }
+    // A receipt of 950 at 0.95 on the first item and 100 USD on the second.
+    void fillReceipt(rp_w_pay_record& w) {
+        EXPECT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+        EXPECT_EQ(w.dw_2.RowCount(), 3);
+        EXPECT_EQ(typeInto(w.dw_2, 1, "sheet_discount", "0.95"), 1);
+        EXPECT_EQ(typeInto(w.dw_2, 1, "payment", "950"), 1);
+        EXPECT_EQ(w.dw_2.OperatorSelectDropDown(2, "coin_no", "USD"), 1);
+        EXPECT_EQ(typeInto(w.dw_2, 2, "payment", "100"), 1);
+        EXPECT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
+    }
+    // The same receipt saved and not approved. Answers its number.
+    std::string savedReceipt(rp_w_pay_record& w) {
+        fillReceipt(w);
+        op.answer("OK").answer("No");
+        w.uo_1.press(2);
+        op.takeBoxes();
+        EXPECT_FALSE(w.is_sheetno.empty());
+        return w.is_sheetno;
+    }
+    std::string paid() {
+        std::string out;
+        db::Cursor c(tx(), "select voucher_no, paid_amount from rp_t_accout_payrec_flow where supcust_no = 'TC01' "
+                           "order by voucher_no");
+        c.open();
+        Value v, p;
+        while (c.fetch({&v, &p}) == 0) out += v.str() + "=" + p.dec().toString(4) + " ";
+        c.close();
+        return out;
+    }
+    long approvedRows(const std::string& no) {
+        return count("select count(*) from rp_t_recpay_record_info where sheet_no = ? and approve_flag = '1'",
+                     {Value(no)});
+    }
+};
+
+// --- saving and approving with a failure at each statement -------------------------
+
+TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
+    rp_w_pay_record* w = nullptr;
+    auto reset = [&] {
+        host::resetWindows();
+        ASSERT_GE(tx().execute("delete from rp_t_recpay_record_info", {}), 0);
+        ASSERT_GE(tx().execute("delete from sys_t_sheet_counter", {}), 0);
+        exec("update rp_t_accout_payrec_flow set paid_amount = 0, discount = null where supcust_no = 'TC01'");
+        ASSERT_EQ(tx().commit(), 0);
+        w = &open("/CP");
+    };
+    auto stored = [&] {
+        return testsupport::rowsText(tx(), "select sheet_no, settle_no, sheet_amount, coin_no, approve_flag, discount, "
+                                           "total_amount from rp_t_recpay_record_info order by settle_no") +
+               testsupport::rowsText(tx(), "select voucher_no, paid_amount, discount from rp_t_accout_payrec_flow "
+                                           "where supcust_no = 'TC01' order by voucher_no");
+    };
+    // The first save: confirmed, numbered, two rows.
+    testsupport::FaultWalk save;
+    save.prepare = [&] {
+        reset();
+        fillReceipt(*w);
+        op.setHandler([](const host::ShownBox& b) {
+            if (b.buttons == host::Buttons::OKCancel) return 1;  // the total confirmed
+            if (b.buttons == host::Buttons::YesNo) return 2;     // no approval yet
+            return 1;
+        });
+    };
+    save.act = [&] { w->uo_1.press(2); };
+    save.database = stored;
+    save.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->is_sheetno, "") << step;
+        EXPECT_EQ(w->is_optype, "ADD") << step;
+        EXPECT_TRUE(w->dw_1.GetItemString(1, "sheet_no").isNull()) << step;
+        EXPECT_TRUE(w->uo_1.cb_save.Enabled) << step;
+        EXPECT_EQ(w->dw_2.GetItemDecimal(1, "payment").dec(), Decimal(950)) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, save), 8);
+
+    // The approval: the rows marked, both items' paid amounts raised.
+    testsupport::FaultWalk approve;
+    approve.prepare = [&] {
+        save.prepare();
+        w->uo_1.press(2);
+        ASSERT_FALSE(w->is_sheetno.empty());
+    };
+    approve.act = [&] { w->uo_1.ue_confirm(true); };
+    approve.database = stored;
+    approve.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->dw_1.markText("2"), "") << step;
+        EXPECT_EQ(w->dw_1.Describe("datawindow.readonly"), "no") << step;
+        EXPECT_EQ(w->dw_2.Describe("datawindow.readonly"), "no") << step;
+        EXPECT_TRUE(w->uo_1.cb_confirm.Enabled) << step;
+        EXPECT_TRUE(w->uo_1.cb_other2.Enabled) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 10);
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
+    EXPECT_EQ(w->dw_1.markText("2"), "已审核");
+}
+
+// --- two workstations -----------------------------------------------------------------
+
+TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {
+    if (backend() != "postgresql") GTEST_SKIP() << "row locks between two servers' sessions";
+    rp_w_pay_record& w = open("/CP");
+    const std::string no = savedReceipt(w);
+    std::string error;
+    auto other = database().connectAgain(error);
+    ASSERT_TRUE(other) << error;
+    // The other workstation approves the record and holds its unit open.
+    std::promise<void> marked;
+    auto first = std::async(std::launch::async, [&] {
+        long rows = data::markRecordApproved(*other, no);
+        data::addToAccountItem(*other, "SO2612010001", Value(Decimal(1000)), Value(*Decimal::parse("0.95")), "",
+                               "", "");
+        data::addToAccountItem(*other, "SO2612020001", Value(Decimal(720)), Value(Decimal(1)), "", "", "");
+        marked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->commit();
+        return rows;
+    });
+    marked.get_future().wait();
+    // This one started before the other committed: it waits, then finds the
+    // record approved and writes nothing.
+    w.uo_1.ue_confirm(true);
+    EXPECT_EQ(first.get(), 2);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "此单据已审核，不可再对其操作!");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+}
+
+// --- totals and lines -------------------------------------------------------------------
+
+TEST_P(PayRecordTest, TheTotalCountsEachPaymentByDiscountRateAndSign) {
+    rp_w_pay_record& w = open("/CP");
+    ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+    ASSERT_EQ(w.dw_2.RowCount(), 3);
+    // 90 at 0.9 in RMB adds 100; 10 USD on the return (sign -1) at rate 6.5
+    // subtracts 65; a line at payment 0 without a currency is skipped.
+    exec("update bi_t_currency_info set coin_rate = 6.5 where coin_no = 'USD'");
+    ASSERT_EQ(typeInto(w.dw_2, 1, "sheet_discount", "0.9"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 1, "payment", "90"), 1);
+    ASSERT_EQ(w.dw_2.OperatorSelectDropDown(3, "coin_no", "USD"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 3, "payment", "10"), 1);
+    w.dw_2.SetItem(2, "coin_no", Value(""));
+    EXPECT_EQ(w.wf_paid_amt(), 1);
+    EXPECT_EQ(w.id_payamt, Decimal(35));
+    EXPECT_EQ(w.ii_amtflag, 1);
+    EXPECT_EQ(w.dw_1.GetItemDecimal(1, "sheet_amount").dec(), Decimal(35));
+    EXPECT_EQ(w.st_amount.Text(), "合计金额(RMB)：35.00");
+    EXPECT_TRUE(op.takeBoxes().empty());
+    // The same line with a payment and no currency stops with its row.
+    w.dw_2.SetItem(2, "payment", Value(Decimal(5)));
+    EXPECT_EQ(w.wf_paid_amt(), -1);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "第2行没有选择(输入)币种！");
+}
+
+TEST_P(PayRecordTest, AmountDueFollowsDiscountAndRate) {
+    rp_w_pay_record& w = open("/CP");
+    ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+    struct Case {
+        const char* notPaid;
+        const char* discount;
+        const char* rate;
+        const char* due;
+    } cases[] = {
+        {"100", "0.95", "1", "95"},
+        {"100", "0.95", "6.8", "13.97"},
+        {"100", "0.95", "0", "95"},  // a rate of 0 divides by nothing
+        {"33.333", "1", "1", "33.33"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.notPaid) + " " + c.discount + " " + c.rate);
+        w.dw_2.SetItem(1, "notpaid_amount", host::Dec(Value(c.notPaid)));
+        w.dw_2.SetItem(1, "sheet_discount", host::Dec(Value(c.discount)));
+        w.dw_2.SetItem(1, "rate", host::Dec(Value(c.rate)));
+        EXPECT_EQ(w.dw_2.GetItem(1, "rp_yfamt").dec(), host::Dec(Value(c.due)).dec());
+    }
+}
+
+TEST_P(PayRecordTest, ThePointerOverAVoucherMakesItsLineCurrent) {
+    rp_w_pay_record& w = open("/CP");
+    ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+    w.dw_2.SetRow(1);
+    w.dw_2.OperatorPointAt(3, "voucher_no");
+    w.dw_2.TriggerEvent("ue_mousemove", {Value(0L), Value(10L), Value(10L)});
+    EXPECT_EQ(w.dw_2.GetRow(), 3);
+    // Another column, or nothing under the pointer, changes nothing.
+    w.dw_2.OperatorPointAt(1, "payment");
+    w.dw_2.TriggerEvent("ue_mousemove", {Value(0L), Value(10L), Value(10L)});
+    w.dw_2.OperatorPointAt(0, "");
+    w.dw_2.TriggerEvent("ue_mousemove", {Value(0L), Value(10L), Value(10L)});
+    EXPECT_EQ(w.dw_2.GetRow(), 3);
+    EXPECT_EQ(w.dw_2.TriggerEvent("ue_dwkey", {Value(13L), Value(0L)}).lng(), 0);
+}
+
+// --- loading ------------------------------------------------------------------------------
+
+TEST_P(PayRecordTest, LoadingShowsOneLinePerDistinctRowWithAKnownCurrency) {
+    exec("insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
+         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, discount, total_amount) values "
+         "('CP2612010001', 'SO2612010001', 'A', 'TC01', '2026-12-01 00:00:00', 50, 'RMB', '01', '0', '1001', "
+         "'2026-12-01 00:00:00', '0', 1, 50)");
+    exec("insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
+         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, discount, total_amount) values "
+         "('CP2612010001', 'SO2612020001', 'A', 'TC01', '2026-12-01 00:00:00', 20, 'XXX', '01', '0', '1001', "
+         "'2026-12-01 00:00:00', '0', 1, 20)");
+    exec("update rp_t_accout_payrec_flow set paid_amount = null where voucher_no = 'SO2612010001'");
+    ASSERT_EQ(tx().commit(), 0);
+    rp_w_pay_record& w = open("CP2612010001/CP");
+    // The row in an unknown currency gives no line.
+    ASSERT_EQ(w.dw_2.RowCount(), 1);
+    EXPECT_EQ(w.dw_2.GetItemString(1, "voucher_no").str(), "SO2612010001");
+    EXPECT_EQ(w.dw_2.GetItemDecimal(1, "payment").dec(), Decimal(50));
+    // A null paid amount shows 0.00 but no amount not paid.
+    EXPECT_EQ(w.dw_2.GetItemDecimal(1, "paid_amount").dec(), Decimal(0));
+    EXPECT_TRUE(w.dw_2.GetItem(1, "notpaid_amount").isNull());
+    EXPECT_EQ(w.dw_1.Describe("datawindow.readonly"), "no");
+    EXPECT_TRUE(w.uo_1.cb_confirm.Enabled);
+    EXPECT_FALSE(w.uo_1.cb_save.Enabled);
+    EXPECT_EQ(w.id_payamt, Decimal(50));
+    // A number is matched exactly, never as a pattern.
+    rp_w_pay_record& x = open("CP%/CP");
+    EXPECT_EQ(x.dw_1.RowCount(), 0);
+    EXPECT_EQ(x.dw_2.RowCount(), 0);
+}
+
+TEST_P(PayRecordTest, TheReadOnlyViewShowsTheItemsOwnDiscountAndNoPayment) {
+    exec("insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
+         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, discount, total_amount) values "
+         "('CP2612010001', 'SO2612010001', 'A', 'TC01', '2026-12-01 00:00:00', 50, 'RMB', '01', '1', '1001', "
+         "'2026-12-01 00:00:00', '0', 1, 50)");
+    exec("insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
+         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, discount, total_amount) values "
+         "('CP2612010001', 'SO2612020001', 'A', 'TC01', '2026-12-01 00:00:00', 20, 'RMB', '01', '1', '1001', "
+         "'2026-12-01 00:00:00', '0', 1, 20)");
+    exec("update rp_t_accout_payrec_flow set paid_amount = 90, discount = 0.9 where voucher_no = 'SO2612010001'");
+    exec("update rp_t_accout_payrec_flow set paid_amount = 20, discount = 1 where voucher_no = 'SO2612020001'");
+    ASSERT_EQ(tx().commit(), 0);
+    rp_w_pay_record& w = open("/CP");
+    w.dw_1.Reset();
+    w.dw_2.Reset();
+    w.is_sheetno = "CP2612010001";
+    w.wf_mod();
+    ASSERT_EQ(w.dw_2.RowCount(), 2);
+    const long r = w.dw_2.GetItemString(1, "voucher_no").str() == "SO2612010001" ? 1 : 2;
+    EXPECT_EQ(w.dw_2.GetItemDecimal(r, "notpaid_amount").dec(), Decimal(100));  // 1000 - 90 / (1 - 0.9)
+    EXPECT_EQ(w.dw_2.GetItemDecimal(r, "sheet_discount").dec(), *Decimal::parse("0.9"));
+    EXPECT_EQ(w.dw_2.GetItemDecimal(r, "payment").dec(), Decimal(0));
+    // An item at discount 1 has no such amount: shown empty, nothing fails.
+    EXPECT_TRUE(w.dw_2.GetItem(3 - r, "notpaid_amount").isNull());
+    EXPECT_EQ(w.dw_2.Describe("datawindow.readonly"), "yes");
+    EXPECT_EQ(w.st_amount.Text(), "合计金额(RMB)：50.00");
+}
+
+// --- opening by sheet number -----------------------------------------------------------
+
+TEST(OpenByNumber, ParameterTakesTheFirstFieldOfTheTablesText) {
+    struct Case {
+        const char* number;
+        const char* parm;
+        const char* expected;
+    } cases[] = {
+        {"SO2612010001", "SO", "SO2612010001/SO"},
+        {"SO2612010001", "SO/X/Y", "SO2612010001/SO"},
+        {" PA1 ", "PA/P", " PA1 /PA"},  // the number as given, blanks kept
+        {"PO1", "", "PO1"},
+        {"PO1", "/", "PO1/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(framework::sheetOpenParameter(c.number, c.parm), c.expected) << c.parm;
+}
+
+TEST_P(PayRecordTest, TwoRowsOfOneSheetCodeAreADataError) {
+    exec("insert into sys_t_sheet_no (sheet_id, sheet_name, w_code, parm) values ('CP', '重复', 'rp_w_pay_record', 'CP')");
+    ASSERT_EQ(tx().commit(), 0);
+    EXPECT_EQ(framework::wf_open_sheet("CP2612010001", true), 0);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "数据错误");
+    // Without the message for the windows that stay silent.
+    EXPECT_EQ(framework::wf_open_sheet("CP2612010001", false), 0);
+    EXPECT_TRUE(op.takeBoxes().empty());
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(PayRecordTest);
+
+}  // namespace
