@@ -216,7 +216,9 @@ void flushBoxes(Context& ctx, const Step& s) {
 }
 
 void checkPending(Context& ctx, const Step& s) {
-    if (ctx.op->pendingAnswers()) {
+    // Inside a dialog, answers queued for the action that opened it wait
+    // for the boxes that action shows after the dialog.
+    if (ctx.op->pendingAnswers() > ctx.outerAnswers) {
         ctx.fail(s, std::to_string(ctx.op->pendingAnswers()) + " queued answer(s) to message boxes were not used");
         ctx.op->dropAnswers();
     }

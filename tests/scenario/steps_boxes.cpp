@@ -34,8 +34,13 @@ void registerBoxSteps() {
             c->pushDialog(&w);
             struct Pop {
                 Context* c;
-                ~Pop() { c->popDialog(); }
-            } pop{c};
+                std::size_t outer;
+                ~Pop() {
+                    c->popDialog();
+                    c->outerAnswers = outer;
+                }
+            } pop{c, c->outerAnswers};
+            c->outerAnswers = c->op->pendingAnswers();
             c->runSteps(body);
         });
     });
