@@ -125,6 +125,10 @@ public:
     // sheet on screen: 1 written, -1 rolled back and the operator told.
     int wf_save_pelta(const std::string& as_sheetno, const std::string& as_custno, const host::Decimal& ad_payment,
                       const host::Value& adt_paydate, const std::string& as_payway, const std::string& as_other1);
+    // The collection receipt of `amount` (its own number and unit of work):
+    // 1 written, -1 rolled back and the operator told.
+    int wf_collect(const std::string& customer, const host::Decimal& amount, const host::Value& payDate,
+                   const std::string& payWay);
     // The settlement mode of a customer as stored ("" when none is read).
     std::string wf_settlement_mode(const std::string& customer);
 

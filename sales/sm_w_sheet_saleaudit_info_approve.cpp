@@ -88,23 +88,27 @@ long sm_w_sheet_saleaudit_info::ue_approve() {
     if (answer.empty() || answer == "0") return host::defaultResult();
     const Decimal collected = decimalOf(host::Dec(Value(answer)));
 
-    // The collection receipt: its number and the receipt in a unit of their own.
-    {
-        host::Transaction& tx = framework::sqlca();
-        db::UnitOfWork unit(tx);
-        const std::string receiptNo = gfunc.pub_f_get_sheeno("CP");
-        if (receiptNo.empty()) return host::defaultResult();
-        if (wf_save_pelta(receiptNo, customer, collected, payDate, payWay, "") != 1) return host::defaultResult();
-        if (!unit.commit()) {
-            host::MessageBox(gvar.apptitle, "数据库错误,销售单[" + is_sheetno + "]审核失败!");
-            return host::defaultResult();
-        }
-    }
+    if (wf_collect(customer, collected, payDate, payWay) != 1) return host::defaultResult();
     const std::string stamp = collected == due ? "全部付款" : "部分付款";
     dw_1.uf_paid_mark(false, stamp, "1");
     dw_1.uf_paid_mark(true, stamp, "1");
     host::MessageBox(gvar.apptitle, "该笔销售的收款登记单审核成功");
     return host::defaultResult();
+}
+
+// The collection receipt: its number and the receipt in a unit of their
+// own. 1 written; -1 rolled back and the operator told.
+int sm_w_sheet_saleaudit_info::wf_collect(const std::string& customer, const Decimal& amount, const Value& payDate,
+                                         const std::string& payWay) {
+    db::UnitOfWork unit(framework::sqlca());
+    const std::string receiptNo = gfunc.pub_f_get_sheeno("CP");
+    if (receiptNo.empty()) return -1;
+    if (wf_save_pelta(receiptNo, customer, amount, payDate, payWay, "") != 1) return -1;
+    if (!unit.commit()) {
+        host::MessageBox(gvar.apptitle, "数据库错误,销售单[" + is_sheetno + "]审核失败!");
+        return -1;
+    }
+    return 1;
 }
 
 // The settlement mode of the sheet's own customer ("" when it cannot be read).
