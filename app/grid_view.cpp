@@ -217,24 +217,19 @@ QString GridTable::documentTitle() const {
 }
 
 void GridTable::previewGrid() {
-    if (host::DataWindow* g = model_->grid()) previewDocument(documentOf(*g, documentTitle()), this);
+    if (host::DataWindow* g = model_->grid()) app::previewGrid(*g, documentTitle(), this);
 }
 
 void GridTable::printGrid() {
-    if (host::DataWindow* g = model_->grid()) printDocument(documentOf(*g, documentTitle()), this);
+    if (host::DataWindow* g = model_->grid()) app::printGrid(*g, documentTitle(), this);
 }
 
 void GridTable::pdfGrid() {
-    host::DataWindow* g = model_->grid();
-    if (!g) return;
-    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", g->DataObject() + ".pdf");
-    if (file.empty()) return;
-    if (!writePdf(documentOf(*g, documentTitle()), qs(file)))
-        host::MessageBox("导出PDF", "无法写入文件 " + file, host::Icon::StopSign);
+    if (host::DataWindow* g = model_->grid()) app::pdfGrid(*g, documentTitle());
 }
 
 void GridTable::exportGrid() {
-    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".txt"));
+    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".xlsx"), documentTitle());
 }
 
 void GridTable::contextMenuEvent(QContextMenuEvent* e) {
@@ -243,7 +238,7 @@ void GridTable::contextMenuEvent(QContextMenuEvent* e) {
     menu.addAction(QStringLiteral("打印预览"), this, &GridTable::previewGrid);
     menu.addAction(QStringLiteral("打印"), this, &GridTable::printGrid);
     menu.addAction(QStringLiteral("导出PDF"), this, &GridTable::pdfGrid);
-    menu.addAction(QStringLiteral("导出文本"), this, &GridTable::exportGrid);
+    menu.addAction(QStringLiteral("导出数据"), this, &GridTable::exportGrid);
     menu.exec(e->globalPos());
 }
 

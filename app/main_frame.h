@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QMdiArea;
@@ -14,6 +15,7 @@ class QMenu;
 class QToolBar;
 
 namespace host {
+class DataWindow;
 class Window;
 }
 namespace framework {
@@ -61,12 +63,24 @@ public:
     // The host window shown in a sub-window.
     host::Window* windowOf(QMdiSubWindow* sub) const;
 
+    // The print menu: preview, print, PDF and export of the grid the
+    // operator works in (the report window: its report).
+    void previewActiveGrid();
+    void printActiveGrid();
+    void pdfActiveGrid();
+    void exportActiveGrid();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildMenus();
+    // Sizes and places a new sub-window inside the visible area, cascaded;
+    // fillWidth: a sheet with a table takes the width left to it.
+    void place(QMdiSubWindow* sub, bool fillWidth = false);
+    void bringToFront(QMdiSubWindow* sub);
+    bool withActiveGrid(const std::function<void(host::DataWindow&, const QString&)>& run);
     void refreshWindowMenu();
     void subWindowActivated(QMdiSubWindow* sub);
 

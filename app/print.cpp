@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -13,10 +14,14 @@
 #include <map>
 
 #include "app/grid_model.h"
+#include "app/sheet_support.h"
+#include "app/xlsx_export.h"
+#include "host/ui.h"
 
 namespace app {
 
 std::function<void(QWidget*)> previewHook;
+std::function<void(const PrintDocument&)> previewDocumentHook;
 
 namespace {
 
@@ -31,13 +36,12 @@ bool printable(const host::RenderedItem& it) {
     return it.kind != "button" && it.kind != "picture";
 }
 
-// Page geometry and the scale from grid units to device pixels.
+// Page geometry and, per section, the scale from grid units to device pixels.
 struct Geometry {
     QRectF page;       // printable area
     double scale = 1;  // grid unit -> device pixel
     double lineH = 20;
     bool positioned = false;
-    double maxRight = 0;
 };
 
 double bandHeight(const host::RenderedBand& b, const Geometry& g) {
@@ -46,6 +50,23 @@ double bandHeight(const host::RenderedBand& b, const Geometry& g) {
         for (const auto& it : b.items)
             if (printable(it)) h = std::max(h, (it.y + std::max(it.height, 0)) * g.scale);
     return h;
+}
+
+// Draws a text in its box: a text too wide is set smaller, and only then
+// shortened, so that no cell runs into its neighbour.
+void drawFitted(QPainter& p, const QRectF& r, Qt::Alignment a, const QString& text, const QFont& font) {
+    QFont f = font;
+    QFontMetricsF fm(f, p.device());
+    double need = fm.horizontalAdvance(text);
+    if (need > r.width() && need > 0) {
+        double size = f.pointSizeF() * std::max(0.65, r.width() / need);
+        f.setPointSizeF(size);
+        fm = QFontMetricsF(f, p.device());
+    }
+    p.setFont(f);
+    QString shown = fm.horizontalAdvance(text) > r.width() ? fm.elidedText(text, Qt::ElideRight, r.width()) : text;
+    p.drawText(r, static_cast<int>(a), shown);
+    p.setFont(font);
 }
 
 void paintBand(QPainter& p, const host::RenderedBand& b, const Geometry& g, double top, const QFont& base) {
@@ -78,38 +99,35 @@ void paintBand(QPainter& p, const host::RenderedBand& b, const Geometry& g, doub
         }
         QFont f = base;
         f.setBold(it.fontWeight >= 700 || b.kind == host::RenderedBand::Kind::Header);
-        p.setFont(f);
+        if (it.fontWeight >= 700 && b.kind == host::RenderedBand::Kind::Header && it.kind == "text")
+            f.setPointSizeF(base.pointSizeF() * 1.6);  // a sheet's own title
         p.setPen(itemColor(it.color));
         Qt::Alignment a = Qt::AlignVCenter;
         if (it.alignment == "right" || it.alignment == "1") a |= Qt::AlignRight;
         else if (it.alignment == "center" || it.alignment == "2") a |= Qt::AlignHCenter;
         else a |= Qt::AlignLeft;
-        p.drawText(r.adjusted(2, 0, -2, 0), static_cast<int>(a), qs(it.text));
+        drawFitted(p, r.adjusted(2, 0, -2, 0), a, qs(it.text), f);
     }
     p.setFont(base);
 }
 
-Geometry geometryOf(const PrintDocument& doc, QPagedPaintDevice& device, const QFont& font) {
-    Geometry g;
-    double dpi = device.logicalDpiX();
-    double margin = dpi * 0.5;
-    g.page = QRectF(margin, margin, device.width() - 2 * margin, device.height() - 2 * margin);
-    QFontMetricsF fm(font, &device);
-    g.lineH = fm.height() * 1.35;
-    for (const auto& b : doc.bands)
-        for (const auto& it : b.items)
-            if (printable(it)) g.maxRight = std::max(g.maxRight, static_cast<double>(it.x + it.width));
-    g.positioned = g.maxRight > 0;
-    if (g.positioned) {
-        g.scale = g.page.width() / g.maxRight;
-        g.scale = std::min(g.scale, dpi / 96.0 * 1.5);
-    }
-    return g;
+// The red stamp of an approved sheet, right of the middle of the section's
+// top (a sheet's title stands in the middle, its number at the right).
+void paintStamp(QPainter& p, const QString& text, const QRectF& page, double top, const QFont& base) {
+    QFont f = base;
+    f.setPointSizeF(base.pointSizeF() * 1.6);
+    f.setBold(true);
+    QFontMetricsF fm(f, p.device());
+    double w = fm.horizontalAdvance(text) + fm.height(), h = fm.height() * 1.3;
+    QRectF r(page.left() + page.width() * 0.68, top, w, h);
+    QColor red(0xd0, 0, 0);
+    p.setPen(QPen(red, std::max(2.0, p.device()->logicalDpiX() / 50.0)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, h * 0.2, h * 0.2);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+    p.setFont(base);
 }
-
-}  // namespace
-
-namespace {
 
 // Items the definition places without a width (sums in trailers and the
 // summary, labels) go under the column their expression names, or get a
@@ -157,30 +175,113 @@ void placeUnplaced(std::vector<host::RenderedBand>& bands, const host::GridDef* 
     }
 }
 
-}  // namespace
 
-PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
-    PrintDocument doc;
-    doc.title = title;
-    doc.bands = dw.Render();
-    const host::GridDef* def = dw.definition();
-    placeUnplaced(doc.bands, def);
+Geometry geometryOf(const PrintSection& s, QPagedPaintDevice& device, const QFont& font) {
+    Geometry g;
+    double dpi = device.logicalDpiX();
+    double margin = dpi * 0.5;
+    g.page = QRectF(margin, margin, device.width() - 2 * margin, device.height() - 2 * margin);
+    QFontMetricsF fm(font, &device);
+    g.lineH = fm.height() * 1.35;
+    double maxRight = 0;
+    for (const auto& b : s.bands)
+        for (const auto& it : b.items)
+            if (printable(it)) maxRight = std::max(maxRight, static_cast<double>(it.x + it.width));
+    g.positioned = maxRight > 0;
+    if (g.positioned) g.scale = std::min(g.page.width() / maxRight, dpi / 96.0 * 1.5);
+    return g;
+}
+
+bool landscapeFor(const std::vector<host::RenderedBand>& bands) {
     int right = 0;
-    for (const auto& b : doc.bands)
+    for (const auto& b : bands)
         for (const auto& it : b.items) right = std::max(right, it.x + it.width);
     // The host's layout units are about 0.29 px at 96 dpi: wider than the
     // 7.3 inches of a portrait page goes across.
-    doc.landscape = right * 0.29 / 96.0 > 7.3;
+    return right * 0.29 / 96.0 > 7.3;
+}
+
+// Columns of a table that the definition does not place (a column a script
+// shows later) go after the placed ones, their headings with them, as the
+// screen shows them.
+void placeAfterTheOthers(std::vector<host::RenderedBand>& bands, const host::GridDef* def) {
+    if (!def) return;
+    auto placed = [def](const std::string& name) {
+        int c = def->columnIndex(name);
+        if (c >= 0) return def->columns[static_cast<size_t>(c)].props.count("x") > 0;
+        int o = def->objectIndex(name);
+        return o < 0 || def->objects[static_cast<size_t>(o)].props.count("x") > 0;
+    };
+    std::map<std::string, std::pair<int, int>> moved;  // name -> new (x, width)
+    int right = 0;
+    for (const auto& b : bands)
+        if (b.kind == host::RenderedBand::Kind::Detail || b.kind == host::RenderedBand::Kind::Header)
+            for (const auto& it : b.items)
+                if (placed(it.name)) right = std::max(right, it.x + it.width);
+    for (const auto& b : bands) {
+        if (b.kind != host::RenderedBand::Kind::Detail) continue;
+        for (const auto& it : b.items)
+            if (!placed(it.name) && !moved.count(it.name)) {
+                int w = it.width > 0 ? it.width : 300;
+                moved[it.name] = {right + 10, w};
+                right += 10 + w;
+            }
+        break;
+    }
+    if (moved.empty()) return;
+    for (auto& b : bands)
+        for (auto& it : b.items) {
+            std::string owner = it.name;
+            if (b.kind == host::RenderedBand::Kind::Header && owner.size() > 2 && owner.compare(owner.size() - 2, 2, "_t") == 0)
+                owner = owner.substr(0, owner.size() - 2);
+            auto m = moved.find(owner);
+            if (m == moved.end()) continue;
+            it.x = m->second.first;
+            it.width = m->second.second;
+        }
+}
+
+PrintSection sectionOf(const host::DataWindow& dw) {
+    PrintSection s;
+    s.bands = dw.Render();
+    const host::GridDef* def = dw.definition();
+    s.form = def && def->style == "freeform";
+    if (!s.form) placeAfterTheOthers(s.bands, def);
+    placeUnplaced(s.bands, def);
     int lastGroupRow = -1;
-    for (const auto& b : doc.bands) {
+    for (const auto& b : s.bands) {
         bool brk = false;
         if (def && b.kind == host::RenderedBand::Kind::GroupHeader && b.group >= 1 &&
             b.group <= static_cast<int>(def->groups.size()) && def->groups[static_cast<size_t>(b.group - 1)].newPage &&
             lastGroupRow >= 0)
             brk = true;
         if (b.kind == host::RenderedBand::Kind::GroupHeader) lastGroupRow = static_cast<int>(b.row);
-        doc.newPageBefore.push_back(brk);
+        s.newPageBefore.push_back(brk);
     }
+    // The stamp the sheet shows on screen, unless a text of the layout prints it already.
+    QString stamp = qs(sheetStamp(dw));
+    bool printed = false;
+    for (const auto& b : s.bands)
+        for (const auto& it : b.items) printed = printed || (!stamp.isEmpty() && qs(it.text).contains(stamp));
+    if (!printed) s.stamp = stamp;
+    return s;
+}
+
+// A band placed on a page.
+struct Placed {
+    const host::RenderedBand* band;
+    int section;
+    double y;
+};
+
+}  // namespace
+
+PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
+    PrintDocument doc;
+    doc.title = title;
+    doc.sections.push_back(sectionOf(dw));
+    doc.landscape = landscapeFor(doc.sections.front().bands);
+    const host::GridDef* def = dw.definition();
     if (doc.title.isEmpty() && def) {
         auto t = def->props.find("title");
         doc.title = qs(t != def->props.end() ? t->second : def->name);
@@ -191,178 +292,282 @@ PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
 PrintDocument documentOf(const host::PrintJob& job) {
     PrintDocument doc;
     doc.title = qs(job.title);
+    for (const host::DataWindow* g : job.grids)
+        if (g && g->hasDefinition()) doc.sections.push_back(sectionOf(*g));
+    if (!doc.sections.empty()) {
+        // A head with a title band of its own needs no page title.
+        const PrintSection& first = doc.sections.front();
+        for (const auto& b : first.bands)
+            if (first.form && b.kind == host::RenderedBand::Kind::Header)
+                for (const auto& it : b.items)
+                    if (it.kind == "text" && !it.text.empty()) doc.titleOnPage = false;
+        for (const PrintSection& s : doc.sections) doc.landscape = doc.landscape || landscapeFor(s.bands);
+        return doc;
+    }
     QString content = qs(job.content);
     content.replace("\r\n", "\n");
     doc.textPages = content.split('\f');
     return doc;
 }
 
-int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
-    QPainter p;
-    if (!p.begin(&device)) return 0;
+namespace {
+
+using Kind = host::RenderedBand::Kind;
+
+QFont baseFont() {
     QFont base = QGuiApplication::font();  // the program's font, with Chinese glyphs
     base.setPointSizeF(8.5);
+    return base;
+}
+
+QFont titleFontOf(const QFont& base) {
+    QFont t = base;
+    t.setPointSize(14);
+    t.setBold(true);
+    return t;
+}
+
+// The foot of every page: the document, the time it was printed, the page number.
+void paintFoot(QPainter& p, const PrintDocument& doc, const QRectF& page, double lineH, const QFont& base, int n,
+               int total, const QString& printed) {
+    p.setPen(Qt::black);
     p.setFont(base);
-    Geometry g = geometryOf(doc, device, base);
-    QFont titleFont = base;
-    titleFont.setPointSize(14);
-    titleFont.setBold(true);
+    QRectF foot(page.left(), page.bottom() - lineH, page.width(), lineH);
+    QString left = QStringLiteral("打印时间：") + printed;
+    if (!doc.titleOnPage) left = doc.title + QStringLiteral("    ") + left;
+    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, left);
+    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(n + 1).arg(total));
+}
+
+int paintText(const PrintDocument& doc, QPagedPaintDevice& device, QPainter& p) {
+    QFont base = baseFont();
+    p.setFont(base);
+    PrintSection none;
+    Geometry g = geometryOf(none, device, base);
+    QFont titleFont = titleFontOf(base);
     QFontMetricsF tfm(titleFont, &device);
     QString printed = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm");
-
-    using Kind = host::RenderedBand::Kind;
-    std::vector<const host::RenderedBand*> headers, footers, body;
-    std::vector<bool> breaks;
-    bool pendingBreak = false;
-    for (size_t i = 0; i < doc.bands.size(); ++i) {
-        const auto& b = doc.bands[i];
-        if (b.kind == Kind::Header) headers.push_back(&b);
-        else if (b.kind == Kind::Footer) footers.push_back(&b);
-        else if (b.kind == Kind::GroupHeader && b.items.empty()) {
-            // an empty group header takes no room, but its page break stays
-            if (i < doc.newPageBefore.size() && doc.newPageBefore[i] && !breaks.empty()) pendingBreak = true;
-        } else {
-            body.push_back(&b);
-            breaks.push_back(pendingBreak || (i < doc.newPageBefore.size() && doc.newPageBefore[i]));
-            pendingBreak = false;
-        }
-    }
-    double headerH = tfm.height() * 1.6;
-    for (auto* b : headers) headerH += bandHeight(*b, g);
-    double footerH = g.lineH * 1.5;
-    for (auto* b : footers) footerH += bandHeight(*b, g);
-    double bodyTop = g.page.top() + headerH + g.lineH * 0.3;
-    double bodyBottom = g.page.bottom() - footerH;
-
-    // Pages: which body bands (or text lines) go on each.
-    std::vector<std::vector<int>> pages;
+    double bodyTop = g.page.top() + tfm.height() * 1.6 + g.lineH * 0.3;
+    double bodyBottom = g.page.bottom() - g.lineH * 1.5;
     // Text pages: lines with tabs form tables whose columns line up.
     using TextLine = std::pair<QString, int>;  // the line and its table (-1 none)
     std::vector<std::vector<TextLine>> textPages;
     std::vector<std::vector<double>> tableStops;  // per table: x of each column
-    if (doc.bands.empty()) {
-        QFontMetricsF fm(base, &device);
-        int perPage = std::max(1, static_cast<int>((bodyBottom - bodyTop) / g.lineH));
-        for (const QString& page : doc.textPages) {
-            QStringList ls = page.split('\n');
-            std::vector<TextLine> lines;
-            int table = -1;
-            std::vector<double> widths;
-            auto endTable = [&] {
-                if (table < 0) return;
-                double total = 0;
-                for (double w : widths) total += w;
-                double shrink = total > g.page.width() ? g.page.width() / total : 1.0;
-                std::vector<double> stops;
-                double x = g.page.left();
-                for (double w : widths) {
-                    stops.push_back(x);
-                    x += w * shrink;
-                }
-                tableStops[static_cast<size_t>(table)] = stops;
-                table = -1;
-                widths.clear();
-            };
-            for (const QString& l : ls) {
-                if (!l.contains('\t')) {
-                    endTable();
-                    lines.push_back({l, -1});
-                    continue;
-                }
-                if (table < 0) {
-                    table = static_cast<int>(tableStops.size());
-                    tableStops.emplace_back();
-                }
-                QStringList cells = l.split('\t');
-                if (widths.size() < static_cast<size_t>(cells.size())) widths.resize(static_cast<size_t>(cells.size()), 0);
-                for (int k = 0; k < cells.size(); ++k)
-                    widths[static_cast<size_t>(k)] =
-                        std::max(widths[static_cast<size_t>(k)], fm.horizontalAdvance(cells[k]) + fm.averageCharWidth() * 2);
-                lines.push_back({l, table});
+    QFontMetricsF fm(base, &device);
+    int perPage = std::max(1, static_cast<int>((bodyBottom - bodyTop) / g.lineH));
+    for (const QString& page : doc.textPages) {
+        QStringList ls = page.split('\n');
+        std::vector<TextLine> lines;
+        int table = -1;
+        std::vector<double> widths;
+        auto endTable = [&] {
+            if (table < 0) return;
+            double total = 0;
+            for (double w : widths) total += w;
+            double shrink = total > g.page.width() ? g.page.width() / total : 1.0;
+            std::vector<double> stops;
+            double x = g.page.left();
+            for (double w : widths) {
+                stops.push_back(x);
+                x += w * shrink;
             }
-            endTable();
-            for (size_t i = 0; i < lines.size() || i == 0; i += static_cast<size_t>(perPage)) {
-                std::vector<TextLine> chunk;
-                for (size_t k = i; k < std::min(lines.size(), i + static_cast<size_t>(perPage)); ++k) chunk.push_back(lines[k]);
-                textPages.push_back(chunk);
-                if (lines.empty()) break;
+            tableStops[static_cast<size_t>(table)] = stops;
+            table = -1;
+            widths.clear();
+        };
+        for (const QString& l : ls) {
+            if (!l.contains('\t')) {
+                endTable();
+                lines.push_back({l, -1});
+                continue;
+            }
+            if (table < 0) {
+                table = static_cast<int>(tableStops.size());
+                tableStops.emplace_back();
+            }
+            QStringList cells = l.split('\t');
+            if (widths.size() < static_cast<size_t>(cells.size())) widths.resize(static_cast<size_t>(cells.size()), 0);
+            for (int k = 0; k < cells.size(); ++k)
+                widths[static_cast<size_t>(k)] =
+                    std::max(widths[static_cast<size_t>(k)], fm.horizontalAdvance(cells[k]) + fm.averageCharWidth() * 2);
+            lines.push_back({l, table});
+        }
+        endTable();
+        for (size_t i = 0; i < lines.size() || i == 0; i += static_cast<size_t>(perPage)) {
+            std::vector<TextLine> chunk;
+            for (size_t k = i; k < std::min(lines.size(), i + static_cast<size_t>(perPage)); ++k) chunk.push_back(lines[k]);
+            textPages.push_back(chunk);
+            if (lines.empty()) break;
+        }
+    }
+    if (textPages.empty()) textPages.push_back({});
+    int total = static_cast<int>(textPages.size());
+    for (int n = 0; n < total; ++n) {
+        if (n > 0) device.newPage();
+        p.setFont(titleFont);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(g.page.left(), g.page.top(), g.page.width(), tfm.height() * 1.4),
+                   Qt::AlignHCenter | Qt::AlignVCenter, doc.title);
+        p.setFont(base);
+        double y = bodyTop;
+    for (const auto& [line, table] : textPages[static_cast<size_t>(n)]) {
+        p.setPen(Qt::black);
+        if (table < 0) {
+            p.drawText(QRectF(g.page.left(), y, g.page.width(), g.lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+        } else {
+            const std::vector<double>& stops = tableStops[static_cast<size_t>(table)];
+            QStringList cells = line.split('\t');
+            for (int k = 0; k < cells.size() && k < static_cast<int>(stops.size()); ++k) {
+                double right = k + 1 < static_cast<int>(stops.size()) ? stops[static_cast<size_t>(k + 1)] : g.page.right();
+                p.drawText(QRectF(stops[static_cast<size_t>(k)], y, right - stops[static_cast<size_t>(k)], g.lineH),
+                           Qt::AlignLeft | Qt::AlignVCenter, cells[k]);
             }
         }
-        if (textPages.empty()) textPages.push_back({});
-    } else {
-        pages.push_back({});
-        double y = bodyTop;
+        y += g.lineH;
+    }
+        paintFoot(p, doc, g.page, g.lineH, base, n, total, printed);
+    }
+    return total;
+}
+
+int paintGrids(const PrintDocument& doc, QPagedPaintDevice& device, QPainter& p) {
+    QFont base = baseFont();
+    p.setFont(base);
+    QFont titleFont = titleFontOf(base);
+    QFontMetricsF tfm(titleFont, &device);
+    QString printed = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm");
+    std::vector<Geometry> geo;
+    for (const PrintSection& s : doc.sections) geo.push_back(geometryOf(s, device, base));
+    const QRectF page = geo.front().page;
+    const double lineH = geo.front().lineH;
+    double rule = std::max(1.0, device.logicalDpiX() / 150.0);
+
+    // The footer bands of the grids stand at the foot of every page.
+    std::vector<std::pair<const host::RenderedBand*, int>> footers;
+    double footerH = lineH * 1.5;
+    for (size_t si = 0; si < doc.sections.size(); ++si)
+        for (const auto& b : doc.sections[si].bands)
+            if (b.kind == Kind::Footer && !b.items.empty()) {
+                footers.push_back({&b, static_cast<int>(si)});
+                footerH += bandHeight(b, geo[si]);
+            }
+    double pageTop = page.top() + (doc.titleOnPage ? tfm.height() * 1.6 : 0);
+    double bottom = page.bottom() - footerH;
+
+    // Pages: the bands placed on each. A table that runs on to a new page
+    // takes its headings along.
+    std::vector<std::vector<Placed>> pages(1);
+    struct Stamp {
+        int page;
+        double y;
+        QString text;
+    };
+    std::vector<Stamp> stamps;
+    double y = pageTop;
+    auto newPage = [&] {
+        pages.emplace_back();
+        y = pageTop;
+    };
+    for (size_t si = 0; si < doc.sections.size(); ++si) {
+        const PrintSection& s = doc.sections[si];
+        const Geometry& g = geo[si];
+        std::vector<const host::RenderedBand*> heads, body;
+        std::vector<bool> breaks;
+        bool pendingBreak = false;
+        for (size_t i = 0; i < s.bands.size(); ++i) {
+            const auto& b = s.bands[i];
+            bool brk = i < s.newPageBefore.size() && s.newPageBefore[i];
+            if (b.kind == Kind::Header) heads.push_back(&b);
+            else if (b.kind == Kind::Footer) continue;
+            else if (b.kind == Kind::GroupHeader && b.items.empty()) pendingBreak = pendingBreak || (brk && !body.empty());
+            else {
+                body.push_back(&b);
+                breaks.push_back(pendingBreak || brk);
+                pendingBreak = false;
+            }
+        }
+        double headsH = 0;
+        for (auto* b : heads) headsH += bandHeight(*b, g);
+        auto placeHeads = [&] {
+            for (auto* b : heads) {
+                pages.back().push_back({b, static_cast<int>(si), y});
+                y += bandHeight(*b, g);
+            }
+        };
+        if (si > 0) y += lineH * 0.6;
+        double firstH = body.empty() ? 0 : bandHeight(*body.front(), g);
+        if (!pages.back().empty() && y + headsH + firstH > bottom) newPage();
+        if (!s.stamp.isEmpty()) stamps.push_back({static_cast<int>(pages.size()) - 1, y, s.stamp});
+        placeHeads();
         for (size_t i = 0; i < body.size(); ++i) {
             double h = bandHeight(*body[i], g);
-            if ((!pages.back().empty() && (y + h > bodyBottom || breaks[i]))) {
-                pages.push_back({});
-                y = bodyTop;
+            bool onPage = std::any_of(pages.back().begin(), pages.back().end(),
+                                      [&](const Placed& pl) { return pl.band->kind != Kind::Header || pl.section != static_cast<int>(si); });
+            if (onPage && (y + h > bottom || breaks[i])) {
+                newPage();
+                if (!s.form) placeHeads();
             }
-            pages.back().push_back(static_cast<int>(i));
+            pages.back().push_back({body[i], static_cast<int>(si), y});
             y += h;
         }
     }
-    int total = doc.bands.empty() ? static_cast<int>(textPages.size()) : static_cast<int>(pages.size());
+    int total = static_cast<int>(pages.size());
 
     for (int n = 0; n < total; ++n) {
         if (n > 0) device.newPage();
-        // Title and the page header bands.
-        p.setFont(titleFont);
-        p.setPen(Qt::black);
-        QRectF titleRect(g.page.left(), g.page.top(), g.page.width(), tfm.height() * 1.4);
-        p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, doc.title);
-        p.setFont(base);
-        double y = g.page.top() + tfm.height() * 1.6;
-        for (auto* b : headers) {
-            paintBand(p, *b, g, y, base);
-            y += bandHeight(*b, g);
+        if (doc.titleOnPage) {
+            p.setFont(titleFont);
+            p.setPen(Qt::black);
+            p.drawText(QRectF(page.left(), page.top(), page.width(), tfm.height() * 1.4),
+                       Qt::AlignHCenter | Qt::AlignVCenter, doc.title);
+            p.setFont(base);
         }
-        if (!headers.empty()) {
-            p.setPen(QPen(Qt::black, std::max(1.0, device.logicalDpiX() / 150.0)));
-            p.drawLine(QPointF(g.page.left(), y + 1), QPointF(g.page.right(), y + 1));
-        }
-        y = bodyTop;
-        if (doc.bands.empty()) {
-            for (const auto& [line, table] : textPages[static_cast<size_t>(n)]) {
-                p.setPen(Qt::black);
-                if (table < 0) {
-                    p.drawText(QRectF(g.page.left(), y, g.page.width(), g.lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
-                } else {
-                    const std::vector<double>& stops = tableStops[static_cast<size_t>(table)];
-                    QStringList cells = line.split('\t');
-                    for (int k = 0; k < cells.size() && k < static_cast<int>(stops.size()); ++k) {
-                        double right = k + 1 < static_cast<int>(stops.size()) ? stops[static_cast<size_t>(k + 1)] : g.page.right();
-                        p.drawText(QRectF(stops[static_cast<size_t>(k)], y, right - stops[static_cast<size_t>(k)], g.lineH),
-                                   Qt::AlignLeft | Qt::AlignVCenter, cells[k]);
-                    }
-                }
-                y += g.lineH;
+        const std::vector<Placed>& placed = pages[static_cast<size_t>(n)];
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const Placed& pl = placed[k];
+            const PrintSection& s = doc.sections[static_cast<size_t>(pl.section)];
+            const Geometry& g = geo[static_cast<size_t>(pl.section)];
+            const host::RenderedBand& b = *pl.band;
+            double h = bandHeight(b, g);
+            if (!s.form && (b.kind == Kind::GroupTrailer || b.kind == Kind::Summary)) {
+                p.setPen(QPen(Qt::gray, rule));
+                p.drawLine(QPointF(page.left(), pl.y), QPointF(page.right(), pl.y));
             }
-        } else {
-            for (int idx : pages[static_cast<size_t>(n)]) {
-                const host::RenderedBand& b = *body[static_cast<size_t>(idx)];
-                if (b.kind == Kind::GroupTrailer || b.kind == Kind::Summary) {
-                    p.setPen(QPen(Qt::gray, 1));
-                    p.drawLine(QPointF(g.page.left(), y), QPointF(g.page.right(), y));
+            paintBand(p, b, g, pl.y, base);
+            if (!s.form) {
+                // A table: a rule under its headings, a light one under each row.
+                bool lastHead = b.kind == Kind::Header &&
+                                (k + 1 == placed.size() || placed[k + 1].band->kind != Kind::Header ||
+                                 placed[k + 1].section != pl.section);
+                if (lastHead) {
+                    p.setPen(QPen(Qt::black, rule));
+                    p.drawLine(QPointF(page.left(), pl.y + h), QPointF(page.right(), pl.y + h));
+                } else if (b.kind == Kind::Detail) {
+                    p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), rule * 0.6));
+                    p.drawLine(QPointF(page.left(), pl.y + h), QPointF(page.right(), pl.y + h));
                 }
-                paintBand(p, b, g, y, base);
-                y += bandHeight(b, g);
             }
         }
-        // Footer bands and the page number.
-        double fy = g.page.bottom() - footerH + g.lineH * 0.2;
-        for (auto* b : footers) {
-            paintBand(p, *b, g, fy, base);
-            fy += bandHeight(*b, g);
+        for (const Stamp& st : stamps)
+            if (st.page == n) paintStamp(p, st.text, page, st.y, base);
+        double fy = page.bottom() - footerH + lineH * 0.2;
+        for (auto [b, si] : footers) {
+            paintBand(p, *b, geo[static_cast<size_t>(si)], fy, base);
+            fy += bandHeight(*b, geo[static_cast<size_t>(si)]);
         }
-        p.setPen(Qt::black);
-        p.setFont(base);
-        QRectF foot(g.page.left(), g.page.bottom() - g.lineH, g.page.width(), g.lineH);
-        p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("打印时间：") + printed);
-        p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(n + 1).arg(total));
+        paintFoot(p, doc, page, lineH, base, n, total, printed);
     }
-    p.end();
     return total;
+}
+
+}  // namespace
+
+int paintDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
+    QPainter p;
+    if (!p.begin(&device)) return 0;
+    int pages = doc.sections.empty() ? paintText(doc, device, p) : paintGrids(doc, device, p);
+    p.end();
+    return pages;
 }
 
 bool writePdf(const PrintDocument& doc, const QString& file) {
@@ -386,6 +591,7 @@ int previewDocument(const PrintDocument& doc, QWidget* parent) {
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&doc](QPrinter* pr) { paintDocument(doc, *pr); });
     dlg.resize(900, 700);
+    if (previewDocumentHook) previewDocumentHook(doc);
     if (previewHook) previewHook(&dlg);
     return dlg.exec() == QDialog::Accepted ? 1 : 0;
 }
@@ -410,13 +616,37 @@ int printJob(const host::PrintJob& job, QWidget* parent) {
     return printDocument(doc, parent, job.copies);
 }
 
-int exportGrid(host::DataWindow& dw, const QString& suggestedName) {
-    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出数据",
-                                             "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv",
-                                             suggestedName.toStdString());
+void previewGrid(const host::DataWindow& dw, const QString& title, QWidget* parent) {
+    previewDocument(documentOf(dw, title), parent);
+}
+
+void printGrid(const host::DataWindow& dw, const QString& title, QWidget* parent) {
+    printDocument(documentOf(dw, title), parent);
+}
+
+void pdfGrid(const host::DataWindow& dw, const QString& title) {
+    std::string file =
+        host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", dw.DataObject() + ".pdf");
+    if (file.empty()) return;
+    if (!writePdf(documentOf(dw, title), qs(file))) host::MessageBox("导出PDF", "无法写入文件 " + file, host::Icon::StopSign);
+}
+
+int exportGrid(host::DataWindow& dw, const QString& suggestedName, const QString& title) {
+    std::string file = host::ui().chooseFile(
+        host::FileMode::Save, "导出数据",
+        "Excel 工作簿 (*.xlsx),*.xlsx,文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv", suggestedName.toStdString());
     if (file.empty()) return 0;
-    std::string format = QString::fromStdString(file).endsWith(".csv", Qt::CaseInsensitive) ? "csv" : "text";
-    return dw.SaveAs(file, format, true);
+    QString name = qs(file);
+    if (name.endsWith(".xlsx", Qt::CaseInsensitive)) {
+        std::string error;
+        if (writeXlsx(dw, title, name, error)) return 1;
+        host::MessageBox("导出数据", error, host::Icon::StopSign);
+        return -1;
+    }
+    std::string format = name.endsWith(".csv", Qt::CaseInsensitive) ? "csv" : "text";
+    if (dw.SaveAs(file, format, true) == 1) return 1;
+    host::MessageBox("导出数据", "无法写入文件 " + file, host::Icon::StopSign);
+    return -1;
 }
 
 }  // namespace app

@@ -19,17 +19,32 @@ class QWidget;
 
 namespace app {
 
-// A document of bands, ready to be painted on pages.
-struct PrintDocument {
-    QString title;
+// The bands of one grid, as its definition lays them out.
+struct PrintSection {
     std::vector<host::RenderedBand> bands;
     std::vector<bool> newPageBefore;  // per band: a group that starts a new page
-    bool landscape = false;           // the layout is wider than a portrait page
-    // Plain text pages (a print job without a grid); used when bands is empty.
+    // A form (a freeform grid, the head of a sheet): printed once where it
+    // stands. A table repeats its header band (the headings) on every page
+    // it runs on, with rules under the headings and the rows.
+    bool form = false;
+    QString stamp;  // a stamp over the section ("已审核"), "" none
+};
+
+// A document of sections, ready to be painted on pages: a report is one
+// grid, a sheet its head and then its lines.
+struct PrintDocument {
+    QString title;
+    // The title heads every page; a sheet whose head has a title band of
+    // its own names itself at the foot of every page instead.
+    bool titleOnPage = true;
+    std::vector<PrintSection> sections;
+    bool landscape = false;  // the layout is wider than a portrait page
+    // Plain text pages (a print job without a grid); used when there are no sections.
     QStringList textPages;
 };
 
 PrintDocument documentOf(const host::DataWindow& dw, const QString& title);
+// A print job: its grids as laid out, else its text.
 PrintDocument documentOf(const host::PrintJob& job);
 
 // Paints the document on a paged device; answers the number of pages.
@@ -45,12 +60,21 @@ int printDocument(const PrintDocument& doc, QWidget* parent, int copies = 1);
 // The operator interface's print(): preview or print a job.
 int printJob(const host::PrintJob& job, QWidget* parent);
 
-// Exports a grid through its SaveAs, the file chosen through the operator
-// interface; format from the extension (.csv, else tab-separated text).
-// Answers SaveAs's answer, 0 when the operator cancelled.
-int exportGrid(host::DataWindow& dw, const QString& suggestedName);
+// Exports a grid, the file chosen through the operator interface: an Excel
+// workbook (.xlsx, with the title), CSV (.csv) or tab-separated text (the
+// last two through the grid's SaveAs, GBK). Answers 1, -1 on failure (the
+// operator is told), 0 when he cancelled.
+int exportGrid(host::DataWindow& dw, const QString& suggestedName, const QString& title = {});
 
-// Tests: called with the preview dialog before it is shown (it may close it).
+// A grid's own print commands (its context menu and the frame's print
+// menu): preview, print, and PDF to a file the operator chooses.
+void previewGrid(const host::DataWindow& dw, const QString& title, QWidget* parent);
+void printGrid(const host::DataWindow& dw, const QString& title, QWidget* parent);
+void pdfGrid(const host::DataWindow& dw, const QString& title);
+
+// Tests: called with the preview dialog before it is shown (it may close
+// it), and with the document the preview shows.
 extern std::function<void(QWidget* preview)> previewHook;
+extern std::function<void(const PrintDocument& doc)> previewDocumentHook;
 
 }  // namespace app

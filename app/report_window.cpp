@@ -263,8 +263,8 @@ void ReportWindow::exportPdf() {
 void ReportWindow::exportText() {
     if (!dw_) return;
     if (!retrieved_ && retrieve() < 0) return;
-    if (exportGrid(*dw_, qs(current_ + ".txt")) < 0)
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("导出失败"));
+    QListWidgetItem* it = list_->currentItem();
+    exportGrid(*dw_, qs(current_ + ".xlsx"), it ? it->text() : qs(current_));
 }
 
 }  // namespace app

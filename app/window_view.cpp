@@ -44,6 +44,26 @@ bool isLarge(const std::string& kind) {
            kind == "groupbox" || kind == "usercontrol" || kind == "statusbar";
 }
 
+// The keys of the sheet toolbar's buttons, by button number.
+QKeySequence sheetButtonKey(int n) {
+    switch (n) {
+    case 1: return QKeySequence(Qt::CTRL | Qt::Key_N);   // 新增
+    case 2: return QKeySequence(Qt::CTRL | Qt::Key_S);   // 保存
+    case 3: return QKeySequence(Qt::Key_F8);             // 审核
+    case 4: return QKeySequence(Qt::CTRL | Qt::Key_O);   // 选单
+    case 5: return QKeySequence(Qt::CTRL | Qt::Key_E);   // 修改
+    case 6: return QKeySequence(Qt::CTRL | Qt::Key_D);   // 删除
+    case 7: return QKeySequence(Qt::CTRL | Qt::Key_P);   // 打印
+    case 8: return QKeySequence(Qt::CTRL | Qt::Key_I);   // 导入
+    case 9: return QKeySequence(Qt::Key_F6);             // 明细
+    case 10: return QKeySequence(Qt::Key_F7);            // 公式
+    case 11: return QKeySequence(Qt::Key_F9);            // 其他
+    case 12: return QKeySequence(Qt::Key_F5);            // 选择
+    case 13: return QKeySequence(Qt::CTRL | Qt::Key_W);  // 退出
+    default: return {};
+    }
+}
+
 // A field the operator cannot change looks it: the window's colour behind
 // the text, and Tab passes it by.
 void showReadOnly(QLineEdit* w, bool readOnly) {
@@ -226,6 +246,10 @@ QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
         QAction* a = bar->addAction(qs(b->Text()));
         a->setObjectName(qs(b->ClassName()));
         a->setData(n);
+        // The button's key works anywhere in its sheet (and only there).
+        a->setShortcut(sheetButtonKey(n));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
         connect(a, &QAction::triggered, this, [this, &tb, n] {
             // Leaving the grid accepts its pending edit, as the host's
             // focus change does.
@@ -238,6 +262,9 @@ QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
         if (w) w->setObjectName(qs(b->ClassName()));
         bind(*b, w ? w : bar, [a, b](const std::string&) {
             a->setText(qs(b->Text()));
+            QString tip = qs(b->Text());
+            if (!a->shortcut().isEmpty()) tip += QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
+            a->setToolTip(tip);
             a->setEnabled(b->Enabled);
             a->setVisible(b->Visible);
         }, nullptr, false);

@@ -509,6 +509,10 @@ long pub_w_sheetno_input::ue_print() {
     if (!trim(is_sheetno).empty()) job.title += " " + trim(is_sheetno);
     if (dw_1.hasDefinition()) job.content += dw_1.exportText("text", true);
     if (dw_2.hasDefinition()) job.content += "\n" + dw_2.exportText("text", true);
+    // The sheet as laid out, head then lines, shown in the preview first.
+    for (const host::DataWindow* g : {&dw_1, &dw_2})
+        if (g->hasDefinition()) job.grids.push_back(g);
+    job.preview = true;
     return host::ui().print(job);
 }
 

@@ -375,6 +375,26 @@ EditMask::EditMask(std::string name, std::string mask, MaskType type)
     declare("losefocus");
 }
 
+namespace {
+
+// A number in the layout of a number mask: its decimals, and "," between
+// groups of three digits when the mask groups them.
+std::string numberLayout(const std::string& mask, const Decimal& d) {
+    std::string s = d.toString(maskDecimals(mask));
+    if (mask.find(',') == std::string::npos) return s;
+    std::size_t start = (s[0] == '-') ? 1 : 0;
+    std::size_t end = s.find('.');
+    if (end == std::string::npos) end = s.size();
+    std::string grouped = s.substr(0, start);
+    for (std::size_t i = start; i < end; ++i) {
+        if (i > start && (end - i) % 3 == 0) grouped += ',';
+        grouped += s[i];
+    }
+    return grouped + s.substr(end);
+}
+
+}  // namespace
+
 void EditMask::SetText(const std::string& t) {
     Modified = false;
     Control::SetText(t);
@@ -391,22 +411,7 @@ void EditMask::SetData(const Value& v) {
     case MaskType::DateTime: SetText(formatDateTime(mask, v.datetime())); break;
     case MaskType::Time: SetText(formatDateTime(mask, DateTime{Date{}, v.time()})); break;
     case MaskType::Number:
-    case MaskType::Decimal: {
-        std::string s = v.dec().toString(maskDecimals(Mask));
-        if (Mask.find(',') != std::string::npos) {
-            std::size_t start = (s[0] == '-') ? 1 : 0;
-            std::size_t end = s.find('.');
-            if (end == std::string::npos) end = s.size();
-            std::string grouped = s.substr(0, start);
-            for (std::size_t i = start; i < end; ++i) {
-                if (i > start && (end - i) % 3 == 0) grouped += ',';
-                grouped += s[i];
-            }
-            s = grouped + s.substr(end);
-        }
-        SetText(s);
-        break;
-    }
+    case MaskType::Decimal: SetText(numberLayout(Mask, v.dec())); break;
     case MaskType::String: SetText(v.str()); break;
     }
 }
@@ -423,8 +428,15 @@ long EditMask::OperatorType(const std::string& text) {
     if (!usable(*this) || DisplayOnly) return -1;
     if (!EditMaskAccepts(Mask, Type, text)) return -1;
     if (!takeFocus(*this)) return -1;
-    if (text == text_) return 0;
-    Control::SetText(text);
+    // A number typed into a number mask is shown in the mask's layout
+    // (1000 under "#,##0.00" reads 1,000.00).
+    std::string shown = text;
+    if ((Type == MaskType::Number || Type == MaskType::Decimal) && !text.empty()) {
+        Value d = EditMaskData(Mask, Type, text);
+        if (!d.isNull()) shown = numberLayout(Mask, d.dec());
+    }
+    if (shown == text_) return 0;
+    Control::SetText(shown);
     Modified = true;
     return operatorEvent(*this, "modified");
 }

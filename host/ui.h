@@ -16,6 +16,7 @@ namespace host {
 
 class Window;
 class Menu;
+class DataWindow;
 
 enum class Icon { Information, StopSign, Exclamation, Question, None };
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -35,6 +36,10 @@ struct PrintJob {
     std::string content;    // rendered text of the document (one page per \f)
     int copies = 1;
     bool preview = false;   // show instead of printing
+    // The grids of the document, one after the other, each as laid out (a
+    // sheet: its head, then its lines). A front-end prints these and keeps
+    // `content` for a job without grids; they live while print() runs.
+    std::vector<const DataWindow*> grids;
 };
 
 class OperatorInterface {

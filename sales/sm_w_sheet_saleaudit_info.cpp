@@ -1,4 +1,5 @@
 #include "sales/sm_w_sheet_saleaudit_info.h"
+#include "sales/sm_w_sheet_paidall_form.h"
 
 #include "framework/func.h"
 #include "framework/global.h"
@@ -232,6 +233,7 @@ long sm_w_sheet_saleaudit_info::dw_2_losefocus() {
 void registerWindows() {
     grids::registerAll();
     host::WindowRegistry::add<sm_w_sheet_saleaudit_info>("sm_w_sheet_saleaudit_info");
+    host::WindowRegistry::add<sm_w_sheet_paidall_form>("sm_w_sheet_paidall_form");
 }
 
 }  // namespace sales

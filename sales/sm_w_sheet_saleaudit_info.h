@@ -108,12 +108,38 @@ public:
 
     // --- head entry rules (sm_w_sheet_saleaudit_info_head.cpp) ----------------------------------------
     long dw_1_itemchanged(long row, const std::string& column, const std::string& data) override;
+    // The payment due date of a settlement mode from today (false: a mode
+    // that sets none, `due` untouched).
+    static bool wf_pay_date(const std::string& mode, const host::Date& today, const host::Value& dayOfMonth,
+                            const host::Value& days, host::Value& due);
+    // The head's discount on every line (working discount and actual price)
+    // and as the initial discount of new lines.
+    void wf_dis_amount();
+    // The customer's open debt against the credit limit: 1 go on, -1 the
+    // operator declined and the head's customer was cleared.
+    int wf_credit_amt(const std::string& as_custno, long al_row);
 
     // --- approval (sm_w_sheet_saleaudit_info_approve.cpp) ---------------------------------------------
     long ue_approve() override;
+    // One receipt (number as_sheetno) against the open account item of the
+    // sheet on screen: 1 written, -1 rolled back and the operator told.
+    int wf_save_pelta(const std::string& as_sheetno, const std::string& as_custno, const host::Decimal& ad_payment,
+                      const host::Value& adt_paydate, const std::string& as_payway, const std::string& as_other1);
+    // The collection receipt of `amount` (its own number and unit of work):
+    // 1 written, -1 rolled back and the operator told.
+    int wf_collect(const std::string& customer, const host::Decimal& amount, const host::Value& payDate,
+                   const std::string& payWay);
+    // The settlement mode of a customer as stored ("" when none is read).
+    std::string wf_settlement_mode(const std::string& customer);
 
     // --- the head's buttons (sm_w_sheet_saleaudit_info_takeover.cpp) -----------------------------------
     long dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) override;
+    // A sales order's head and remaining deposit into head row al_row.
+    int wf_select_smhead(const std::string& as_sheet, long al_row);
+    // A sales order's lines appended to the line grid.
+    int wf_co_select(const std::string& as_sheet);
+    // Drops every line (stored ones are deleted with the next save).
+    void wf_drop_lines();
 
     // --- choosing many items (sm_w_sheet_saleaudit_info_choose.cpp) -------------------------------------
     // The item chooser on the lines for the head's customer, branch and

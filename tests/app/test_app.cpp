@@ -19,6 +19,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -1104,7 +1107,8 @@ private slots:
         app::PrintDocument doc = app::documentOf(*rw.grid(), "机构清单");
         int details = 0;
         bool summary = false;
-        for (const auto& b : doc.bands) {
+        QCOMPARE(doc.sections.size(), size_t(1));
+        for (const auto& b : doc.sections.front().bands) {
             if (b.kind == host::RenderedBand::Kind::Detail) ++details;
             if (b.kind == host::RenderedBand::Kind::Summary)
                 for (const auto& it : b.items) summary = summary || it.text == "合计：5 个机构";
@@ -1350,6 +1354,305 @@ private slots:
         QVERIFY(box.text().startsWith(QStringLiteral("无法连接数据库")));
         QVERIFY(box.informativeText().contains(QString::fromStdString(error)));
         QVERIFY(!box.informativeText().contains("secret"));
+    }
+
+    // A sheet prints as laid out, after a preview: the head as a form,
+    // the lines as a table whose headings head every page, the totals, the
+    // approval stamp and the page numbers.
+    void sheetPrintsAsLaidOut() {
+        if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
+        QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        BoxLog boxes;
+        QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/PO"), 1);
+        auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(host::FindOpenWindow("co_w_sheet_orderinfo"));
+        QVERIFY(sheet);
+        sheet->dw_1.OperatorSelectDropDown(1, "sup_no", "S001");
+        std::vector<std::string> items;
+        {
+            std::unique_ptr<host::DataStore> ds;
+            host::Value v;
+            QCOMPARE(tx_->selectInto("select count(*) from bi_t_item_info where display_flag = '1' and price > 0", {}, {&v}), 0);
+            QVERIFY(v.lng() >= 70);
+            host::Value first;
+            for (int i = 0; i < 70; ++i) {
+                QCOMPARE(tx_->selectInto("select min(item_no) from bi_t_item_info where display_flag = '1' and price > 0"
+                                         " and item_no > ?",
+                                         {host::Value(items.empty() ? std::string() : items.back())}, {&first}),
+                         0);
+                items.push_back(QString::fromStdString(first.str()).trimmed().toStdString());
+            }
+            tx_->rollback();
+        }
+        host::DataWindow& lines = sheet->dw_2;
+        for (size_t i = 0; i < items.size(); ++i) {
+            long r = static_cast<long>(i) + 1;
+            if (lines.RowCount() < r) lines.InsertRow(0);
+            QCOMPARE(lines.OperatorSetCell(r, "item_no"), 1);
+            lines.OperatorType(items[i]);
+            QCOMPARE(lines.OperatorEnter(), 1);
+            QCOMPARE(lines.OperatorSetCell(r, "order_qnty"), 1);
+            lines.OperatorType("2");
+            QCOMPARE(lines.OperatorEnter(), 1);
+        }
+        auto* bar = qobject_cast<QToolBar*>(op_.viewOf(sheet)->widgetFor("uo_1"));
+        bar->findChild<QAction*>("cb_save")->trigger();
+        bar->findChild<QAction*>("cb_confirm")->trigger();
+        QApplication::processEvents();
+        std::string no = QString::fromStdString(sheet->dw_1.GetItemString(1, "sheet_no").str()).trimmed().toStdString();
+        QVERIFY2(qs(no).startsWith("PO"), qPrintable(boxes.texts.join(" | ")));
+
+        // 打印 shows the preview of the laid-out sheet.
+        app::PrintDocument doc;
+        bool previewed = false;
+        app::previewDocumentHook = [&](const app::PrintDocument& d) { doc = d; };
+        app::previewHook = [&](QWidget* dlg) {
+            QTimer::singleShot(100, dlg, [dlg, &previewed] {
+                previewed = true;
+                static_cast<QDialog*>(dlg)->reject();
+            });
+        };
+        bar->findChild<QAction*>("cb_print")->trigger();
+        app::previewHook = nullptr;
+        app::previewDocumentHook = nullptr;
+        QVERIFY(previewed);
+        QCOMPARE(doc.sections.size(), size_t(2));
+        QVERIFY(doc.sections[0].form && !doc.sections[1].form);
+        QCOMPARE(doc.sections[0].stamp, QStringLiteral("已审核"));
+
+        QString pdf = dir_.path() + "/sheet.pdf";
+        QVERIFY(app::writePdf(doc, pdf));
+        if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG")) QFile::copy(pdf, qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_sheet.pdf"));
+        auto pageText = [&](int n) {
+            QProcess pr;
+            pr.start(pdftotext, {"-layout", "-f", QString::number(n), "-l", QString::number(n), pdf, "-"});
+            pr.waitForFinished(20000);
+            return QString::fromUtf8(pr.readAllStandardOutput());
+        };
+        QString one = pageText(1), two = pageText(2);
+        QRegularExpression of(QStringLiteral("第\\s*1\\s*页\\s*/\\s*共\\s*(\\d+)\\s*页"));
+        auto m = of.match(one);
+        QVERIFY2(m.hasMatch(), qPrintable(one));
+        int pages = m.captured(1).toInt();
+        QVERIFY(pages >= 2);
+        // Page one: the head with its labels and values, the headings, the first lines, the stamp.
+        for (const QString& t : {QStringLiteral("采购订单"), QStringLiteral("供应商"), QStringLiteral("单据号"), qs(no),
+                                 QStringLiteral("商品编码"), QStringLiteral("商品名称"), qs(items.front()),
+                                 QStringLiteral("已审核")})
+            QVERIFY2(one.contains(t), qPrintable(t + " not on page 1:\n" + one));
+        QVERIFY(!one.contains(qs(items.back())));
+        QVERIFY(!one.contains("item_no") && !one.contains("order_qnty"));  // no column names
+        // Page two: the headings again, more lines, its number.
+        QVERIFY2(two.contains(QStringLiteral("商品编码")) && two.contains(QRegularExpression(QStringLiteral("第\\s*2\\s*页"))), qPrintable(two));
+        QString last = pageText(pages);
+        QVERIFY2(last.contains(qs(items.back())), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("合计")), qPrintable(last));
+        QVERIFY(last.contains("140"));  // 70 lines of 2
+        host::Close(sheet);
+        frame.close();
+    }
+
+    // The export to Excel: the title, the shown columns under their
+    // headings, numbers and dates as typed cells.
+    void gridExportsToAnExcelWorkbook() {
+        QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty()) QSKIP("python3 is needed to read the workbook back");
+        std::string e;
+        QVERIFY2(host::GridLibrary::Add("tst_xlsx", R"(grid tst_xlsx
+  style: grid
+  title: 商品清单
+column code
+  type: char(13)
+  label: 商品编码
+column qty
+  type: decimal(2)
+  label: 数量
+  format: #,##0.00
+column day
+  type: date
+  label: 日期
+column unit
+  type: char(2)
+  label: 单位
+  edit.style: ddlb
+  code: 个 = 01
+  code: 箱 = 02
+column secret
+  type: char(4)
+  label: 隐藏
+  visible: 0
+)", &e),
+                 e.c_str());
+        host::DataStore ds;
+        QCOMPARE(ds.SetDataObject("tst_xlsx"), 1);
+        ds.InsertRow(0);
+        ds.SetItem(1, "code", host::Value("6901234567890"));
+        ds.SetItem(1, "qty", host::Value(*host::Decimal::parse("1234.5")));
+        ds.SetItem(1, "day", host::Value(host::Date{2026, 1, 15}));
+        ds.SetItem(1, "unit", host::Value("02"));
+        ds.SetItem(1, "secret", host::Value("x"));
+        QString file = dir_.path() + "/items.xlsx";
+        // Through the export command: the operator names an .xlsx file.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
+                    poll.stop();
+                    if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
+                    else fd->selectFile(file);
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                }
+        });
+        poll.start(20);
+        QCOMPARE(app::exportGrid(ds, "items.xlsx", QStringLiteral("商品清单")), 1);
+        QProcess pr;
+        pr.start(python, {"-c",
+                          "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                          "print(z.read('xl/sharedStrings.xml').decode());print(z.read('xl/worksheets/sheet1.xml').decode())",
+                          file});
+        QVERIFY(pr.waitForFinished(20000));
+        QString xml = QString::fromUtf8(pr.readAllStandardOutput());
+        QVERIFY2(pr.exitCode() == 0, qPrintable(QString::fromUtf8(pr.readAllStandardError())));
+        for (const QString& t : {QStringLiteral("商品清单"), QStringLiteral("商品编码"), QStringLiteral("数量"),
+                                 QStringLiteral("日期"), QStringLiteral("箱"), QStringLiteral("6901234567890")})
+            QVERIFY2(xml.contains(t), qPrintable(t + " missing:\n" + xml));
+        QVERIFY(!xml.contains(QStringLiteral("隐藏")));              // a hidden column stays out
+        QVERIFY2(xml.contains("<v>1234.5</v>"), qPrintable(xml));    // a number, not a text
+        QVERIFY2(xml.contains("<v>46037</v>"), qPrintable(xml));     // 2026-01-15 as a date serial
+    }
+
+    // Sheets open cascaded inside the visible area of the frame; the close
+    // question keeps its sheet in front; at quit each sheet asks in front.
+    void windowsOpenInsideTheFrameAndAskInFront() {
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.resize(900, 640);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QRect area = frame.mdiArea()->viewport()->rect();
+        for (int i = 0; i < 3; ++i) QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
+        frame.openReports();
+        QList<QMdiSubWindow*> subs = frame.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(subs.size(), 4);
+        QSet<int> lefts;
+        for (QMdiSubWindow* sub : subs) {
+            QVERIFY2(area.contains(sub->geometry()),
+                     qPrintable(QString("%1 outside %2").arg(QDebug::toString(sub->geometry()), QDebug::toString(area))));
+            lefts.insert(sub->x());
+        }
+        QCOMPARE(lefts.size(), 4);  // cascaded, not stacked
+        subs.last()->close();
+        subs.removeLast();
+
+        // The first sheet modified, the last one in front.
+        auto* first = static_cast<host::Window*>(subs[0]->property("hostWindow").value<void*>());
+        auto* sheet = dynamic_cast<TstSheet*>(first);
+        QVERIFY(sheet);
+        sheet->dw_1.OperatorSetCell(1, "memo");
+        sheet->dw_1.OperatorType("note");
+        sheet->dw_1.OperatorEnter();
+        QVERIFY(sheet->wf_modified());
+        frame.mdiArea()->setActiveSubWindow(subs[2]);
+        // Closing it from its own frame button, then cancelling: it stays in front.
+        {
+            QMdiSubWindow* atBox = nullptr;
+            BoxAnswerer cancel(3, [&] { atBox = frame.mdiArea()->activeSubWindow(); });
+            subs[0]->close();
+            QTRY_VERIFY(cancel.seen);
+            QCOMPARE(atBox, subs[0]);
+        }
+        QApplication::processEvents();
+        QCOMPARE(frame.mdiArea()->activeSubWindow(), subs[0]);
+        QVERIFY(host::IsOpenWindow(sheet));
+        // Quit from the last one: the modified sheet is brought to the front before it asks.
+        frame.mdiArea()->setActiveSubWindow(subs[2]);
+        {
+            QMdiSubWindow* atBox = nullptr;
+            BoxAnswerer cancel(3, [&] { atBox = frame.mdiArea()->activeSubWindow(); });
+            QVERIFY(!frame.close());
+            QVERIFY(cancel.seen);
+            QCOMPARE(atBox, subs[0]);
+        }
+        QCOMPARE(frame.mdiArea()->activeSubWindow(), subs[0]);
+        QVERIFY(host::IsOpenWindow(sheet));
+        {
+            BoxAnswerer no(2);
+            QVERIFY(frame.close());
+        }
+        QVERIFY(!host::IsOpenWindow(hostFrame));
+    }
+
+    // The buttons and menus have keys, shown in tooltips and menus; the
+    // grid's print and export commands are in the frame's menu.
+    void shortcutsAndThePrintMenu() {
+        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
+        host::Window* hostFrame = app::openHostFrame();
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        BoxLog boxes;
+        QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
+        auto* sheet = dynamic_cast<TstSheet*>(host::FindOpenWindow("tst_w_sheet"));
+        app::WindowView* view = op_.viewOf(sheet);
+        auto* bar = qobject_cast<QToolBar*>(view->widgetFor("uo_1"));
+        QAction* save = bar->findChild<QAction*>("cb_save");
+        QCOMPARE(save->text(), QStringLiteral("保存"));  // the text the window gives it
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY2(save->toolTip().contains("Ctrl+S"), qPrintable(save->toolTip()));
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) QVERIFY2(!a->shortcut().isEmpty(), qPrintable(a->text()));
+        QAction* reports = frame.findChild<QAction*>("openReports");
+        QVERIFY(!reports->shortcut().isEmpty() && reports->toolTip().contains(reports->shortcut().toString()));
+
+        // Ctrl+S in the head saves the sheet.
+        app::GridForm* head = view->gridView("dw_1")->form();
+        QTRY_VERIFY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
+        auto* memo = qobject_cast<QLineEdit*>(head->field("memo"));
+        memo->setFocus();
+        QTest::keyClicks(memo, "by key");
+        QTest::keyClick(memo, Qt::Key_Return);
+        auto* lines = view->gridView("dw_2")->table();
+        auto* item = qobject_cast<QLineEdit*>(lines->editCell(0, "item_no"));
+        QVERIFY(item);
+        std::string code;
+        {
+            host::Value v;
+            QCOMPARE(tx_->selectInto("select min(item_no) from bi_t_item_info", {}, {&v}), 0);
+            code = v.str();
+            tx_->rollback();
+        }
+        QTest::keyClicks(item, qs(code));
+        QTest::keyClick(item, Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(save->isEnabled());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QApplication::processEvents();
+        QVERIFY2(!qs(sheet->dw_1.GetItemString(1, "sheet_no").str()).trimmed().isEmpty(), qPrintable(boxes.texts.join(" | ")));
+        QVERIFY(!save->isEnabled());
+
+        // The print menu previews the grid the operator works in.
+        QAction* preview = frame.findChild<QAction*>("gridPreview");
+        QVERIFY(preview && !preview->shortcut().isEmpty());
+        QVERIFY(frame.findChild<QAction*>("gridExport"));
+        app::PrintDocument doc;
+        app::previewDocumentHook = [&](const app::PrintDocument& d) { doc = d; };
+        app::previewHook = [](QWidget* dlg) { QTimer::singleShot(50, dlg, [dlg] { static_cast<QDialog*>(dlg)->reject(); }); };
+        lines->setFocus();
+        preview->trigger();
+        app::previewHook = nullptr;
+        app::previewDocumentHook = nullptr;
+        QCOMPARE(doc.sections.size(), size_t(1));
+        bool heading = false;
+        for (const auto& b : doc.sections[0].bands)
+            for (const auto& it : b.items) heading = heading || it.text == "商品编码";
+        QVERIFY(heading);
+        host::Close(sheet);
+        frame.close();
     }
 
     void textPrintJobFillsPages() {

@@ -192,6 +192,11 @@ TEST(EditMask, DatesAndNumbersFollowTheMask) {
     num.SetData(Value(Decimal::parse("1234567.5").value()));
     EXPECT_EQ(num.Text(), "1,234,567.50");
     EXPECT_EQ(num.Data().dec().toString(), "1234567.5");
+    // Typed numbers are shown in the mask's layout.
+    EXPECT_EQ(num.OperatorType("1000"), 0);
+    EXPECT_EQ(num.Text(), "1,000.00");
+    EXPECT_EQ(num.OperatorType("1,000"), 0);  // the same number: no change
+    EXPECT_EQ(num.Text(), "1,000.00");
 }
 
 TEST(Controls, EditsTabsPickersAndStatusBar) {

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
             rw->retrieve();
             if (bands) {
                 static const char* kinds[] = {"header", "group header", "detail", "group trailer", "summary", "footer"};
-                for (const host::RenderedBand& b : app::documentOf(*rw->grid(), QString()).bands) {
+                for (const host::RenderedBand& b : app::documentOf(*rw->grid(), QString()).sections.front().bands) {
                     std::printf("%s %d row %ld:", kinds[static_cast<int>(b.kind)], b.group, b.row);
                     for (const host::RenderedItem& it : b.items)
                         std::printf(" [%s %s x=%d w=%d '%s']", it.kind.c_str(), it.name.c_str(), it.x, it.width, it.text.c_str());

@@ -1,0 +1,19 @@
+// The export of a grid or report to an Excel workbook (.xlsx, written with
+// libxlsxwriter): the title in the first row, the headings of the columns
+// the grid shows as it shows them, then one row per row of the grid, with
+// numbers and dates as typed cells in the column's display format.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace host {
+class DataWindow;
+}
+
+namespace app {
+
+// Writes the workbook; answers true, or false with a text for the operator.
+bool writeXlsx(const host::DataWindow& dw, const QString& title, const QString& file, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,220 @@
+// The sales sheet's approval with its deposit receipt and its collection
+// receipt, each statement failed in turn; two workstations approving the
+// same sheet; the payment due date of each settlement mode.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "db/unit_of_work.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/login.h"
+#include "framework/receipts.h"
+#include "host/functions.h"
+#include "host/ui.h"
+#include "host/window.h"
+#include "sales/sm_w_sheet_saleaudit_info.h"
+#include "tests/support/fault_walk.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using host::Decimal;
+using host::Value;
+using sales::sm_w_sheet_saleaudit_info;
+
+const char* kSheet = "SO2612200001";
+
+class SalesMoneyTest : public testsupport::SessionTest {
+protected:
+    SalesMoneyTest() : SessionTest(testsupport::Contents::DemoData) {}
+    void SetUp() override {
+        testsupport::SessionTest::SetUp();
+        if (HasFatalFailure()) return;
+        framework::loadSettings(&tx(), "");
+        sales::registerWindows();
+        takePlainMessages();
+        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name, credit_amt, check_out_flag) "
+             "values ('TC00', 'C', '当日客户', 0, '0')");
+        exec("insert into bi_t_item_info (item_no, item_name, unit_no, num1, price, base_price, sale_price, "
+             "display_flag) values ('T0001', '测试饼干', '袋', 1, 100, 123.45, 150, '1')");
+        ASSERT_EQ(tx().commit(), 0);
+    }
+
+    // The stored sheet of 1,234.50 with a deposit of 200, not approved, and
+    // nothing of it in the account tables.
+    void storedSheet() {
+        for (const char* sql : {"delete from rp_t_recpay_record_info where settle_no = 'SO2612200001'",
+                                "delete from rp_t_accout_payrec_flow where voucher_no = 'SO2612200001'",
+                                "delete from sm_t_salesheet_detail where sheet_no = 'SO2612200001'",
+                                "delete from sm_t_salesheet where sheet_no = 'SO2612200001'",
+                                "delete from sys_t_sheet_counter where sheet_type = 'CP'"})
+            ASSERT_GE(tx().execute(sql, {}), 0) << sql << ": " << tx().SQLErrText;
+        exec("insert into sm_t_salesheet (sheet_no, voucher_no, trans_date, branch_no, cust_no, pay_way, real_amount, "
+             "approve_flag, oper_id, sale_man, oper_date, pay_date, coin_no, discount, paid_amount) values "
+             "('SO2612200001', 'SS2612010001', '2026-12-20 09:00:00', '000', 'TC00', '01', 1234.5, '0', '1001', "
+             "'1001', '2026-12-20 09:00:00', '2026-12-31 00:00:00', 'RMB', 1, 200)");
+        exec("insert into sm_t_salesheet_detail (sheet_no, item_no, unit_no, sale_price, real_price, sale_qnty, "
+             "sale_money, sale_tax, is_tax, other2) values ('SO2612200001', 'T0001', '袋', 123.45, 123.45, 10, "
+             "1234.5, 0, '0', '1')");
+        ASSERT_EQ(tx().commit(), 0);
+    }
+
+    sm_w_sheet_saleaudit_info* openSheet() {
+        host::resetWindows();
+        host::Window* w = nullptr;
+        EXPECT_EQ(host::OpenWithParm("sm_w_sheet_saleaudit_info", host::Parm(std::string(kSheet) + "/SO"), &w), 1);
+        auto* sheet = dynamic_cast<sm_w_sheet_saleaudit_info*>(w);
+        if (!sheet) throw std::runtime_error("the sales sheet did not open");
+        return sheet;
+    }
+
+    std::string accounts(host::Transaction& on) {
+        return testsupport::rowsText(on, "select approve_flag from sm_t_salesheet where sheet_no = ?", {kSheet}) +
+               testsupport::rowsText(on,
+                                     "select voucher_no, pay_type, supcust_no, sheet_amount, paid_amount, coin_no, "
+                                     "pay_way, pay_date, memo from rp_t_accout_payrec_flow where voucher_no = ?",
+                                     {kSheet}) +
+               testsupport::rowsText(on,
+                                     "select sheet_no, supcust_no, settle_date, sheet_amount, total_amount, coin_no, "
+                                     "discount, pay_way, approve_flag, oper_id, flag_post, other1 "
+                                     "from rp_t_recpay_record_info where settle_no = ? order by sheet_no",
+                                     {kSheet}) +
+               testsupport::rowsText(on, "select last_no from sys_t_sheet_counter where sheet_type = 'CP'");
+    }
+};
+
+// The approval, the sheet's account item and its deposit receipt are one
+// unit: a failure anywhere leaves the sheet unapproved, without item or
+// receipt, and the window editable.
+TEST_P(SalesMoneyTest, EveryStatementOfTheApprovalWithItsDepositFailsCleanly) {
+    sm_w_sheet_saleaudit_info* w = nullptr;
+    testsupport::FaultWalk walk;
+    walk.prepare = [&] {
+        storedSheet();
+        w = openSheet();
+    };
+    walk.act = [&] { w->uo_1.press(3); };
+    walk.database = [&] { return accounts(tx()); };
+    walk.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->dw_1.markText("2"), "") << step;
+        EXPECT_EQ(w->dw_1.Describe("datawindow.readonly"), "no") << step;
+        EXPECT_EQ(w->dw_1.GetItemString(1, "approve_flag").str(), "0") << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, walk), 8);
+    EXPECT_EQ(accounts(tx()),
+              "1\n"
+              "SO2612200001|1|TC00|1234.5|200|RMB|01|2026-12-31 00:00:00| 订金:200.00\n"
+              "CP" + framework::todayYYMMDD() + "0001|TC00|2026-12-31 00:00:00|200|200|RMB|1|01|1|1001|0|订金:200.00\n"
+              "1\n");
+}
+
+// The collection after the approval is a unit of its own: a failure leaves
+// the approved sheet, its item and its deposit receipt as they were.
+TEST_P(SalesMoneyTest, EveryStatementOfTheCollectionFailsCleanly) {
+    sm_w_sheet_saleaudit_info* w = nullptr;
+    testsupport::FaultWalk walk;
+    walk.prepare = [&] {
+        storedSheet();
+        w = openSheet();
+        w->uo_1.press(3);
+        ASSERT_EQ(w->dw_1.markText("2"), "已审核");
+    };
+    walk.act = [&] {
+        w->wf_collect("TC00", *Decimal::parse("1034.5"), Value(host::DateTime{{2026, 12, 31}, {}}), "01");
+    };
+    walk.database = [&] { return accounts(tx()); };
+    walk.checkWindow = [&](const std::string& step) { EXPECT_EQ(w->dw_1.markText("2"), "已审核") << step; };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, walk), 6);
+    EXPECT_EQ(count("select count(*) from rp_t_recpay_record_info where settle_no = 'SO2612200001'"), 2);
+    EXPECT_EQ(count("select count(*) from rp_t_accout_payrec_flow where voucher_no = 'SO2612200001' "
+                    "and paid_amount = sheet_amount"),
+              1);
+}
+
+// Two workstations approve the same sheet at once: the one that marks it
+// first wins; the other waits for it, is refused, and adds nothing.
+TEST_P(SalesMoneyTest, TwoWorkstationsApprovingOneSheetMakeOneItemAndOneReceipt) {
+    storedSheet();
+    sm_w_sheet_saleaudit_info* w = openSheet();
+    std::string error;
+    auto other = database().connectAgain(error);
+    ASSERT_TRUE(other) << error;
+    std::promise<void> marked;
+    std::thread first([&] {
+        db::UnitOfWork unit(*other);
+        std::string why;
+        if (framework::approveSheet(*other, kSheet, "sm_t_salesheet", why) != 1) ADD_FAILURE() << why;
+        const std::string no = framework::drawSheetNumber(*other, "CP", why);
+        data::SalesReceiptRow deposit{no,  kSheet, "TC00", Value(host::DateTime{{2026, 12, 31}, {}}),
+                                      Decimal(200), "01", "1002", "订金:200.00"};
+        if (framework::writeSalesReceipt(*other, deposit) != framework::ReceiptResult::Written) ADD_FAILURE();
+        marked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (!unit.commit()) ADD_FAILURE() << unit.text();
+    });
+    marked.get_future().wait();
+    w->uo_1.press(3);
+    first.join();
+    // This workstation was told and left the sheet as it was on screen.
+    ASSERT_FALSE(op.boxes().empty());
+    EXPECT_NE(op.boxes().back().text.find("审核失败"), std::string::npos) << op.boxes().back().text;
+    EXPECT_EQ(w->dw_1.markText("2"), "");
+    EXPECT_EQ(count("select count(*) from rp_t_accout_payrec_flow where voucher_no = 'SO2612200001'"), 1);
+    EXPECT_EQ(testsupport::rowsText(tx(),
+                                    "select supcust_no, sheet_amount, oper_id from rp_t_recpay_record_info "
+                                    "where settle_no = 'SO2612200001'"),
+              "TC00|200|1002\n");
+    EXPECT_EQ(count("select count(*) from rp_t_accout_payrec_flow where voucher_no = 'SO2612200001' "
+                    "and paid_amount = 200"),
+              1);
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(SalesMoneyTest);
+
+// The payment due date of each settlement mode, from today.
+TEST(SalesPayDate, BySettlementMode) {
+    const Value none = Value::null(host::VType::Decimal);
+    struct Case {
+        const char* mode;
+        host::Date today;
+        Value dayOfMonth, days;
+        const char* due;  // "" no date set; "NULL" an empty date
+    };
+    const Case cases[] = {
+        {"0", {2025, 1, 15}, none, none, "2025-01-15"},
+        {"3", {2025, 1, 15}, none, none, "2025-01-15"},
+        {"1", {2025, 1, 15}, none, Value(Decimal(30)), "2025-02-14"},
+        {"1", {2025, 1, 15}, none, Value(Decimal(-5)), "2025-01-10"},
+        {"1", {2025, 1, 15}, none, none, "NULL"},
+        {"2", {2025, 1, 15}, Value(Decimal(30)), none, "2025-02-28"},
+        {"2", {2025, 1, 15}, Value(Decimal(31)), none, "2025-02-28"},
+        {"2", {2025, 1, 15}, Value(Decimal(20)), none, "2025-02-20"},
+        {"2", {2024, 1, 10}, Value(Decimal(29)), none, "2024-02-28"},
+        {"2", {2025, 3, 10}, Value(Decimal(31)), none, "2025-04-30"},
+        {"2", {2025, 3, 10}, Value(Decimal(30)), none, "2025-04-30"},
+        {"2", {2025, 7, 10}, Value(Decimal(31)), none, "2025-08-31"},
+        {"2", {2025, 2, 10}, Value(Decimal(31)), none, "2025-03-31"},
+        {"2", {2025, 12, 5}, Value(Decimal(10)), none, "2026-01-10"},
+        {"2", {2025, 12, 5}, Value(Decimal(0)), none, "NULL"},
+        {"2", {2025, 12, 5}, none, none, "NULL"},
+        {"5", {2025, 12, 5}, none, none, ""},
+        {"", {2025, 12, 5}, none, none, ""},
+    };
+    for (const Case& c : cases) {
+        Value due(std::string("unchanged"));
+        const bool set = sm_w_sheet_saleaudit_info::wf_pay_date(c.mode, c.today, c.dayOfMonth, c.days, due);
+        const std::string got = !set ? "" : due.isNull() ? "NULL" : host::String(due, Value("yyyy-mm-dd")).str();
+        EXPECT_EQ(got, c.due) << "mode " << c.mode << " day " << c.today.day;
+        if (!set) {
+            EXPECT_EQ(due.str(), "unchanged");
+        }
+    }
+}
+
+}  // namespace
