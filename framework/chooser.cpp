@@ -21,6 +21,34 @@ std::string trimRight(std::string s) {
     return s;
 }
 
+// The column headings of the list: "col_t.text='..'" entries as they
+// stand, and the short form "col='..'" (a column and its heading) taken
+// as "col_t.text='..'".
+std::string headingTexts(const std::string& labels) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < labels.size()) {
+        while (i < labels.size() && labels[i] == ' ') ++i;
+        const std::size_t eq = labels.find('=', i);
+        if (i >= labels.size() || eq == std::string::npos) break;
+        std::string name = trim(labels.substr(i, eq - i));
+        std::size_t j = eq + 1;
+        while (j < labels.size() && labels[j] == ' ') ++j;
+        std::size_t end = j;
+        if (j < labels.size() && (labels[j] == '\'' || labels[j] == '"')) {
+            const std::size_t close = labels.find(labels[j], j + 1);
+            end = close == std::string::npos ? labels.size() : close + 1;
+        } else {
+            end = labels.find(' ', j);
+            if (end == std::string::npos) end = labels.size();
+        }
+        if (name.find('.') == std::string::npos) name += "_t.text";
+        out += (out.empty() ? "" : " ") + name + "=" + labels.substr(j, end - j);
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 pub_w_choose_code::pub_w_choose_code()
@@ -102,7 +130,7 @@ long pub_w_choose_code::open() {
         return 0;
     }
     dw_list.Modify("datawindow.readonly=yes");
-    if (!trim(parm_.labels).empty()) dw_list.Modify(parm_.labels);
+    if (!trim(parm_.labels).empty()) dw_list.Modify(headingTexts(parm_.labels));
     dw_list.SetTransObject(&sqlca());
     if (dw_list.Retrieve() < 0) {
         host::MessageBox(gvar.apptitle, "选择列表读取失败！\r\n" + dw_list.is_dberror_text, host::Icon::StopSign,

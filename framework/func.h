@@ -56,7 +56,8 @@ public:
     // column's value, followed by "^" and the return column's value when
     // that differs from the key; "" when cancelled. filter is an
     // expression of the grid language applied to the fetched rows;
-    // labels is a Modify text for the column headers (col_t.text='...').
+    // labels is a Modify text for the column headers (col_t.text='...',
+    // or the short form col='...').
     // Answers 1 chosen, 0 cancelled, -1 bad select text.
     int pub_f_choose_code(const std::string& title, const std::string& style,
                           const std::string& selectText, const std::string& keyColumn,
