@@ -412,7 +412,7 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
     }
     // A sales order's deposit between zero and the lines' total.
     if (wf_mode() == "SS") {
-        Value total = gfunc.pub_f_dec2dec(toDecimal(dw_2.GetItemNumber(1, "c_total_amount")));
+        Value total = gfunc.pub_f_dec2dec(toDecimal(dw_2.GetItemDecimal(1, "c_total_amount")));
         if (col == "paid_amount") {
             Value deposit = host::Dec(Value(data));
             if (!deposit.isNull() && !total.isNull() && deposit > total) {

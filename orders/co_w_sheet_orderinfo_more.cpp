@@ -140,7 +140,7 @@ long co_w_sheet_orderinfo::ue_update_detail() {
     if (factor.isNull() || factor.dec().sign() <= 0) factor = Value(Decimal(1));
     dw_2.SetItem(line, "num1", factor);
     // Amount: the new price times the imported quantity.
-    const Value amount = toDecimal(dw_2.GetItemNumber(line, "sub_amount_tmp"));
+    const Value amount = toDecimal(dw_2.GetItemDecimal(line, "sub_amount_tmp"));
     // Big-unit texts.
     dw_2.SetItem(line, "other2", formatted(toDecimal(qty / factor), gvar.numbermask));
     dw_2.SetItem(line, "other3", formatted(amount, gvar.moneymask));

@@ -100,7 +100,7 @@ int sm_w_sheet_saleaudit_info::wf_line_scale_code(const std::string& column, con
 }
 
 Value sm_w_sheet_saleaudit_info::wf_line_discount(long headRow) {
-    Value d = lines::toDecimal(dw_1.GetItemNumber(headRow, "discount"));
+    Value d = lines::toDecimal(dw_1.GetItemDecimal(headRow, "discount"));
     if (d.isNull() || d <= Value(Decimal(0)) || d > Value(Decimal(1))) return Value(Decimal(1));
     return d;
 }
