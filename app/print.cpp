@@ -246,7 +246,17 @@ PrintSection sectionOf(const host::DataWindow& dw) {
     s.bands = dw.Render();
     const host::GridDef* def = dw.definition();
     s.form = def && def->style == "freeform";
-    if (!s.form) placeAfterTheOthers(s.bands, def);
+    if (!s.form) {
+        placeAfterTheOthers(s.bands, def);
+        // Headings stand over the middle of their columns, as on screen.
+        for (auto& b : s.bands)
+            if (b.kind == host::RenderedBand::Kind::Header)
+                for (auto& it : b.items)
+                    if (it.kind == "text" && (it.alignment.empty() || it.alignment == "0" || it.alignment == "left") &&
+                        it.name.size() > 2 &&
+                        it.name.compare(it.name.size() - 2, 2, "_t") == 0)
+                        it.alignment = "center";
+    }
     placeUnplaced(s.bands, def);
     int lastGroupRow = -1;
     for (const auto& b : s.bands) {

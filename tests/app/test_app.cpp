@@ -129,6 +129,28 @@ private:
     QTimer timer_;
 };
 
+// Answers the next file dialog with a file name, typed into the dialog's
+// name field as the operator does.
+class FileAnswerer : public QObject {
+public:
+    explicit FileAnswerer(QString file) : file_(std::move(file)) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
+                    timer_.stop();
+                    if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(file_);
+                    else fd->selectFile(file_);
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                }
+        });
+        timer_.start(20);
+    }
+
+private:
+    QString file_;
+    QTimer timer_;
+};
+
 // Runs `action` once a visible top-level widget of that object name is up.
 void whenShown(const QString& name, std::function<void(QWidget*)> action) {
     auto* timer = new QTimer;
@@ -1145,18 +1167,7 @@ private slots:
         QVERIFY(rw.selectReport("tst_branch_report"));
         QCOMPARE(rw.retrieve(), 5L);
         QString file = dir_.path() + "/branches.txt";
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
-                    poll.stop();
-                    // The operator types the name into the dialog's name field.
-                    if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
-                    else fd->selectFile(file);
-                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
-                }
-        });
-        poll.start(20);
+        FileAnswerer answer(file);
         rw.exportText();
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -1497,17 +1508,7 @@ column secret
         ds.SetItem(1, "secret", host::Value("x"));
         QString file = dir_.path() + "/items.xlsx";
         // Through the export command: the operator names an .xlsx file.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
-                    poll.stop();
-                    if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
-                    else fd->selectFile(file);
-                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
-                }
-        });
-        poll.start(20);
+        FileAnswerer answer(file);
         QCOMPARE(app::exportGrid(ds, "items.xlsx", QStringLiteral("商品清单")), 1);
         QProcess pr;
         pr.start(python, {"-c",

@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     std::string font = app::setupFonts(qapp);
     if (font.empty()) std::fprintf(stderr, "render_window: no font with Chinese characters\n");
+    app::installTranslations(qapp);
+    QApplication::setWindowIcon(app::applicationIcon());
     app::registerModules();
     std::string error;
     auto tx = app::openDatabase(settings, error);
