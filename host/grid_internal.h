@@ -203,6 +203,10 @@ struct DataWindow::Impl {
             if (row < 1 || row > static_cast<long>(rows.size())) return Value::null(im.def().columns[index].type);
             return rows[row - 1].v[index];
         }
+        const Value* columnRef(int index, long row) const override {
+            if (row < 1 || row > static_cast<long>(rows.size())) return nullptr;
+            return &rows[row - 1].v[index];
+        }
         Value computedValue(int index, long row) const override {
             return const_cast<Impl&>(im).computeValue(index, row, *this);
         }
@@ -295,6 +299,12 @@ struct DataWindow::Impl {
     // Filter and sort as the definition holds them.
     int applyFilter();
     int applySort();
+    struct SortKey {
+        int column = -1;                   // a column, or
+        std::unique_ptr<Expression> expr;  // an expression over the row
+        bool desc = false;
+    };
+    bool parseSortKeys(const std::string& text, std::vector<SortKey>& keys) const;
 
     // --- crosstab ---
     // A crosstab grid retrieves its source rows with the definition as

@@ -48,6 +48,7 @@ int DataWindow::SetTransObject(Transaction* trans) {
     }
     for (auto& [c, ch] : impl_->children)
         if (!ch->transObject()) ch->SetTransObject(trans);
+    impl_->fetchChildren();
     return 1;
 }
 

@@ -192,6 +192,47 @@ TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {
     EXPECT_EQ(w.dw_1.markText("2"), "");
 }
 
+// --- the mode table ---------------------------------------------------------------------
+
+TEST_P(PayRecordTest, TheModeSetsNamesLabelsPartnerListAndPayAllCaption) {
+    struct Case {
+        const char* parm;
+        const char* tag;
+        const char* amountLabel;
+        const char* dueLabel;
+        const char* partnerLabel;
+        const char* caption;
+        bool customers, suppliers;
+    } cases[] = {
+        {"/CP", "收款单", "现收金额", "应收金额", "客户名称：", "全部收清", true, false},
+        {"/RP", "付款单", "现付金额", "应付金额", "供应商名称：", "全部付清", false, true},
+        // Any other type keeps the definitions' texts and filters nothing.
+        {"/XX", "", "收/付金额:", "应收/付金额", "供应商:", "全部收清", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parm);
+        rp_w_pay_record& w = open(c.parm);
+        EXPECT_EQ(w.Tag, c.tag);
+        EXPECT_EQ(w.dw_1.Describe("sheet_amount_t.text"), c.amountLabel);
+        EXPECT_EQ(w.dw_2.Describe("rp_yfamt_t.text"), c.dueLabel);
+        EXPECT_EQ(w.dw_1.Describe("supcust_no_t.text"), c.partnerLabel);
+        EXPECT_EQ(w.uo_1.cb_other2.Text(), c.caption);
+        host::DataWindow* partners = nullptr;
+        ASSERT_EQ(w.dw_1.GetChild("supcust_no", partners), 1);
+        EXPECT_EQ(partners->Find("supcust_flag = 'C'", 1, partners->RowCount()) > 0, c.customers);
+        EXPECT_EQ(partners->Find("supcust_flag = 'S'", 1, partners->RowCount()) > 0, c.suppliers);
+        // A new record: the operator, today's dates, nothing to save or approve.
+        EXPECT_EQ(w.dw_1.RowCount(), 1);
+        EXPECT_EQ(w.dw_1.GetItemString(1, "oper_id").str(), "1001");
+        EXPECT_FALSE(w.dw_1.GetItemDateTime(1, "settle_date").isNull());
+        EXPECT_FALSE(w.uo_1.cb_save.Enabled);
+        EXPECT_FALSE(w.uo_1.cb_confirm.Enabled);
+        EXPECT_FALSE(w.uo_1.cb_detail.Visible);
+        EXPECT_TRUE(w.uo_1.cb_other2.Visible && w.uo_1.cb_other2.Enabled);
+        host::Close(&w);
+    }
+}
+
 // --- totals and lines -------------------------------------------------------------------
 
 TEST_P(PayRecordTest, TheTotalCountsEachPaymentByDiscountRateAndSign) {
