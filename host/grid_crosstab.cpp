@@ -34,7 +34,7 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
     for (auto& r : ct.rows) {
         int c = src.columnIndex(text::lowerAscii(text::trimSpace(r)));
         if (c < 0) {
-            error = "crosstab row column '" + r + "' is not a column";
+            error = "交叉表的行“" + r + "”不是数据窗口的列";
             return false;
         }
         rowCols.push_back(c);
@@ -42,12 +42,18 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
     std::vector<std::unique_ptr<Expression>> keyExprs, valueExprs;
     for (auto& k : ct.columns) {
         auto e = compile(k, error);
-        if (!e) return false;
+        if (!e) {
+            error = "交叉表的列表达式“" + k + "”有误（" + error + "）";
+            return false;
+        }
         keyExprs.push_back(std::move(e));
     }
     for (auto& v : ct.values) {
         auto e = compile(v, error);
-        if (!e) return false;
+        if (!e) {
+            error = "交叉表的值表达式“" + v + "”有误（" + error + "）";
+            return false;
+        }
         valueExprs.push_back(std::move(e));
     }
     // Source rows by row key and column key.
