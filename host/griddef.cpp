@@ -6,6 +6,7 @@
 #include <map>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "host/transaction.h"
@@ -443,6 +444,14 @@ std::string setGridProperty(GridDef& def, const std::string& propIn, const std::
     }
     if (prop == "crosstab.columns") { def.crosstab.columns = splitTopLevel(value); return ""; }
     if (prop == "crosstab.rows") { def.crosstab.rows = splitTopLevel(value); return ""; }
+    if (prop == "crosstab.header") { def.crosstab.headers.push_back(text::trimSpace(value)); return ""; }
+    if (prop == "crosstab.width") {
+        char* end = nullptr;
+        long w = std::strtol(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0' || w < 0 || w > 100000) return "expected a width";
+        def.crosstab.width = static_cast<int>(w);
+        return "";
+    }
     if (prop == "crosstab.value") {
         auto bar = value.rfind('|');
         def.crosstab.values.push_back(text::trimSpace(bar == std::string::npos ? value : value.substr(0, bar)));
@@ -999,6 +1008,8 @@ std::string serializeGridDef(const GridDef& def) {
             v += " | " + def.crosstab.valueLabels[i];
         writeProp(out, "crosstab.value", v);
     }
+    for (auto& h : def.crosstab.headers) writeProp(out, "crosstab.header", h);
+    if (def.crosstab.width > 0) writeProp(out, "crosstab.width", std::to_string(def.crosstab.width));
     for (auto& [k, v] : def.props) writeProp(out, k, v);
 
     for (auto& c : def.columns) {
