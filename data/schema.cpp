@@ -128,6 +128,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         salesSchemaStep(),
         pricingSchemaStep(),
         accountsSchemaStep(),
+        stockFlowSchemaStep(),
     };
     return steps;
 }

@@ -288,6 +288,9 @@ public:
     void addListener(GridListener* l);
     void removeListener(GridListener* l);
     std::vector<RenderedBand> Render() const;
+    // The footer band of a printed page that holds the detail rows
+    // first..last: its `for page` aggregates cover those rows.
+    RenderedBand RenderFooter(long firstRow, long lastRow) const;
     // Formatted text of a cell as shown (display format, code table).
     std::string displayText(long row, int column) const;
     // Whether the operator can edit the cell now (tab order, protect, read-only).

@@ -101,6 +101,8 @@ struct DataWindow::Impl {
     unsigned long version = 1;
     unsigned long aggVersion = 0;
     std::unordered_map<long long, Value> aggCache;
+    // The rows of the page being printed (0, 0: a page is every row).
+    std::pair<long, long> pageRows{0, 0};
     unsigned long groupVersion = 0;
     std::vector<std::vector<std::pair<long, long>>> groupRanges;
 
@@ -216,6 +218,7 @@ struct DataWindow::Impl {
         std::pair<long, long> aggregateRange(AggScope scope, int level, long row) const override {
             if (scope == AggScope::Group && &rows == &im.primary)
                 return const_cast<Impl&>(im).groupRange(level, row);
+            if (scope == AggScope::Page && &rows == &im.primary && im.pageRows.first > 0) return im.pageRows;
             return {1, rowCount()};
         }
         std::string describe(const std::string& what) const override { return im.dw.Describe(what); }
@@ -318,6 +321,9 @@ struct DataWindow::Impl {
     Value crosstabSum(int n, long row, const Rows& rows);
 
     bool buildCrosstab(std::string& error);
+    void layoutCrosstab(GridDef& result, const std::vector<int>& rowCols,
+                        const std::vector<std::vector<std::string>>& keyParts, const std::vector<int>& keyOrder,
+                        const std::vector<std::string>& valueNames);
 
     static int copyRows(Impl& src, long start, long end, Buffer from, Impl& dst, long before, Buffer to, bool move);
 };

@@ -76,7 +76,7 @@ long DataWindow::Retrieve(const Values& args) {
     ++im.structure;
     if (text::trimSpace(def_->select).empty()) {
         trans_->SQLCode = -1;
-        trans_->SQLErrText = "the grid has no retrieve statement";
+        trans_->SQLErrText = "该数据窗口没有检索语句";
         im.dbError(def_->select, Buffer::Primary, 0);
         return -1;
     }
@@ -89,7 +89,7 @@ long DataWindow::Retrieve(const Values& args) {
             if (def_->arguments[i].name == n) ai = static_cast<int>(i);
         if (ai < 0) {
             trans_->SQLCode = -1;
-            trans_->SQLErrText = "unknown retrieve argument :" + n;
+            trans_->SQLErrText = "检索语句的参数“:" + n + "”没有定义";
             im.dbError(def_->select, Buffer::Primary, 0);
             return -1;
         }

@@ -159,6 +159,21 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
     EXPECT_EQ(w->dw_1.markText("2"), "已审核");
 }
 
+TEST_P(PayRecordTest, ThePaymentIsWrittenAsTheRecordKeepsIt) {
+    rp_w_pay_record& w = open("/CP");
+    ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 1, "payment", "10.005"), 1);
+    ASSERT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
+    op.answer("OK").answer("Yes");
+    w.uo_1.press(2);
+    op.takeBoxes();
+    // Row and item tell the same 10.01, on both backends.
+    EXPECT_EQ(testsupport::rowsText(
+                  tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info where supcust_no = 'TC01'"),
+              "10.01|10.01\n");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=10.0100 SO2612020001=0.0000 ");
+}
+
 // --- two workstations -----------------------------------------------------------------
 
 TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {

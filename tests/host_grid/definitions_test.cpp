@@ -189,6 +189,11 @@ TEST_F(DescribeModify, ModifyAppliesUntilTheFirstErrorAndNamesItsPosition) {
         {"item_no.visible='1\tif(bad syntax'", false, "item_no.visible", "0"},
         {"DataWindow.Table.Select='update x set a = 1'", false, "", ""},
         {"item_no.x=5 no_such.x=1", false, "item_no.x", "5"},
+        // Every other name of a property Modify takes, Describe answers.
+        {"item_no.dddw.required=yes", true, "item_no.dddw.required", "yes"},
+        {"item_no.ddlb.nilisnull=yes", true, "item_no.edit.nilisnull", "yes"},
+        {"item_no.tab=3", true, "item_no.tab", "3"},
+        {"item_no.updatable=no", true, "item_no.updateable", "no"},
         {"destroy t_total", true, "t_total.text", "!"},
         {"destroy no_such", false, "", ""},
     };

@@ -343,6 +343,26 @@ column name
     ASSERT_EQ(tx().commit(), 0);
 }
 
+// What the engine itself refuses on a retrieve reaches the operator in
+// Chinese through the database error message.
+TEST_P(GridUpdate, EngineErrorsOfARetrieveAreChinese) {
+    gridtest::MessageScope messages;
+    const std::pair<const char*, const char*> cases[] = {
+        {"grid g\n  style: grid\ncolumn a\n  type: char(4)\n", "该数据窗口没有检索语句"},
+        {"grid g\n  style: grid\n  select: SELECT code FROM t_unit WHERE code = :who\ncolumn a\n  type: char(4)\n",
+         "检索语句的参数“:who”没有定义"},
+    };
+    for (const auto& [syntax, text] : cases) {
+        DataStore ds;
+        std::string err;
+        ASSERT_EQ(ds.Create(syntax, err), 1) << err;
+        ASSERT_EQ(ds.SetTransObject(tx()), 1);
+        EXPECT_EQ(ds.Retrieve(), -1);
+        EXPECT_EQ(ds.lastMessage(), text);
+        tx().rollback();
+    }
+}
+
 BACKOFFICE_INSTANTIATE_BACKENDS(GridUpdate);
 
 }  // namespace
