@@ -17,7 +17,7 @@ namespace host {
 namespace {
 
 // Rows ahead whose values a scan asks the memory for before it reads them.
-constexpr size_t kAhead = 8;
+constexpr size_t kAhead = 32;
 
 void prefetchValue(const Value* v) { __builtin_prefetch(v); }
 
