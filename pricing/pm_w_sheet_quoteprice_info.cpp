@@ -126,9 +126,17 @@ long pm_w_sheet_quoteprice_info::dw_1_itemchanged(long row, const std::string& c
     if (row < 1) return host::defaultResult();
     const std::string col = lower(column);
     if (col != "customer_no" && col != "sup_no") return host::defaultResult();
-    if (wf_textset(col, data) == "0") {
+    const std::string known = wf_textset(col, data);
+    if (known == "0") {
         dw_1.SetItem(row, col, Value(std::string()));
         return 1;
+    }
+    // A code typed with blanks around it was found by its trimmed text: the
+    // head keeps that code, not the typed text.
+    const std::string code = trim(data);
+    if (known == "1" && code != data) {
+        dw_1.SetItem(row, col, Value(code));
+        return 2;
     }
     return host::defaultResult();
 }
