@@ -544,7 +544,9 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
     for (long i = 1; i <= n; ++i) {
         const std::string voucher = textOf(dw_2.GetItemString(i, "voucher_no"));
         const Value discount(discountOf(dw_2.GetItem(i, "sheet_discount")));
-        const Decimal payment = decOf(dw_2.GetItem(i, "payment"));
+        // The payment as the record row keeps it (its column holds 2 places),
+        // so that the row and the item's paid amount tell the same sum.
+        const Decimal payment = decOf(dw_2.GetItem(i, "payment")).round(2);
         const std::string l1 = textOf(dw_2.GetItemString(i, "other1"));
         const std::string l2 = textOf(dw_2.GetItemString(i, "other2"));
         const std::string l3 = textOf(dw_2.GetItemString(i, "other3"));

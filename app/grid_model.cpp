@@ -60,7 +60,16 @@ std::string columnHeading(const host::DataWindow& dw, const std::string& name) {
     std::string h = dw.propertyFor(name + "_t", "text", 0);
     if (h.size() >= 2 && (h.front() == '"' || h.front() == '\'') && h.back() == h.front())
         h = h.substr(1, h.size() - 2);
-    return h.empty() ? name : h;
+    if (h.empty()) h = name;
+    // A crosstab's value column: under the key of its column group.
+    const host::GridDef* def = dw.definition();
+    int c = def ? def->columnIndex(name) : -1;
+    if (c >= 0) {
+        auto key = def->columns[static_cast<size_t>(c)].props.find("crosstab.key");
+        if (key != def->columns[static_cast<size_t>(c)].props.end() && !key->second.empty())
+            h = key->second + "\n" + h;
+    }
+    return h;
 }
 
 QColor hostColor(const std::string& text) {

@@ -326,6 +326,10 @@ bool GridTable::enterFirstCell() {
 }
 
 void GridTable::keyPressEvent(QKeyEvent* e) {
+    // Escape on a cell whose refused value is still pending gives it up.
+    if (e->key() == Qt::Key_Escape && state() != EditingState) {
+        if (host::DataWindow* g = model_->grid(); g && g->OperatorEscape() == 1) return;
+    }
     // A list grid of the framework takes its keys as ue_dwkey (Enter: 13).
     if (auto* list = dynamic_cast<framework::uo_dw_view_gr*>(model_->grid());
         list && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {

@@ -80,7 +80,7 @@ void MainFrame::buildMenus() {
 
     QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&S)"));
     // Business windows from the menu table, grouped by their menu; the
-    // first nine open with Ctrl+1 ... Ctrl+9.
+    // first nine open with Ctrl+1 ... Ctrl+9, the next nine with Alt+1 ... Alt+9.
     std::map<std::string, QMenu*> groups;
     int index = 0, numbered = 0;
     for (const MenuEntry& e : menuEntries()) {
@@ -91,7 +91,11 @@ void MainFrame::buildMenus() {
         QAction* a = m->addAction(qs(e.title));
         a->setObjectName(QString("open_%1").arg(i));
         a->setData(i);
-        if (numbered < 9) a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + numbered++)));
+        if (numbered < 18) {
+            Qt::Modifier mod = numbered < 9 ? Qt::CTRL : Qt::ALT;
+            a->setShortcut(QKeySequence(mod | static_cast<Qt::Key>(Qt::Key_1 + numbered % 9)));
+            ++numbered;
+        }
         showShortcut(a);
         connect(a, &QAction::triggered, this, [this, i] { openEntry(menuEntries()[static_cast<size_t>(i)]); });
         if (e.toolbar) toolbar_->addAction(a);

@@ -27,6 +27,11 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+std::string lowerText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 QColor itemColor(long c) {
     if (c <= 0 || c > 0xFFFFFF) return Qt::black;
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
@@ -274,6 +279,30 @@ PrintSection sectionOf(const host::DataWindow& dw) {
     for (const auto& b : s.bands)
         for (const auto& it : b.items) printed = printed || (!stamp.isEmpty() && qs(it.text).contains(stamp));
     if (!printed) s.stamp = stamp;
+    // A footer that sums over the page is rendered again for each page's
+    // rows, its items where the footer band has them.
+    bool pageSums = false;
+    if (def)
+        for (const host::ObjectDef& o : def->objects) {
+            auto e = o.props.find("expression");
+            if (o.band == "footer" && e != o.props.end() && lowerText(e->second).find("for page") != std::string::npos)
+                pageSums = true;
+        }
+    if (pageSums)
+        for (const auto& b : s.bands)
+            if (b.kind == host::RenderedBand::Kind::Footer) {
+                s.pageFooter = [&dw, laidOut = b](long first, long last) {
+                    host::RenderedBand fresh = dw.RenderFooter(first, last), out = laidOut;
+                    for (auto& it : out.items)
+                        for (const auto& f : fresh.items)
+                            if (f.name == it.name) {
+                                it.text = f.text;
+                                it.value = f.value;
+                            }
+                    return out;
+                };
+                break;
+            }
     return s;
 }
 
@@ -562,7 +591,19 @@ int paintGrids(const PrintDocument& doc, QPagedPaintDevice& device, QPainter& p)
             if (st.page == n) paintStamp(p, st.text, page, st.y, base);
         double fy = page.bottom() - footerH + lineH * 0.2;
         for (auto [b, si] : footers) {
-            paintBand(p, *b, geo[static_cast<size_t>(si)], fy, base);
+            const PrintSection& s = doc.sections[static_cast<size_t>(si)];
+            if (s.pageFooter) {
+                // summed over the section's rows on this page; none, no sums
+                long first = 0, last = 0;
+                for (const Placed& pl : placed)
+                    if (pl.section == si && pl.band->kind == Kind::Detail) {
+                        if (first == 0) first = pl.band->row;
+                        last = pl.band->row;
+                    }
+                if (first > 0) paintBand(p, s.pageFooter(first, last), geo[static_cast<size_t>(si)], fy, base);
+            } else {
+                paintBand(p, *b, geo[static_cast<size_t>(si)], fy, base);
+            }
             fy += bandHeight(*b, geo[static_cast<size_t>(si)]);
         }
         paintFoot(p, doc, page, lineH, base, n, total, printed);

@@ -28,6 +28,9 @@ struct PrintSection {
     // it runs on, with rules under the headings and the rows.
     bool form = false;
     QString stamp;  // a stamp over the section ("已审核"), "" none
+    // The footer band of a page with the detail rows first..last (page sums
+    // such as "本页小计"); empty: the footer band of `bands` on every page.
+    std::function<host::RenderedBand(long first, long last)> pageFooter;
 };
 
 // A document of sections, ready to be painted on pages: a report is one

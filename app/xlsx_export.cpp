@@ -1,5 +1,6 @@
 #include "app/xlsx_export.h"
 
+#include <QFile>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ bool writeXlsx(const host::DataWindow& dw, const QString& title, const QString& 
         error = "数据窗口没有定义";
         return false;
     }
-    QByteArray path = file.toLocal8Bit();
+    QByteArray path = QFile::encodeName(file);
     lxw_workbook* wb = workbook_new(path.constData());
     if (!wb) {
         error = "无法创建文件 " + file.toStdString();

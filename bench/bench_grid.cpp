@@ -2,7 +2,8 @@
 //   retrieve of 100,000 rows x 10 columns from SQLite into a DataStore
 //   against a sqlite3 loop over the same SELECT that keeps the rows;
 //   Filter with a three-term expression, Sort on two keys and Find over
-//   100,000 rows; Update of 1,000 new rows in one unit of work against the
+//   100,000 rows; a grouped report's trailer and summary sums (two group
+//   levels over 100,000 rows) and the first sum of 20,000 small groups; Update of 1,000 new rows in one unit of work against the
 //   same inserts sent directly. The Ratio benchmarks run both sides in the
 //   same iterations and report grid time / plain time.
 #include <benchmark/benchmark.h>
@@ -274,6 +275,94 @@ void BM_FindBackward(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_FindBackward)->Unit(benchmark::kMillisecond);
+
+// A grouped report: groups by branch, then by flag, a sum of the amount in
+// each trailer and in the summary.
+const char* kGroupedGrid = R"(grid t_bench_report
+  style: grid
+  select: SELECT id, branch, flag, amount FROM t_bench ORDER BY branch, flag, id
+  group: branch
+  group: flag
+column id
+  type: long
+column branch
+  type: char(6)
+column flag
+  type: char(1)
+column amount
+  type: decimal(4)
+compute c_branch_amount
+  band: trailer.1
+  expression: sum(amount for group 1)
+compute c_flag_amount
+  band: trailer.2
+  expression: sum(amount for group 2)
+compute c_amount
+  band: summary
+  expression: sum(amount for all)
+)";
+
+// The last row of each group of the report's two levels, from the data.
+struct GroupEnds {
+    std::vector<long> outer, inner;
+};
+
+GroupEnds groupEnds(host::DataStore& ds) {
+    GroupEnds e;
+    long n = ds.RowCount();
+    for (long r = 1; r <= n; ++r) {
+        bool last = r == n;
+        bool outerEnd = last || ds.GetItem(r, 2).str() != ds.GetItem(r + 1, 2).str();
+        bool innerEnd = outerEnd || ds.GetItem(r, 3).str() != ds.GetItem(r + 1, 3).str();
+        if (outerEnd) e.outer.push_back(r);
+        if (innerEnd) e.inner.push_back(r);
+    }
+    return e;
+}
+
+// Every trailer's sum and the summary, after a change to the data (so the
+// groups and sums are built again each time).
+void BM_GroupedReport(benchmark::State& state) {
+    fixture();
+    host::DataStore ds;
+    ds.Create(kGroupedGrid);
+    ds.SetTransObject(*fixture().tx);
+    ds.Retrieve();
+    fixture().tx->rollback();
+    GroupEnds ends = groupEnds(ds);
+    host::Value first = ds.GetItem(1, 4);
+    host::Decimal total;
+    for (auto _ : state) {
+        ds.SetItem(1, 4, first);
+        for (long r : ends.inner) benchmark::DoNotOptimize(ds.GetItem(r, "c_flag_amount"));
+        for (long r : ends.outer) benchmark::DoNotOptimize(ds.GetItem(r, "c_branch_amount"));
+        total = ds.GetItem(1, "c_amount").dec();
+    }
+    state.counters["rows"] = static_cast<double>(ds.RowCount());
+    state.counters["groups"] = static_cast<double>(ends.inner.size() + ends.outer.size());
+}
+BENCHMARK(BM_GroupedReport)->Unit(benchmark::kMillisecond);
+
+// The first inner group's sum over 40,000 rows in 20,000 groups of two.
+void BM_FirstInnerGroupSum(benchmark::State& state) {
+    fixture();
+    std::string g = kGroupedGrid;
+    g.replace(g.find("ORDER BY branch, flag, id"), 25, "WHERE id <= 40000 ORDER BY id");
+    g.replace(g.find("group: branch"), 13, "group: flag");
+    g.replace(g.find("group: flag\ncolumn"), 11, "group: long((id + 1) / 2)");
+    host::DataStore ds;
+    if (ds.Create(g) != 1) state.SkipWithError("the grid does not compile");
+    ds.SetTransObject(*fixture().tx);
+    ds.Retrieve();
+    fixture().tx->rollback();
+    host::Value first = ds.GetItem(1, 4);
+    for (auto _ : state) {
+        ds.SetItem(1, 4, first);
+        benchmark::DoNotOptimize(ds.GetItem(2, "c_flag_amount"));
+    }
+    state.counters["rows"] = static_cast<double>(ds.RowCount());
+}
+BENCHMARK(BM_FirstInnerGroupSum)->Unit(benchmark::kMillisecond);
 
 host::Values newRow(long i) {
     char code[32];

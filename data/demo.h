@@ -50,6 +50,11 @@ int loadSalesDemo(host::Transaction& tx, std::string& error);
 // loadDemoData. 0, or -1 with `error` set.
 int loadAccountsDemo(host::Transaction& tx, std::string& error);
 
+// The demo stock flow: sales, sales returns (with their in/out sheets)
+// and other sale movements over several months, so that the sales reports
+// show something; part of loadDemoData. 0, or -1 with `error` set.
+int loadStockFlowDemo(host::Transaction& tx, std::string& error);
+
 // Whether the demo data set is in the database.
 bool demoDataLoaded(host::Transaction& tx, bool& loaded, std::string& error);
 

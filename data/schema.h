@@ -101,5 +101,6 @@ SchemaStep ordersSchemaStep();
 SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
+SchemaStep stockFlowSchemaStep();
 
 }  // namespace data

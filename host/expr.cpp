@@ -820,6 +820,7 @@ std::unique_ptr<Expression> Expression::compile(const std::string& text, const N
         auto impl = std::make_unique<Impl>();
         impl->text = text;
         impl->type = expr::typeOf(*root);
+        expr::markDirect(*root);
         impl->root = std::move(root);
         impl->hasAggregate = parser.hasAggregate;
         impl->refs = std::move(parser.refs);
@@ -854,7 +855,16 @@ Value Expression::evaluate(const EvalContext& ctx, long row) const {
 }
 
 bool Expression::test(const EvalContext& ctx, long row) const {
-    return expr::truth(evaluate(ctx, row));
+    if (nestedEvaluations >= kMaxNestedEvaluations) return false;
+    ++nestedEvaluations;
+    bool result = false;
+    try {
+        result = expr::test(*impl_->root, ctx, row);
+    } catch (...) {
+        result = false;
+    }
+    --nestedEvaluations;
+    return result;
 }
 
 bool Expression::hasAggregate() const { return impl_->hasAggregate; }

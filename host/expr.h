@@ -34,6 +34,9 @@ class EvalContext {
 public:
     virtual ~EvalContext() = default;
     virtual Value columnValue(int index, long row) const = 0;
+    // The value of a column where the grid holds it, read without a copy;
+    // nullptr when the grid cannot lend it (columnValue is used then).
+    virtual const Value* columnRef(int index, long row) const { (void)index; (void)row; return nullptr; }
     virtual Value computedValue(int index, long row) const = 0;
     virtual long rowCount() const = 0;
     virtual long currentRow() const { return 0; }

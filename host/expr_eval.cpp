@@ -115,8 +115,10 @@ DateTime asDateTime(const Value& v) {
 // <0, 0, >0; empty when either side is null or the two cannot be compared.
 std::optional<int> order(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull()) return std::nullopt;
-    if (a.isText() && b.isText()) {
-        int c = compareText(a.str(), b.str());
+    const std::string* ta = a.textPtr();
+    const std::string* tb = b.textPtr();
+    if (ta && tb) {
+        int c = compareText(*ta, *tb);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     const bool aDate = a.type() == VType::Date || a.type() == VType::DateTime;
@@ -230,6 +232,16 @@ Value nameValue(const Node& n, const EvalContext& ctx, long row) {
     }
     if (n.ref.kind == NameRef::Computed) return ctx.computedValue(n.ref.index, r);
     return ctx.columnValue(n.ref.index, r);
+}
+
+// An operand read where it lies (a literal, a column of the row) or
+// evaluated into `tmp`: comparisons read the row's values without copies.
+const Value& operand(const Node& n, const EvalContext& ctx, long row, Value& tmp) {
+    if (n.op == Op::Literal) return n.literal;
+    if (n.op == Op::Name && !n.hasOffset && n.ref.kind == NameRef::Column && row >= 1)
+        if (const Value* v = ctx.columnRef(n.ref.index, row)) return *v;
+    tmp = eval(n, ctx, row);
+    return tmp;
 }
 
 Value aggregate(const Node& n, const EvalContext& ctx, long row) {
@@ -392,6 +404,81 @@ bool truth(const Value& v) {
     return false;
 }
 
+// A direct comparison (see Node::direct): -2 when the row's value is not of
+// the literal's kind (the general rules decide then).
+int directOrder(const Node& n, const Value& v) {
+    if (n.direct == Node::Direct::Decimal) {
+        const Decimal* d = v.decimalPtr();
+        if (!d) return -2;
+        auto c = *d <=> *n.kids[1]->literal.decimalPtr();
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const std::string* t = v.textPtr();
+    if (!t) return -2;
+    const std::string& lit = *n.kids[1]->literal.textPtr();
+    if ((n.directOp == Op::Eq || n.directOp == Op::Ne) && *t == lit) return 0;
+    int c = compareText(*t, lit);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool holds(Op op, int c) {
+    switch (op) {
+        case Op::Eq: return c == 0;
+        case Op::Ne: return c != 0;
+        case Op::Lt: return c < 0;
+        case Op::Gt: return c > 0;
+        case Op::Le: return c <= 0;
+        case Op::Ge: return c >= 0;
+        default: return false;
+    }
+}
+
+bool test(const Node& n, const EvalContext& ctx, long row) {
+    switch (n.op) {
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Gt:
+        case Op::Le:
+        case Op::Ge: {
+            if (n.direct != Node::Direct::None && row >= 1) {
+                if (const Value* v = ctx.columnRef(n.directColumn, row)) {
+                    if (v->isNull()) return false;
+                    int c = directOrder(n, *v);
+                    if (c != -2) return holds(n.directOp, c);
+                }
+            }
+            Value ta, tb;
+            return relation(n.op, operand(*n.kids[0], ctx, row, ta), operand(*n.kids[1], ctx, row, tb));
+        }
+        case Op::And: return test(*n.kids[0], ctx, row) && test(*n.kids[1], ctx, row);
+        case Op::Or: return test(*n.kids[0], ctx, row) || test(*n.kids[1], ctx, row);
+        case Op::Not: return !test(*n.kids[0], ctx, row);
+        case Op::Like: {
+            Value ts, tp;
+            const Value& s = operand(*n.kids[0], ctx, row, ts);
+            const Value& p = operand(*n.kids[1], ctx, row, tp);
+            bool hit = s.textPtr() && p.textPtr() && likeMatch(*s.textPtr(), *p.textPtr());
+            return n.negated ? !hit : hit;
+        }
+        case Op::In: {
+            Value tx, ti;
+            const Value& x = operand(*n.kids[0], ctx, row, tx);
+            bool hit = false;
+            for (size_t i = 1; i < n.kids.size() && !hit; ++i) hit = relation(Op::Eq, x, operand(*n.kids[i], ctx, row, ti));
+            return n.negated ? !hit : hit;
+        }
+        case Op::Between: {
+            Value tx, tl, th;
+            const Value& x = operand(*n.kids[0], ctx, row, tx);
+            bool hit = relation(Op::Ge, x, operand(*n.kids[1], ctx, row, tl)) &&
+                       relation(Op::Le, x, operand(*n.kids[2], ctx, row, th));
+            return n.negated ? !hit : hit;
+        }
+        default: return truth(eval(n, ctx, row));
+    }
+}
+
 Value eval(const Node& n, const EvalContext& ctx, long row) {
     switch (n.op) {
         case Op::Literal: return n.literal;
@@ -416,35 +503,14 @@ Value eval(const Node& n, const EvalContext& ctx, long row) {
         case Op::Lt:
         case Op::Gt:
         case Op::Le:
-        case Op::Ge: {
-            Value a = eval(*n.kids[0], ctx, row);
-            Value b = eval(*n.kids[1], ctx, row);
-            return Value(relation(n.op, a, b));
-        }
+        case Op::Ge:
         case Op::And:
-            return Value(truth(eval(*n.kids[0], ctx, row)) && truth(eval(*n.kids[1], ctx, row)));
         case Op::Or:
-            return Value(truth(eval(*n.kids[0], ctx, row)) || truth(eval(*n.kids[1], ctx, row)));
         case Op::Not:
-            return Value(!truth(eval(*n.kids[0], ctx, row)));
-        case Op::Like: {
-            Value s = eval(*n.kids[0], ctx, row);
-            Value p = eval(*n.kids[1], ctx, row);
-            bool hit = !s.isNull() && !p.isNull() && s.isText() && p.isText() && likeMatch(s.str(), p.str());
-            return Value(n.negated ? !hit : hit);
-        }
-        case Op::In: {
-            Value x = eval(*n.kids[0], ctx, row);
-            bool hit = false;
-            for (size_t i = 1; i < n.kids.size() && !hit; ++i) hit = relation(Op::Eq, x, eval(*n.kids[i], ctx, row));
-            return Value(n.negated ? !hit : hit);
-        }
-        case Op::Between: {
-            Value x = eval(*n.kids[0], ctx, row);
-            bool hit = relation(Op::Ge, x, eval(*n.kids[1], ctx, row)) &&
-                       relation(Op::Le, x, eval(*n.kids[2], ctx, row));
-            return Value(n.negated ? !hit : hit);
-        }
+        case Op::Like:
+        case Op::In:
+        case Op::Between:
+            return Value(test(n, ctx, row));
         case Op::If:
             return truth(eval(*n.kids[0], ctx, row)) ? eval(*n.kids[1], ctx, row) : eval(*n.kids[2], ctx, row);
         case Op::Case: return evalCase(n, ctx, row);
@@ -504,6 +570,44 @@ VType typeOf(const Node& n) {
             return VType::Any;
     }
     return VType::Any;
+}
+
+void markDirect(Node& n) {
+    for (auto& k : n.kids)
+        if (k) markDirect(*k);
+    for (auto& w : n.whens) {
+        for (auto& v : w.values) markDirect(*v);
+        if (w.result) markDirect(*w.result);
+    }
+    if (n.elseResult) markDirect(*n.elseResult);
+    switch (n.op) {
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: break;
+        default: return;
+    }
+    auto isColumn = [](const Node& k) { return k.op == Op::Name && !k.hasOffset && k.ref.kind == NameRef::Column; };
+    int col = -1, lit = -1;
+    if (isColumn(*n.kids[0]) && n.kids[1]->op == Op::Literal) col = 0, lit = 1;
+    else if (isColumn(*n.kids[1]) && n.kids[0]->op == Op::Literal) col = 1, lit = 0;
+    if (col < 0) return;
+    const Value& l = n.kids[lit]->literal;
+    Node::Direct d = l.decimalPtr() ? Node::Direct::Decimal : l.textPtr() ? Node::Direct::Text : Node::Direct::None;
+    if (d == Node::Direct::None) return;
+    if (lit == 0) {
+        // literal op column: the literal goes right, the operator turns.
+        std::swap(n.kids[0], n.kids[1]);
+        switch (n.op) {
+            case Op::Lt: n.directOp = Op::Gt; break;
+            case Op::Gt: n.directOp = Op::Lt; break;
+            case Op::Le: n.directOp = Op::Ge; break;
+            case Op::Ge: n.directOp = Op::Le; break;
+            default: n.directOp = n.op; break;
+        }
+        n.op = n.directOp;
+    } else {
+        n.directOp = n.op;
+    }
+    n.direct = d;
+    n.directColumn = n.kids[0]->ref.index;
 }
 
 }  // namespace host::expr

@@ -67,6 +67,13 @@ struct Node {
     // Like / In / Between
     bool negated = false;
 
+    // A comparison of a column with a literal, read straight from the row:
+    // the column's index, the literal on the right (the operator turned
+    // when it stood on the left).
+    enum class Direct { None, Decimal, Text } direct = Direct::None;
+    int directColumn = -1;
+    Op directOp = Op::Eq;
+
     // Operands, arguments; for Case kids[0] is the subject.
     std::vector<NodePtr> kids;
     std::vector<CaseWhen> whens;
@@ -76,8 +83,13 @@ struct Node {
 // Evaluates one node for one row (expr_eval.cpp). Never throws for the
 // operations it knows; the caller still guards against the unexpected.
 Value eval(const Node& n, const EvalContext& ctx, long row);
+// The truth of a node by the grid's rules (null is false), without making
+// values for the comparisons and logic in it.
+bool test(const Node& n, const EvalContext& ctx, long row);
 bool truth(const Value& v);
 // The static result type of a node, VType::Any when it depends on data.
 VType typeOf(const Node& n);
+// Marks the comparisons of a column with a literal of its kind (see Node::direct).
+void markDirect(Node& n);
 
 }  // namespace host::expr

@@ -23,12 +23,12 @@ DataStore* DataWindow::Impl::child(int col) {
     if (ds->SetDataObject(c.edit.dddwName) != 1) return nullptr;
     DataStore* p = ds.get();
     children[col] = std::move(ds);
-    fetchChild(col, p);
     return p;
 }
 
-// A drop-down list fills itself from the parent's transaction the first
-// time it is needed after the parent has one, unless a script filled it.
+// A drop-down list fills itself from the parent's transaction when the
+// parent gets one or retrieves (never from a getter that only shows a
+// value), unless a script filled it.
 void DataWindow::Impl::fetchChild(int col, DataStore* ch) {
     if (!dw.trans_ || !ch || childFetched.count(col)) return;
     childFetched.insert(col);
@@ -83,6 +83,7 @@ int DataWindow::GetChild(const std::string& column, DataWindow*& child) {
     if (c < 0) return -1;
     DataStore* ch = impl_->child(c);
     if (!ch) return -1;
+    impl_->fetchChild(c, ch);
     child = ch;
     return 1;
 }

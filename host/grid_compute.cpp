@@ -53,55 +53,57 @@ Value DataWindow::Impl::computeValue(int index, long row, const Ctx& ctx) {
     return v;
 }
 
+// The rows of every group level, built once per version of the data in
+// one pass per level: a level breaks where its keys change or where an
+// outer level breaks.
 void DataWindow::Impl::buildGroups() {
     if (groupVersion == version && groupRanges.size() == def().groups.size()) return;
     groupVersion = version;
-    groupRanges.assign(def().groups.size(), {});
-    if (groupKeys.size() != def().groups.size()) {
+    const size_t levels = def().groups.size();
+    groupRanges.assign(levels, {});
+    if (groupKeys.size() != levels) {
         groupKeys.clear();
-        groupKeys.resize(def().groups.size());
-        for (size_t g = 0; g < def().groups.size(); ++g) groupKeys[g].resize(def().groups[g].by.size());
+        groupKeys.resize(levels);
+        for (size_t g = 0; g < levels; ++g) groupKeys[g].resize(def().groups[g].by.size());
     }
     Ctx ctx(*this, primary);
-    long n = static_cast<long>(primary.size());
-    std::vector<std::vector<Value>> prevKeys(def().groups.size());
-    for (size_t g = 0; g < def().groups.size(); ++g) {
+    const long n = static_cast<long>(primary.size());
+    std::vector<char> outerBreak(static_cast<size_t>(n) + 2, 0);  // a group of an outer level starts here
+    for (size_t g = 0; g < levels; ++g) {
+        const auto& by = def().groups[g].by;
+        std::vector<Expression*> exprs(by.size());
+        for (size_t k = 0; k < by.size(); ++k) exprs[k] = compiled(groupKeys[g][k], by[k]);
+        std::vector<Value> keys(by.size()), prev(by.size());
         long start = 1;
-        std::vector<Value> prev;
         for (long r = 1; r <= n; ++r) {
-            std::vector<Value> keys;
-            // A group also breaks where an outer group breaks.
-            for (size_t k = 0; k < def().groups[g].by.size(); ++k) {
-                Expression* e = compiled(groupKeys[g][k], def().groups[g].by[k]);
-                keys.push_back(e ? e->evaluate(ctx, r) : Value());
-            }
-            bool outerBreak = false;
-            for (size_t og = 0; og < g; ++og)
-                for (auto& rg : groupRanges[og])
-                    if (rg.first == r && r > 1) outerBreak = true;
-            bool same = r > 1 && !outerBreak && keys.size() == prev.size();
-            if (same)
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    bool eq = (keys[k].isNull() && prev[k].isNull()) ||
-                              (!keys[k].isNull() && !prev[k].isNull() && keys[k] == prev[k]);
-                    if (!eq) same = false;
-                }
+            for (size_t k = 0; k < by.size(); ++k) keys[k] = exprs[k] ? exprs[k]->evaluate(ctx, r) : Value();
+            bool same = r > 1 && !outerBreak[static_cast<size_t>(r)];
+            for (size_t k = 0; same && k < keys.size(); ++k)
+                same = (keys[k].isNull() && prev[k].isNull()) ||
+                       (!keys[k].isNull() && !prev[k].isNull() && keys[k] == prev[k]);
             if (r > 1 && !same) {
                 groupRanges[g].push_back({start, r - 1});
                 start = r;
             }
-            prev = std::move(keys);
+            std::swap(keys, prev);
         }
         if (n > 0) groupRanges[g].push_back({start, n});
+        for (auto& rg : groupRanges[g]) outerBreak[static_cast<size_t>(rg.first)] = 1;
     }
 }
 
+// The group of a level that holds a row, found by binary search.
 std::pair<long, long> DataWindow::Impl::groupRange(int level, long row) {
-    if (level < 1 || level > static_cast<int>(def().groups.size())) return {1, static_cast<long>(primary.size())};
+    const long n = static_cast<long>(primary.size());
+    if (level < 1 || level > static_cast<int>(def().groups.size())) return {1, n};
     buildGroups();
-    for (auto& rg : groupRanges[level - 1])
-        if (row >= rg.first && row <= rg.second) return rg;
-    return {1, static_cast<long>(primary.size())};
+    const auto& ranges = groupRanges[static_cast<size_t>(level - 1)];
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), row,
+                               [](long r, const std::pair<long, long>& rg) { return r < rg.first; });
+    if (it == ranges.begin()) return {1, n};
+    --it;
+    if (row > it->second) return {1, n};
+    return *it;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <climits>
 #include <fstream>
 #include <numeric>
+#include <regex>
 
 #include "host/controls.h"
 #include "host/grid_internal.h"
@@ -27,6 +28,125 @@ Value DataWindow::Impl::crosstabSum(int n, long row, const Rows& rows) {
     return total;
 }
 
+namespace {
+
+int intProp(const PropertyMap& props, const char* name, int& out) {
+    auto it = props.find(name);
+    if (it == props.end()) return 0;
+    char* end = nullptr;
+    long v = std::strtol(it->second.c_str(), &end, 10);
+    if (end == it->second.c_str()) return 0;
+    out = static_cast<int>(v);
+    return 1;
+}
+
+void setPlace(PropertyMap& props, int x, int y, int width, int height) {
+    props["x"] = std::to_string(x);
+    props["y"] = std::to_string(y);
+    props["width"] = std::to_string(width);
+    props["height"] = std::to_string(height);
+}
+
+// A column heading of a crosstab: the heading's '@' replaced by the key.
+std::string keyHeading(const std::string& heading, const std::string& key) {
+    std::string out;
+    for (char c : heading) {
+        if (c == '@') out += key;
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Places the crosstab's generated objects when the row columns are placed:
+// per column key a group of value columns after the row columns, headed by
+// the key (one header row per key part when the definition gives headings)
+// above the value labels; the detail computes without a place follow the
+// last group.
+void DataWindow::Impl::layoutCrosstab(GridDef& result, const std::vector<int>& rowCols,
+                                      const std::vector<std::vector<std::string>>& keyParts,
+                                      const std::vector<int>& keyOrder, const std::vector<std::string>& valueNames) {
+    const CrosstabDef& ct = result.crosstab;
+    const int rowH = 80;
+    const int headerRows = ct.headers.empty() ? 1 : static_cast<int>(ct.headers.size());
+    const int labelY = headerRows * rowH;
+    int right = 0;
+    bool placed = false;
+    for (size_t i = 0; i < rowCols.size(); ++i) {
+        int x = 0, w = 0;
+        if (intProp(result.columns[i].props, "width", w) && w > 0) {
+            intProp(result.columns[i].props, "x", x);
+            right = std::max(right, x + w);
+            placed = true;
+            int li = result.objectIndex(result.columns[i].name + "_t");
+            if (li >= 0) result.objects[static_cast<size_t>(li)].props["y"] = std::to_string(labelY);
+        }
+    }
+    const int width = ct.width > 0 ? ct.width : 240;
+    const int nv = static_cast<int>(valueNames.size());
+    const int groupW = nv * (width + 10) - 10;
+    for (size_t k = 0; k < keyOrder.size(); ++k) {
+        const int x0 = right + 10 + static_cast<int>(k) * (groupW + 10);
+        const std::vector<std::string>& parts = keyParts[static_cast<size_t>(keyOrder[k])];
+        std::string key = "crosstab_key_" + std::to_string(k + 1);
+        int ki = result.objectIndex(key);
+        if (!ct.headers.empty()) {
+            std::string joined;
+            for (size_t p = 0; p < parts.size(); ++p) {
+                std::string text = keyHeading(p < ct.headers.size() ? ct.headers[p] : "@", parts[p]);
+                joined += (joined.empty() ? "" : " ") + text;
+                if (p >= ct.headers.size()) continue;
+                ObjectDef head;
+                head.kind = ObjectDef::Kind::Text;
+                head.name = key + "_" + std::to_string(p + 1);
+                head.band = "header";
+                head.props["text"] = text;
+                head.props["alignment"] = "2";
+                if (placed) setPlace(head.props, x0, static_cast<int>(p) * rowH, groupW, rowH - 8);
+                result.objects.push_back(head);
+            }
+            // the key as one text stays for scripts; the rows above show it
+            if (ki >= 0) {
+                result.objects[static_cast<size_t>(ki)].props["text"] = joined;
+                result.objects[static_cast<size_t>(ki)].props["visible"] = "0";
+            }
+        } else if (placed && ki >= 0) {
+            result.objects[static_cast<size_t>(ki)].props["alignment"] = "2";
+            setPlace(result.objects[static_cast<size_t>(ki)].props, x0, 0, groupW, rowH - 8);
+        }
+        std::string heading = ki >= 0 ? result.objects[static_cast<size_t>(ki)].props["text"] : std::string();
+        for (int v = 0; v < nv; ++v) {
+            std::string name = k == 0 ? valueNames[static_cast<size_t>(v)]
+                                      : valueNames[static_cast<size_t>(v)] + "_" + std::to_string(k);
+            int ci = result.columnIndex(name);
+            if (ci < 0) continue;
+            ColumnDef& c = result.columns[static_cast<size_t>(ci)];
+            c.props["crosstab.key"] = heading;
+            if (!placed) continue;
+            const int x = x0 + v * (width + 10);
+            c.props["format"] = "#,##0.00";
+            c.props["alignment"] = "1";
+            setPlace(c.props, x, 0, width, rowH - 8);
+            int li = result.objectIndex(name + "_t");
+            if (li >= 0) {
+                result.objects[static_cast<size_t>(li)].props["alignment"] = "2";
+                setPlace(result.objects[static_cast<size_t>(li)].props, x, labelY, width, rowH - 8);
+            }
+        }
+    }
+    if (!placed) return;
+    int next = right + 10 + static_cast<int>(keyOrder.size()) * (groupW + 10);
+    for (ObjectDef& o : result.objects) {
+        if (o.kind != ObjectDef::Kind::Compute || o.band != "detail" || o.props.count("x")) continue;
+        setPlace(o.props, next, 0, width + 40, rowH - 8);
+        int li = result.objectIndex(o.name + "_t");
+        if (li >= 0) setPlace(result.objects[static_cast<size_t>(li)].props, next, labelY, width + 40, rowH - 8);
+        next += width + 50;
+    }
+    if (!result.props.count("header.height")) result.props["header.height"] = std::to_string(labelY + rowH);
+}
+
 bool DataWindow::Impl::buildCrosstab(std::string& error) {
     const GridDef& src = def();
     const CrosstabDef& ct = src.crosstab;
@@ -34,7 +154,7 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
     for (auto& r : ct.rows) {
         int c = src.columnIndex(text::lowerAscii(text::trimSpace(r)));
         if (c < 0) {
-            error = "crosstab row column '" + r + "' is not a column";
+            error = "交叉表的行“" + r + "”不是数据窗口的列";
             return false;
         }
         rowCols.push_back(c);
@@ -42,12 +162,18 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
     std::vector<std::unique_ptr<Expression>> keyExprs, valueExprs;
     for (auto& k : ct.columns) {
         auto e = compile(k, error);
-        if (!e) return false;
+        if (!e) {
+            error = "交叉表的列表达式“" + k + "”有误（" + error + "）";
+            return false;
+        }
         keyExprs.push_back(std::move(e));
     }
     for (auto& v : ct.values) {
         auto e = compile(v, error);
-        if (!e) return false;
+        if (!e) {
+            error = "交叉表的值表达式“" + v + "”有误（" + error + "）";
+            return false;
+        }
         valueExprs.push_back(std::move(e));
     }
     // Source rows by row key and column key.
@@ -91,9 +217,22 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
     result->columns.clear();
     result->updateTable.clear();
     for (int c : rowCols) result->columns.push_back(src.columns[c]);
-    std::vector<std::string> valueNames;
+    // Each value column is named after the column it sums: a value that is
+    // one aggregate of one column claims that column's name first, any
+    // other value takes the first column it reads (name_vN when taken).
+    std::vector<std::string> valueNames(ct.values.size());
+    auto taken = [&](const std::string& n) {
+        return std::find(valueNames.begin(), valueNames.end(), n) != valueNames.end();
+    };
+    static const std::regex bare(R"(^\s*[a-z_]+\s*\(\s*([a-z0-9_]+)\s+for\s+crosstab\s*\)\s*$)");
     for (size_t v = 0; v < ct.values.size(); ++v) {
-        // named after the first column the value reads, else value_n
+        std::smatch m;
+        std::string t = text::lowerAscii(ct.values[v]);
+        if (std::regex_match(t, m, bare) && src.columnIndex(m[1].str()) >= 0 && !taken(m[1].str()))
+            valueNames[v] = m[1].str();
+    }
+    for (size_t v = 0; v < ct.values.size(); ++v) {
+        if (!valueNames[v].empty()) continue;
         std::string name;
         std::string t = text::lowerAscii(ct.values[v]);
         for (auto& col : src.columns) {
@@ -103,9 +242,8 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
                 name = col.name;
         }
         if (name.empty()) name = "value_" + std::to_string(v + 1);
-        for (auto& other : valueNames)
-            if (other == name) name += "_v" + std::to_string(v + 1);
-        valueNames.push_back(name);
+        if (taken(name)) name += "_v" + std::to_string(v + 1);
+        valueNames[v] = name;
     }
     crosstabValueColumns.assign(ct.values.size(), {});
     crosstabKeys.clear();
@@ -141,6 +279,7 @@ bool DataWindow::Impl::buildCrosstab(std::string& error) {
             if (result->objectIndex(label.name) < 0) result->objects.push_back(label);
         }
     }
+    layoutCrosstab(*result, rowCols, colKeyParts, colOrder, valueNames);
     // Result rows in the order of their row keys.
     std::vector<long> rowOrder(rowKeyValues.size());
     std::iota(rowOrder.begin(), rowOrder.end(), 0);

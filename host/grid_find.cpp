@@ -14,6 +14,22 @@
 
 namespace host {
 
+namespace {
+
+// Rows ahead whose values a scan asks the memory for before it reads them.
+constexpr size_t kAhead = 8;
+
+void prefetchValue(const Value* v) { __builtin_prefetch(v); }
+
+// The first values of a row (a row of ten fills a few cache lines).
+void prefetchRow(const GridRow& r) {
+    const char* p = reinterpret_cast<const char*>(r.v.data());
+    const size_t bytes = r.v.size() * sizeof(Value);
+    for (size_t off = 0; off < bytes && off < 512; off += 64) __builtin_prefetch(p + off);
+}
+
+}  // namespace
+
 // --- find, filter, sort -------------------------------------------------------------------------
 
 long DataWindow::Find(const std::string& expr, long start, long end) {
@@ -27,14 +43,19 @@ long DataWindow::Find(const std::string& expr, long start, long end) {
     long n = RowCount();
     if (n == 0) return 0;
     Impl::Ctx ctx(im, im.primary);
+    const auto& rows = im.primary;
     if (start <= end) {
         long from = std::max(start, 1L), to = std::min(end, n);
-        for (long r = from; r <= to; ++r)
+        for (long r = from; r <= to; ++r) {
+            if (r + static_cast<long>(kAhead) <= to) prefetchRow(rows[static_cast<size_t>(r - 1) + kAhead]);
             if (e->test(ctx, r)) return r;
+        }
     } else {
         long from = std::min(start, n), to = std::max(end, 1L);
-        for (long r = from; r >= to; --r)
+        for (long r = from; r >= to; --r) {
+            if (r - static_cast<long>(kAhead) >= to) prefetchRow(rows[static_cast<size_t>(r - 1) - kAhead]);
             if (e->test(ctx, r)) return r;
+        }
     }
     return 0;
 }
@@ -67,7 +88,10 @@ int DataWindow::Impl::applyFilter() {
     std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
     if (e) {
         Ctx cp(*this, primary);
-        for (size_t i = 0; i < primary.size(); ++i) keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        for (size_t i = 0; i < primary.size(); ++i) {
+            if (i + kAhead < primary.size()) prefetchRow(primary[i + kAhead]);
+            keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        }
         Ctx cf(*this, filtered);
         for (size_t i = 0; i < filtered.size(); ++i) backF[i] = e->test(cf, static_cast<long>(i + 1));
     }
@@ -87,37 +111,10 @@ int DataWindow::Impl::applyFilter() {
 
 int DataWindow::SetSort(const std::string& keys) {
     if (!def_) return -1;
-    // Checked when Sort runs; an obviously broken text is refused here.
-    std::string old = def_->sort;
+    // A broken key is refused here, before Sort runs.
+    std::vector<Impl::SortKey> parsed;
+    if (!impl_->parseSortKeys(keys, parsed)) return -1;
     def_->sort = keys;
-    if (!text::trimSpace(keys).empty()) {
-        // compile each key
-        std::string s = keys;
-        int depth = 0;
-        std::string cur;
-        std::vector<std::string> parts;
-        char q = 0;
-        for (char ch : s) {
-            if (q) { cur += ch; if (ch == q) q = 0; continue; }
-            if (ch == '\'' || ch == '"') q = ch;
-            if (ch == '(') ++depth;
-            if (ch == ')') --depth;
-            if (ch == ',' && depth == 0) { parts.push_back(cur); cur.clear(); continue; }
-            cur += ch;
-        }
-        parts.push_back(cur);
-        for (auto& p : parts) {
-            std::string t = text::trimSpace(p);
-            if (t.empty()) { def_->sort = old; return -1; }
-            auto sp = t.find_last_of(" \t");
-            if (sp != std::string::npos) {
-                std::string dir = text::lowerAscii(text::trimSpace(t.substr(sp + 1)));
-                if (dir == "a" || dir == "d" || dir == "asc" || dir == "desc") t = text::trimSpace(t.substr(0, sp));
-            }
-            std::string err;
-            if (!impl_->compile(t, err)) { def_->sort = old; return -1; }
-        }
-    }
     return 1;
 }
 
@@ -130,47 +127,8 @@ int DataWindow::Sort() {
 int DataWindow::Impl::applySort() {
     std::string sortText = text::trimSpace(def().sort);
     if (sortText.empty()) return 1;
-    struct Key {
-        int column = -1;
-        std::unique_ptr<Expression> expr;
-        bool desc = false;
-    };
-    std::vector<Key> keys;
-    {
-        std::string cur;
-        std::vector<std::string> parts;
-        int depth = 0;
-        char q = 0;
-        for (char ch : sortText) {
-            if (q) { cur += ch; if (ch == q) q = 0; continue; }
-            if (ch == '\'' || ch == '"') q = ch;
-            if (ch == '(') ++depth;
-            if (ch == ')') --depth;
-            if (ch == ',' && depth == 0) { parts.push_back(cur); cur.clear(); continue; }
-            cur += ch;
-        }
-        parts.push_back(cur);
-        for (auto& p : parts) {
-            std::string t = text::trimSpace(p);
-            if (t.empty()) return -1;
-            Key k;
-            auto sp = t.find_last_of(" \t");
-            if (sp != std::string::npos) {
-                std::string dir = text::lowerAscii(text::trimSpace(t.substr(sp + 1)));
-                if (dir == "a" || dir == "d" || dir == "asc" || dir == "desc") {
-                    k.desc = dir[0] == 'd';
-                    t = text::trimSpace(t.substr(0, sp));
-                }
-            }
-            k.column = def().columnIndex(text::lowerAscii(t));
-            if (k.column < 0) {
-                std::string err;
-                k.expr = compile(t, err);
-                if (!k.expr) return -1;
-            }
-            keys.push_back(std::move(k));
-        }
-    }
+    std::vector<SortKey> keys;
+    if (!parseSortKeys(sortText, keys)) return -1;
     const size_t n = primary.size();
     const size_t nk = keys.size();
     // The keys of every row, computed once and held in the form that
@@ -185,31 +143,46 @@ int DataWindow::Impl::applySort() {
     std::vector<KeyValues> kv(nk);
     Ctx ctx(*this, primary);
     for (size_t k = 0; k < nk; ++k) {
-        std::vector<Value> vals(n);
-        for (size_t i = 0; i < n; ++i)
-            vals[i] = keys[k].column >= 0 ? primary[i].v[keys[k].column]
-                                          : keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
-        bool allText = true, allNumber = true;
-        for (auto& v : vals) {
-            if (v.isNull()) continue;
-            allText = allText && v.isText();
-            allNumber = allNumber && v.isNumeric() && v.type() != VType::Double;
+        // A column key is read where the rows hold it; an expression key is
+        // evaluated once per row.
+        std::vector<Value> computed;
+        std::vector<const Value*> vals(n);
+        if (keys[k].column < 0) {
+            computed.resize(n);
+            for (size_t i = 0; i < n; ++i) computed[i] = keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
         }
         KeyValues& K = kv[k];
         K.null.resize(n);
-        for (size_t i = 0; i < n; ++i) K.null[i] = vals[i].isNull();
+        // One pass over the rows: where each key value is, whether it is
+        // null, and what kind of values the key holds.
+        bool allText = true, allNumber = true;
+        const int col = keys[k].column;
+        for (size_t i = 0; i < n; ++i) {
+            // The rows' values lie apart in memory: ask for later ones early.
+            if (col >= 0 && i + kAhead < n) prefetchValue(primary[i + kAhead].v.data() + col);
+            const Value* v = col >= 0 ? &primary[i].v[col] : &computed[i];
+            vals[i] = v;
+            bool null = v->isNull();
+            K.null[i] = null;
+            if (null) continue;
+            VType t = v->type();
+            allText = allText && t == VType::String;
+            allNumber = allNumber && t != VType::Double && v->isNumeric();
+        }
         if (allText) {
             // Texts become their rank among the distinct texts, so that the
             // sort itself compares integers.
             K.kind = KeyValues::Scaled;
             K.scaled.assign(n, 0);
-            std::unordered_map<std::string, long long> ids;
+            std::unordered_map<std::string_view, long long> ids;
+            ids.reserve(n / 4 + 16);
             std::vector<const std::string*> distinct;
             std::vector<long long> id(n, -1);
             for (size_t i = 0; i < n; ++i) {
                 if (K.null[i]) continue;
-                auto [it, added] = ids.try_emplace(vals[i].str(), static_cast<long long>(distinct.size()));
-                if (added) distinct.push_back(&it->first);
+                const std::string* t = vals[i]->textPtr();
+                auto [it, added] = ids.try_emplace(*t, static_cast<long long>(distinct.size()));
+                if (added) distinct.push_back(t);
                 id[i] = it->second;
             }
             std::vector<long long> order(distinct.size());
@@ -230,7 +203,7 @@ int DataWindow::Impl::applySort() {
             int scale = 0;
             for (size_t i = 0; i < n; ++i)
                 if (!K.null[i]) {
-                    K.number[i] = vals[i].dec();
+                    K.number[i] = vals[i]->dec();
                     scale = std::max(scale, K.number[i].scale());
                 }
             // Small numbers of one scale compare as integers.
@@ -255,7 +228,8 @@ int DataWindow::Impl::applySort() {
             }
         } else {
             K.kind = KeyValues::General;
-            K.general = std::move(vals);
+            K.general.reserve(n);
+            for (const Value* v : vals) K.general.push_back(*v);
         }
     }
     std::vector<size_t> idx(n);
@@ -321,6 +295,56 @@ int DataWindow::Impl::applySort() {
     dw.editPending_ = false;
     notify([&](GridListener& l) { l.rowsChanged(dw, 0, 0); });
     return 1;
+}
+
+// Sort keys "name [A|D], expression [A|D], ...": commas inside
+// parentheses or quotes belong to the key. Each key is a column or an
+// expression over the row; false for an empty or broken key.
+bool DataWindow::Impl::parseSortKeys(const std::string& text, std::vector<SortKey>& keys) const {
+    keys.clear();
+    if (text::trimSpace(text).empty()) return true;
+    std::vector<std::string> parts;
+    std::string cur;
+    int depth = 0;
+    char q = 0;
+    for (char ch : text) {
+        if (q) {
+            cur += ch;
+            if (ch == q) q = 0;
+            continue;
+        }
+        if (ch == '\'' || ch == '"') q = ch;
+        if (ch == '(') ++depth;
+        if (ch == ')') --depth;
+        if (ch == ',' && depth == 0) {
+            parts.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += ch;
+    }
+    parts.push_back(cur);
+    for (auto& p : parts) {
+        std::string t = text::trimSpace(p);
+        if (t.empty()) return false;
+        SortKey k;
+        auto sp = t.find_last_of(" \t");
+        if (sp != std::string::npos) {
+            std::string dir = text::lowerAscii(text::trimSpace(t.substr(sp + 1)));
+            if (dir == "a" || dir == "d" || dir == "asc" || dir == "desc") {
+                k.desc = dir[0] == 'd';
+                t = text::trimSpace(t.substr(0, sp));
+            }
+        }
+        k.column = def().columnIndex(text::lowerAscii(t));
+        if (k.column < 0) {
+            std::string err;
+            k.expr = compile(t, err);
+            if (!k.expr) return false;
+        }
+        keys.push_back(std::move(k));
+    }
+    return true;
 }
 
 }  // namespace host

@@ -101,9 +101,12 @@ struct DataWindow::Impl {
     unsigned long version = 1;
     unsigned long aggVersion = 0;
     std::unordered_map<long long, Value> aggCache;
+    // The rows of the page being printed (0, 0: a page is every row).
+    std::pair<long, long> pageRows{0, 0};
     unsigned long groupVersion = 0;
     std::vector<std::vector<std::pair<long, long>>> groupRanges;
 
+    size_t lastRetrieved = 0;             // rows of the last retrieve, to reserve for the next
     unsigned long structure = 0;          // bumped by retrieve/reset/insert/delete/definition
     bool inAccept = false;
     // The database's declared precision of each decimal column (0 unknown),
@@ -203,6 +206,10 @@ struct DataWindow::Impl {
             if (row < 1 || row > static_cast<long>(rows.size())) return Value::null(im.def().columns[index].type);
             return rows[row - 1].v[index];
         }
+        const Value* columnRef(int index, long row) const override {
+            if (row < 1 || row > static_cast<long>(rows.size())) return nullptr;
+            return &rows[row - 1].v[index];
+        }
         Value computedValue(int index, long row) const override {
             return const_cast<Impl&>(im).computeValue(index, row, *this);
         }
@@ -212,6 +219,7 @@ struct DataWindow::Impl {
         std::pair<long, long> aggregateRange(AggScope scope, int level, long row) const override {
             if (scope == AggScope::Group && &rows == &im.primary)
                 return const_cast<Impl&>(im).groupRange(level, row);
+            if (scope == AggScope::Page && &rows == &im.primary && im.pageRows.first > 0) return im.pageRows;
             return {1, rowCount()};
         }
         std::string describe(const std::string& what) const override { return im.dw.Describe(what); }
@@ -295,6 +303,12 @@ struct DataWindow::Impl {
     // Filter and sort as the definition holds them.
     int applyFilter();
     int applySort();
+    struct SortKey {
+        int column = -1;                   // a column, or
+        std::unique_ptr<Expression> expr;  // an expression over the row
+        bool desc = false;
+    };
+    bool parseSortKeys(const std::string& text, std::vector<SortKey>& keys) const;
 
     // --- crosstab ---
     // A crosstab grid retrieves its source rows with the definition as
@@ -308,6 +322,9 @@ struct DataWindow::Impl {
     Value crosstabSum(int n, long row, const Rows& rows);
 
     bool buildCrosstab(std::string& error);
+    void layoutCrosstab(GridDef& result, const std::vector<int>& rowCols,
+                        const std::vector<std::vector<std::string>>& keyParts, const std::vector<int>& keyOrder,
+                        const std::vector<std::string>& valueNames);
 
     static int copyRows(Impl& src, long start, long end, Buffer from, Impl& dst, long before, Buffer to, bool move);
 };

@@ -181,4 +181,20 @@ std::vector<RenderedBand> DataWindow::Render() const {
     return out;
 }
 
+RenderedBand DataWindow::RenderFooter(long firstRow, long lastRow) const {
+    Impl& im = *impl_;
+    const long n = RowCount();
+    firstRow = std::clamp(firstRow, 1L, std::max(n, 1L));
+    lastRow = std::clamp(lastRow, firstRow, std::max(n, 1L));
+    // Page sums are cached per row like other sums: drop them before and after.
+    im.pageRows = {firstRow, lastRow};
+    im.aggCache.clear();
+    RenderedBand footer;
+    for (RenderedBand& b : Render())
+        if (b.kind == RenderedBand::Kind::Footer) footer = std::move(b);
+    im.pageRows = {0, 0};
+    im.aggCache.clear();
+    return footer;
+}
+
 }  // namespace host

@@ -48,6 +48,7 @@ int DataWindow::SetTransObject(Transaction* trans) {
     }
     for (auto& [c, ch] : impl_->children)
         if (!ch->transObject()) ch->SetTransObject(trans);
+    impl_->fetchChildren();
     return 1;
 }
 
@@ -75,7 +76,7 @@ long DataWindow::Retrieve(const Values& args) {
     ++im.structure;
     if (text::trimSpace(def_->select).empty()) {
         trans_->SQLCode = -1;
-        trans_->SQLErrText = "the grid has no retrieve statement";
+        trans_->SQLErrText = "该数据窗口没有检索语句";
         im.dbError(def_->select, Buffer::Primary, 0);
         return -1;
     }
@@ -88,7 +89,7 @@ long DataWindow::Retrieve(const Values& args) {
             if (def_->arguments[i].name == n) ai = static_cast<int>(i);
         if (ai < 0) {
             trans_->SQLCode = -1;
-            trans_->SQLErrText = "unknown retrieve argument :" + n;
+            trans_->SQLErrText = "检索语句的参数“:" + n + "”没有定义";
             im.dbError(def_->select, Buffer::Primary, 0);
             return -1;
         }
@@ -113,24 +114,28 @@ long DataWindow::Retrieve(const Values& args) {
         if (types[i] == VType::Decimal) scales[i] = def_->columns[i].scale;
     }
     const bool perRow = hasScript("retrieverow");
+    // A grid retrieved again most often gets as many rows as the last time.
+    im.primary.reserve(im.primary.size() + im.lastRetrieved);
     int r;
     while ((r = rs->next()) == 1) {
         GridRow row;
-        row.v.resize(n);
+        row.v.reserve(static_cast<size_t>(n));
         for (int i = 0; i < m; ++i) {
             Value v = rs->take(i);
             if (v.type() != types[i]) {
                 if (v.isNull()) v = Value::null(types[i]);
                 else v = v.as(types[i]);
             }
-            if (scales[i] >= 0 && !v.isNull() && v.dec().scale() > scales[i]) v = Value(v.dec().round(scales[i]));
-            row.v[i] = std::move(v);
+            if (scales[i] >= 0)
+                if (const Decimal* d = v.decimalPtr(); d && d->scale() > scales[i]) v = Value(d->round(scales[i]));
+            row.v.push_back(std::move(v));
         }
-        for (int i = m; i < n; ++i) row.v[i] = Value::null(types[i]);
+        for (int i = m; i < n; ++i) row.v.push_back(Value::null(types[i]));
         im.primary.push_back(std::move(row));
         if (perRow && im.fire("retrieverow", {Value(static_cast<long>(im.primary.size()))}) == 1) break;
     }
     im.touch();
+    im.lastRetrieved = im.primary.size();
     if (r == -1) {
         im.dbError(im.boundSelect, Buffer::Primary, 0);
         im.fixCurrentRow();

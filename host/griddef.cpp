@@ -3,8 +3,10 @@
 #include "host/text.h"
 #include "host/griddef.h"
 
+#include <map>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "host/transaction.h"
@@ -442,6 +444,14 @@ std::string setGridProperty(GridDef& def, const std::string& propIn, const std::
     }
     if (prop == "crosstab.columns") { def.crosstab.columns = splitTopLevel(value); return ""; }
     if (prop == "crosstab.rows") { def.crosstab.rows = splitTopLevel(value); return ""; }
+    if (prop == "crosstab.header") { def.crosstab.headers.push_back(text::trimSpace(value)); return ""; }
+    if (prop == "crosstab.width") {
+        char* end = nullptr;
+        long w = std::strtol(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0' || w < 0 || w > 100000) return "expected a width";
+        def.crosstab.width = static_cast<int>(w);
+        return "";
+    }
     if (prop == "crosstab.value") {
         auto bar = value.rfind('|');
         def.crosstab.values.push_back(text::trimSpace(bar == std::string::npos ? value : value.substr(0, bar)));
@@ -501,8 +511,38 @@ bool getGridProperty(const GridDef& def, const std::string& propIn, std::string&
 
 // --- column properties ---------------------------------------------------------------
 
-std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const std::string& value) {
+namespace {
+
+// The one list of other names of a property, read by both the setter and
+// the getter (Modify and Describe), so that a name one accepts the other
+// answers too.
+std::string columnPropertyName(const std::string& propIn) {
+    static const std::map<std::string, std::string> aliases = {
+        {"updatable", "update"},           {"updateable", "update"},
+        {"rule", "validation"},            {"message", "validationmsg"},
+        {"edit", "edit.style"},            {"limit", "edit.limit"},
+        {"mask", "editmask.mask"},         {"ddlb.allowedit", "dddw.allowedit"},
+        {"dddw.required", "edit.required"}, {"ddlb.required", "edit.required"},
+        {"editmask.required", "edit.required"}, {"dddw.nilisnull", "edit.nilisnull"},
+        {"ddlb.nilisnull", "edit.nilisnull"}, {"editmask.nilisnull", "edit.nilisnull"},
+        {"tab", "tabsequence"},
+    };
     std::string prop = text::lowerAscii(text::trimSpace(propIn));
+    auto it = aliases.find(prop);
+    return it == aliases.end() ? prop : it->second;
+}
+
+std::string objectPropertyName(const std::string& propIn) {
+    std::string prop = text::lowerAscii(text::trimSpace(propIn));
+    if (prop == "picturename" || prop == "picture") return "filename";
+    if (prop == "expr") return "expression";
+    return prop;
+}
+
+}  // namespace
+
+std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const std::string& value) {
+    std::string prop = columnPropertyName(propIn);
     bool b = false;
     int n = 0;
     if (prop == "dbname") { col.dbName = text::trimSpace(value); return ""; }
@@ -517,7 +557,7 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
         return "";
     }
     if (prop == "key") { if (!parseBool(value, col.key)) return "expected yes or no"; return ""; }
-    if (prop == "update" || prop == "updatable" || prop == "updateable") {
+    if (prop == "update") {
         if (!parseBool(value, col.updatable)) return "expected yes or no";
         return "";
     }
@@ -527,9 +567,9 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
         col.initial = value;
         return "";
     }
-    if (prop == "validation" || prop == "rule") { col.validation = value; return ""; }
-    if (prop == "validationmsg" || prop == "message") { col.validationMsg = value; return ""; }
-    if (prop == "edit.style" || prop == "edit") {
+    if (prop == "validation") { col.validation = value; return ""; }
+    if (prop == "validationmsg") { col.validationMsg = value; return ""; }
+    if (prop == "edit.style") {
         std::string s = text::lowerAscii(text::trimSpace(value));
         if (s == "dropdowndatawindow") s = "dddw";
         if (s == "dropdownlistbox") s = "ddlb";
@@ -538,12 +578,12 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
         col.edit.style = s;
         return "";
     }
-    if (prop == "edit.limit" || prop == "limit") {
+    if (prop == "edit.limit") {
         if (!parseInt(value, n) || n < 0) return "expected a number";
         col.edit.limit = n;
         return "";
     }
-    if (prop == "editmask.mask" || prop == "mask") { col.edit.mask = value; return ""; }
+    if (prop == "editmask.mask") { col.edit.mask = value; return ""; }
     if (prop == "checkbox.on") { col.edit.checkOn = value; return ""; }
     if (prop == "checkbox.off") { col.edit.checkOff = value; return ""; }
     if (prop == "checkbox.text") { col.edit.checkText = value; return ""; }
@@ -568,19 +608,19 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
         col.edit.dddwPercentWidth = n;
         return "";
     }
-    if (prop == "dddw.allowedit" || prop == "ddlb.allowedit") {
+    if (prop == "dddw.allowedit") {
         if (!parseBool(value, col.edit.allowEdit)) return "expected yes or no";
         return "";
     }
-    if (prop == "edit.required" || prop == "dddw.required" || prop == "ddlb.required" || prop == "editmask.required") {
+    if (prop == "edit.required") {
         if (!parseBool(value, col.edit.required)) return "expected yes or no";
         return "";
     }
-    if (prop == "edit.nilisnull" || prop == "dddw.nilisnull" || prop == "ddlb.nilisnull" || prop == "editmask.nilisnull") {
+    if (prop == "edit.nilisnull") {
         if (!parseBool(value, col.edit.nullIfEmpty)) return "expected yes or no";
         return "";
     }
-    if (prop == "tabsequence" || prop == "tab") {
+    if (prop == "tabsequence") {
         if (!parseInt(value, n) || n < 0) return "expected a number";
         col.tabOrder = n;
         return "";
@@ -601,13 +641,13 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
 }
 
 bool getColumnProperty(const ColumnDef& col, const std::string& propIn, std::string& value) {
-    std::string prop = text::lowerAscii(text::trimSpace(propIn));
+    std::string prop = columnPropertyName(propIn);
     if (prop == "name") { value = col.name; return true; }
     if (prop == "type") { value = "column"; return true; }
     if (prop == "dbname") { value = col.dbName.empty() ? col.name : col.dbName; return true; }
     if (prop == "coltype") { value = col.typeText; return true; }
     if (prop == "key") { value = yesNo(col.key); return true; }
-    if (prop == "update" || prop == "updatable") { value = yesNo(col.updatable); return true; }
+    if (prop == "update") { value = yesNo(col.updatable); return true; }
     if (prop == "identity") { value = yesNo(col.identity); return true; }
     if (prop == "initial") { value = col.hasInitial ? col.initial : "?"; return true; }
     if (prop == "validation") { value = col.validation.empty() ? "?" : col.validation; return true; }
@@ -623,7 +663,7 @@ bool getColumnProperty(const ColumnDef& col, const std::string& propIn, std::str
     if (prop == "dddw.datacolumn") { value = col.edit.dddwData.empty() ? "?" : col.edit.dddwData; return true; }
     if (prop == "dddw.displaycolumn") { value = col.edit.dddwDisplay.empty() ? "?" : col.edit.dddwDisplay; return true; }
     if (prop == "dddw.percentwidth") { value = std::to_string(col.edit.dddwPercentWidth); return true; }
-    if (prop == "dddw.allowedit" || prop == "ddlb.allowedit") { value = yesNo(col.edit.allowEdit); return true; }
+    if (prop == "dddw.allowedit") { value = yesNo(col.edit.allowEdit); return true; }
     if (prop == "edit.required") { value = yesNo(col.edit.required); return true; }
     if (prop == "edit.nilisnull") { value = yesNo(col.edit.nullIfEmpty); return true; }
     if (prop == "tabsequence") { value = std::to_string(col.tabOrder); return true; }
@@ -640,15 +680,13 @@ bool getColumnProperty(const ColumnDef& col, const std::string& propIn, std::str
 // --- object properties ---------------------------------------------------------------
 
 std::string setObjectProperty(ObjectDef& obj, const std::string& propIn, const std::string& value) {
-    std::string prop = text::lowerAscii(text::trimSpace(propIn));
+    std::string prop = objectPropertyName(propIn);
     if (prop == "band") {
         std::string v = text::lowerAscii(text::trimSpace(value));
         if (!validBand(v)) return "unknown band '" + value + "'";
         obj.band = v;
         return "";
     }
-    if (prop == "picturename" || prop == "picture") prop = "filename";
-    if (prop == "expr") prop = "expression";
     const auto& d = objectDefaults(obj.kind);
     if (d.count(prop)) {
         if (prop == "expression" && obj.kind != ObjectDef::Kind::Compute) return "unknown property '" + propIn + "'";
@@ -659,11 +697,10 @@ std::string setObjectProperty(ObjectDef& obj, const std::string& propIn, const s
 }
 
 bool getObjectProperty(const ObjectDef& obj, const std::string& propIn, std::string& value) {
-    std::string prop = text::lowerAscii(text::trimSpace(propIn));
+    std::string prop = objectPropertyName(propIn);
     if (prop == "name") { value = obj.name; return true; }
     if (prop == "type") { value = objectKindName(obj.kind); return true; }
     if (prop == "band") { value = obj.band; return true; }
-    if (prop == "picturename") prop = "filename";
     auto it = obj.props.find(prop);
     if (it != obj.props.end()) { value = it->second; return true; }
     const auto& d = objectDefaults(obj.kind);
@@ -971,6 +1008,8 @@ std::string serializeGridDef(const GridDef& def) {
             v += " | " + def.crosstab.valueLabels[i];
         writeProp(out, "crosstab.value", v);
     }
+    for (auto& h : def.crosstab.headers) writeProp(out, "crosstab.header", h);
+    if (def.crosstab.width > 0) writeProp(out, "crosstab.width", std::to_string(def.crosstab.width));
     for (auto& [k, v] : def.props) writeProp(out, k, v);
 
     for (auto& c : def.columns) {

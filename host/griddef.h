@@ -108,6 +108,10 @@ struct CrosstabDef {
     std::vector<std::string> rows;      // column names of the row key
     std::vector<std::string> values;    // "sum(x for crosstab)" expressions
     std::vector<std::string> valueLabels;
+    // One heading per column key expression, '@' standing for the key's
+    // value ("@年"): the column headings then take one header row each.
+    std::vector<std::string> headers;
+    int width = 0;                      // width of each value column (0: 240)
 };
 
 enum class WhereMode { Key = 0, KeyAndUpdatable = 1, KeyAndModified = 2 };

@@ -571,6 +571,19 @@ bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == std::s
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
     if (a.s_ == b.s_) return a.m_ <=> b.m_;
     if (a.sign() != b.sign()) return a.sign() <=> b.sign();
+    // Brought to the larger scale while the mantissa fits (always for the
+    // amounts and quantities of the system); else by the difference.
+    {
+        const bool aSmaller = a.s_ < b.s_;
+        __int128 m = aSmaller ? a.m_ : b.m_;
+        const __int128 limit = static_cast<__int128>(1) << 100;
+        bool fits = true;
+        for (int k = std::min(a.s_, b.s_); k < std::max(a.s_, b.s_) && fits; ++k) {
+            fits = m < limit && m > -limit;
+            m *= 10;
+        }
+        if (fits) return aSmaller ? m <=> b.m_ : a.m_ <=> m;
+    }
     Decimal d = a - b;
     return d.sign() <=> 0;
 }

@@ -114,6 +114,11 @@ public:
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
     bool isNumeric() const;  // Integer, Long, LongLong, Decimal, Double
     bool isText() const { return t_ == VType::String; }
+    // The text held by a string value, without a copy; nullptr for null
+    // and for other types.
+    const std::string* textPtr() const { return std::get_if<std::string>(&v_); }
+    // The same for a decimal value.
+    const Decimal* decimalPtr() const { return t_ == VType::Decimal ? std::get_if<Decimal>(&v_) : nullptr; }
 
     // Conversions. A null converts to the type's zero ("" / 0 / false /
     // 1900-01-01); call isNull() first where null matters.

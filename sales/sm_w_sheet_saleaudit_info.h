@@ -17,6 +17,7 @@
 //   sm_w_sheet_saleaudit_info_approve.cpp   approval, the receipts of the open account item
 //   sm_w_sheet_saleaudit_info_takeover.cpp  the head's buttons: the customer chooser and the
 //                                           taking over of a sales order
+//   sm_w_sheet_saleaudit_info_choose.cpp    choosing many items through the item chooser
 //
 // Line rules. The operator's entry, the entry by code and the import share
 // the framework's line rules (framework/line_rules.h) over the columns of

@@ -159,6 +159,21 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
     EXPECT_EQ(w->dw_1.markText("2"), "已审核");
 }
 
+TEST_P(PayRecordTest, ThePaymentIsWrittenAsTheRecordKeepsIt) {
+    rp_w_pay_record& w = open("/CP");
+    ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 1, "payment", "10.005"), 1);
+    ASSERT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
+    op.answer("OK").answer("Yes");
+    w.uo_1.press(2);
+    op.takeBoxes();
+    // Row and item tell the same 10.01, on both backends.
+    EXPECT_EQ(testsupport::rowsText(
+                  tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info where supcust_no = 'TC01'"),
+              "10.01|10.01\n");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=10.0100 SO2612020001=0.0000 ");
+}
+
 // --- two workstations -----------------------------------------------------------------
 
 TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {
@@ -190,6 +205,47 @@ TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {
     EXPECT_EQ(boxes[0].text, "此单据已审核，不可再对其操作!");
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
     EXPECT_EQ(w.dw_1.markText("2"), "");
+}
+
+// --- the mode table ---------------------------------------------------------------------
+
+TEST_P(PayRecordTest, TheModeSetsNamesLabelsPartnerListAndPayAllCaption) {
+    struct Case {
+        const char* parm;
+        const char* tag;
+        const char* amountLabel;
+        const char* dueLabel;
+        const char* partnerLabel;
+        const char* caption;
+        bool customers, suppliers;
+    } cases[] = {
+        {"/CP", "收款单", "现收金额", "应收金额", "客户名称：", "全部收清", true, false},
+        {"/RP", "付款单", "现付金额", "应付金额", "供应商名称：", "全部付清", false, true},
+        // Any other type keeps the definitions' texts and filters nothing.
+        {"/XX", "", "收/付金额:", "应收/付金额", "供应商:", "全部收清", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parm);
+        rp_w_pay_record& w = open(c.parm);
+        EXPECT_EQ(w.Tag, c.tag);
+        EXPECT_EQ(w.dw_1.Describe("sheet_amount_t.text"), c.amountLabel);
+        EXPECT_EQ(w.dw_2.Describe("rp_yfamt_t.text"), c.dueLabel);
+        EXPECT_EQ(w.dw_1.Describe("supcust_no_t.text"), c.partnerLabel);
+        EXPECT_EQ(w.uo_1.cb_other2.Text(), c.caption);
+        host::DataWindow* partners = nullptr;
+        ASSERT_EQ(w.dw_1.GetChild("supcust_no", partners), 1);
+        EXPECT_EQ(partners->Find("supcust_flag = 'C'", 1, partners->RowCount()) > 0, c.customers);
+        EXPECT_EQ(partners->Find("supcust_flag = 'S'", 1, partners->RowCount()) > 0, c.suppliers);
+        // A new record: the operator, today's dates, nothing to save or approve.
+        EXPECT_EQ(w.dw_1.RowCount(), 1);
+        EXPECT_EQ(w.dw_1.GetItemString(1, "oper_id").str(), "1001");
+        EXPECT_FALSE(w.dw_1.GetItemDateTime(1, "settle_date").isNull());
+        EXPECT_FALSE(w.uo_1.cb_save.Enabled);
+        EXPECT_FALSE(w.uo_1.cb_confirm.Enabled);
+        EXPECT_FALSE(w.uo_1.cb_detail.Visible);
+        EXPECT_TRUE(w.uo_1.cb_other2.Visible && w.uo_1.cb_other2.Enabled);
+        host::Close(&w);
+    }
 }
 
 // --- totals and lines -------------------------------------------------------------------

@@ -1147,6 +1147,74 @@ private slots:
         }
     }
 
+    void monthlySalesPrintsMonthHeadingsAndPageSums() {
+        // A month of counter sales of every item: several printed pages.
+        QVERIFY(tx_->execute("INSERT INTO ic_t_flow (item_no, trans_no, oper_date, real_qty, sale_price) "
+                             "SELECT item_no, 'S', '2025-06-15 10:00:00', 2, 1.5 FROM bi_t_item_info",
+                             {}) >= 0);
+        QCOMPARE(tx_->commit(), 0);
+        app::ReportWindow rw;
+        rw.show();
+        bool listed = false;
+        for (const app::ReportInfo& r : app::systemReports())
+            listed = listed || (r.name == "sm_dw_sales_bymonth" && r.title == "商品月销售汇总");
+        QVERIFY(listed);
+        QVERIFY(rw.selectReport("sm_dw_sales_bymonth"));
+        QCOMPARE(rw.argumentEditors().size(), size_t(2));
+        qobject_cast<QDateEdit*>(rw.argumentEditors()[0])->setDate(QDate(2025, 6, 1));
+        qobject_cast<QDateEdit*>(rw.argumentEditors()[1])->setDate(QDate(2025, 6, 30));
+        const long rows = rw.retrieve();
+        QVERIFY(rows > 100);
+        QCOMPARE(app::columnHeading(*rw.grid(), "sale_qnty"), std::string("2025年 06月\n数量"));
+
+        app::PrintDocument doc = app::documentOf(*rw.grid(), "商品月销售汇总");
+        // The year above the month above the value labels, over the group.
+        const host::RenderedItem *year = nullptr, *month = nullptr, *qty = nullptr, *amount = nullptr;
+        app::PrintSection& section = doc.sections.front();
+        for (const auto& it : section.bands.front().items) {
+            if (it.text == "2025年") year = &it;
+            if (it.text == "06月") month = &it;
+            if (it.name == "sale_qnty_t") qty = &it;
+            if (it.name == "sale_amt_t") amount = &it;
+        }
+        QVERIFY(year && month && qty && amount);
+        QVERIFY(year->y < month->y && month->y < qty->y);
+        QCOMPARE(year->x, qty->x);
+        QVERIFY(amount->x + amount->width <= year->x + year->width);
+
+        // Every page sums its own rows; the pages hold every row once.
+        QVERIFY(section.pageFooter);
+        std::vector<std::pair<long, long>> ranges;
+        auto footer = section.pageFooter;
+        section.pageFooter = [&](long first, long last) {
+            ranges.emplace_back(first, last);
+            return footer(first, last);
+        };
+        QPdfWriter pdf(dir_.path() + "/bymonth.pdf");
+        pdf.setResolution(150);
+        const int pages = app::paintDocument(doc, pdf);
+        QVERIFY(pages > 1);
+        QCOMPARE(static_cast<int>(ranges.size()), pages);
+        long next = 1;
+        for (const auto& [first, last] : ranges) {
+            QCOMPARE(first, next);
+            next = last + 1;
+        }
+        QCOMPARE(next, rows + 1);
+        const auto [first, last] = ranges.front();
+        host::RenderedBand band = footer(first, last);
+        QString label, sum;
+        for (const auto& it : band.items) {
+            if (it.name == "t_page") label = QString::fromStdString(it.text);
+            if (it.name == "c_page_amt") sum = QString::fromStdString(it.text);
+        }
+        QCOMPARE(label, QStringLiteral("本页小计："));
+        QCOMPARE(sum, QString::number(3.0 * static_cast<double>(last - first + 1), 'f', 2));
+
+        QVERIFY(tx_->execute("DELETE FROM ic_t_flow WHERE oper_date < '2026-01-01 00:00:00'", {}) >= 0);
+        QCOMPARE(tx_->commit(), 0);
+    }
+
     void progressAndFileChoiceGoThroughDialogs() {
         host::ProgressBegin("正在导入");
         auto* progress = qApp->findChild<QProgressDialog*>("hostProgress");

@@ -309,6 +309,60 @@ TEST_P(GridUpdate, UpdateStartCancelsAndUpdateAcceptsThePendingEditFirst) {
     EXPECT_EQ(dw.GetItemStatus(1, 0), ItemStatus::NotModified);
 }
 
+// A drop-down list is read when the grid gets its transaction; showing a
+// value never reaches the database (the list's table may be gone by then).
+TEST_P(GridUpdate, DropDownListsAreReadWithTheTransactionNotByDisplay) {
+    host::GridLibrary::Add("t_unit_codes", R"(grid t_unit_codes
+  style: grid
+  select: SELECT code, name FROM t_unit ORDER BY code
+column code
+  type: char(4)
+column name
+  type: char(20)
+)");
+    std::string syntax = kUnitGrid;
+    syntax.replace(syntax.find("column name"), 11,
+                   "column code2\n  dbname: t_unit.code\n  type: char(4)\n  edit.style: dddw\n"
+                   "  dddw.name: t_unit_codes\n  dddw.datacolumn: code\n  dddw.displaycolumn: name\ncolumn name");
+    syntax.replace(syntax.find("SELECT code,"), 12, "SELECT code, code,");
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create(syntax, err), 1) << err;
+    ASSERT_EQ(ds.SetTransObject(tx()), 1);
+    gridtest::exec(tx(), "alter table t_unit rename to t_unit_away");
+    ASSERT_EQ(tx().commit(), 0);
+    long row = ds.InsertRow(0);
+    ASSERT_EQ(ds.SetItem(row, "code2", Value("B")), 1);
+    EXPECT_EQ(ds.LookupDisplay(row, "code2"), "b");
+    EXPECT_EQ(ds.displayText(row, ds.columnNumber("code2")), "b");
+    host::DataWindow* child = nullptr;
+    ASSERT_EQ(ds.GetChild("code2", child), 1);
+    EXPECT_EQ(child->RowCount(), 3);
+    EXPECT_TRUE(gridtest::shown().empty());
+    gridtest::exec(tx(), "alter table t_unit_away rename to t_unit");
+    ASSERT_EQ(tx().commit(), 0);
+}
+
+// What the engine itself refuses on a retrieve reaches the operator in
+// Chinese through the database error message.
+TEST_P(GridUpdate, EngineErrorsOfARetrieveAreChinese) {
+    gridtest::MessageScope messages;
+    const std::pair<const char*, const char*> cases[] = {
+        {"grid g\n  style: grid\ncolumn a\n  type: char(4)\n", "该数据窗口没有检索语句"},
+        {"grid g\n  style: grid\n  select: SELECT code FROM t_unit WHERE code = :who\ncolumn a\n  type: char(4)\n",
+         "检索语句的参数“:who”没有定义"},
+    };
+    for (const auto& [syntax, text] : cases) {
+        DataStore ds;
+        std::string err;
+        ASSERT_EQ(ds.Create(syntax, err), 1) << err;
+        ASSERT_EQ(ds.SetTransObject(tx()), 1);
+        EXPECT_EQ(ds.Retrieve(), -1);
+        EXPECT_EQ(ds.lastMessage(), text);
+        tx().rollback();
+    }
+}
+
 BACKOFFICE_INSTANTIATE_BACKENDS(GridUpdate);
 
 }  // namespace

@@ -137,6 +137,30 @@ TEST_P(SalesMoneyTest, EveryStatementOfTheCollectionFailsCleanly) {
               1);
 }
 
+// What the operator is told when a statement of the collection receipt
+// fails: the account item's update, or the record row (its count, its
+// insert, the commit).
+TEST_P(SalesMoneyTest, AFailedReceiptTellsWhichStepFailed) {
+    storedSheet();
+    sm_w_sheet_saleaudit_info* w = openSheet();
+    w->uo_1.press(3);
+    const std::string item = "数据库错误, 销售单[SO2612200001]审核失败!";
+    const std::string record = "数据库错误,销售单[SO2612200001]审核失败!";
+    struct Case { long statement; bool commit; const std::string& told; };
+    for (const Case& c : {Case{4, false, item}, Case{5, false, record}, Case{6, false, record},
+                          Case{0, true, record}}) {
+        SCOPED_TRACE(c.statement);
+        const std::size_t before = op.boxes().size();
+        tx().armFaults({c.statement, c.commit});
+        EXPECT_EQ(w->wf_collect("TC00", Decimal(5), Value(host::DateTime{{2026, 12, 31}, {}}), "01"), -1);
+        EXPECT_TRUE(tx().faultFired());
+        tx().disarmFaults();
+        ASSERT_EQ(op.boxes().size(), before + 1);
+        EXPECT_EQ(op.boxes().back().text, c.told);
+        EXPECT_EQ(count("select count(*) from rp_t_recpay_record_info where settle_no = 'SO2612200001'"), 1);
+    }
+}
+
 // Two workstations approve the same sheet at once: the one that marks it
 // first wins; the other waits for it, is refused, and adds nothing.
 TEST_P(SalesMoneyTest, TwoWorkstationsApprovingOneSheetMakeOneItemAndOneReceipt) {

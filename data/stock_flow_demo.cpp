@@ -1,0 +1,119 @@
+// Demo stock flow over the second half of 2026: the sales of the approved
+// demo sales sheets, further sales to the demo customers in every month,
+// counter sales ('S') without a customer, and two approved sales returns
+// with their in/out sheets (one with its salesman, one without).
+#include <string>
+#include <vector>
+
+#include "data/demo.h"
+#include "db/cursor.h"
+#include "host/value.h"
+
+namespace data {
+
+namespace {
+
+using host::Decimal;
+using host::Value;
+
+struct FlowItem {
+    std::string no;
+    Decimal price;  // wholesale price, the price of a sale
+};
+
+bool exec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
+    if (tx.execute(sql, params) >= 0) return true;
+    error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
+    return false;
+}
+
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+bool addFlow(host::Transaction& tx, const std::string& item, const std::string& branch, const Value& customer,
+             const char* trans, const host::DateTime& when, const char* oper, const std::string& voucher,
+             const Decimal& qty, const Decimal& price, std::string& error) {
+    return exec(tx,
+                "INSERT INTO ic_t_flow (item_no, branch_no, supcust_no, trans_no, oper_date, oper_id, voucher_no, "
+                "real_qty, sale_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {item, branch, customer, trans, when, oper, voucher, qty, price}, error);
+}
+
+}  // namespace
+
+int loadStockFlowDemo(host::Transaction& tx, std::string& error) {
+    // The sales of the approved demo sales sheets, at the time of the sheet.
+    if (!exec(tx,
+              "INSERT INTO ic_t_flow (item_no, branch_no, supcust_no, trans_no, oper_date, oper_id, voucher_no, "
+              "real_qty, sale_price) "
+              "SELECT d.item_no, m.branch_no, m.cust_no, 'I', m.oper_date, m.oper_id, m.sheet_no, d.sale_qnty, "
+              "d.real_price FROM sm_t_salesheet m, sm_t_salesheet_detail d "
+              "WHERE m.sheet_no = d.sheet_no AND m.approve_flag = '1'",
+              {}, error))
+        return -1;
+
+    std::vector<FlowItem> items;
+    db::Cursor cur(tx,
+                   "SELECT item_no, base_price FROM bi_t_item_info "
+                   "WHERE display_flag = '1' AND base_price > 0 ORDER BY item_no");
+    if (cur.open() != 0) {
+        error = tx.SQLErrText;
+        return -1;
+    }
+    Value no, price;
+    while (items.size() < 12 && cur.fetch({&no, &price}) == 0) items.push_back({no.str(), price.dec()});
+    cur.close();
+    if (items.size() < 12) {
+        error = "too few items for the demo stock flow";
+        return -1;
+    }
+
+    // Four sales a month to customers C001..C008, one counter sale a month.
+    for (int month = 7; month <= 12; ++month) {
+        for (int k = 0; k < 4; ++k) {
+            const FlowItem& it = items[static_cast<std::size_t>((month * 5 + k * 3) % 12)];
+            const int day = 3 + k * 6;
+            const std::string customer = "C00" + std::to_string(1 + (month + k) % 8);
+            const std::string voucher = "SO26" + two(month) + two(day) + "900" + std::to_string(k + 1);
+            if (!addFlow(tx, it.no, "000", Value(customer), "I", {{2026, month, day}, {10, 30, 0, 0}},
+                         k % 2 ? "1002" : "1001", voucher, Decimal(1 + (month * (k + 1)) % 9), it.price, error))
+                return -1;
+        }
+        const FlowItem& it = items[static_cast<std::size_t>(month % 12)];
+        if (!addFlow(tx, it.no, "001", Value::null(host::VType::String), "S", {{2026, month, 15}, {18, 0, 0, 0}},
+                     "1002", "PS26" + two(month) + "150001", Decimal(10 + month), it.price, error))
+            return -1;
+    }
+
+    // Two approved sales returns: the first names its salesman, the second
+    // is counted for the operator who made it.
+    struct Return {
+        const char* sheet;
+        const char* customer;
+        host::DateTime when;
+        const char* oper;
+        const char* salesman;  // "" none
+        int item;
+        int qty;
+    };
+    const Return returns[] = {
+        {"ID2610180001", "C002", {{2026, 10, 18}, {14, 0, 0, 0}}, "1001", "1002", 5, 2},
+        {"ID2612050001", "C004", {{2026, 12, 5}, {11, 0, 0, 0}}, "1001", "", 1, 1},
+    };
+    for (const Return& r : returns) {
+        const FlowItem& it = items[static_cast<std::size_t>(r.item)];
+        const Value salesman = *r.salesman ? Value(std::string(r.salesman)) : Value::null(host::VType::String);
+        if (!exec(tx,
+                  "INSERT INTO ic_t_inout_store_master (sheet_no, trans_no, branch_no, supcust_no, approve_flag, "
+                  "oper_id, oper_date, other3) VALUES (?, 'D', '000', ?, '1', ?, ?, ?)",
+                  {r.sheet, r.customer, r.oper, r.when, salesman}, error) ||
+            !exec(tx,
+                  "INSERT INTO ic_t_inout_store_detail (sheet_no, item_no, in_qty, valid_price) VALUES (?, ?, ?, ?)",
+                  {r.sheet, it.no, Decimal(r.qty), it.price}, error) ||
+            !addFlow(tx, it.no, "000", Value(std::string(r.customer)), "D", r.when, r.oper, r.sheet, Decimal(r.qty),
+                     it.price, error))
+            return -1;
+    }
+    return 0;
+}
+
+}  // namespace data
