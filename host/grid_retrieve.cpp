@@ -67,7 +67,11 @@ long DataWindow::Retrieve(const Values& args) {
     long start = im.fire("retrievestart");
     if (start == 1) return -1;
     bool append = start == 2 || def_->retrieveAppend;
+    // The rows given up keep their storage for the rows read now, in order.
+    Rows spare;
+    size_t nextSpare = 0;
     if (!append) {
+        spare = std::move(im.primary);
         im.primary.clear();
         im.filtered.clear();
         im.deleted.clear();
@@ -114,24 +118,32 @@ long DataWindow::Retrieve(const Values& args) {
         if (types[i] == VType::Decimal) scales[i] = def_->columns[i].scale;
     }
     const bool perRow = hasScript("retrieverow");
+    // A grid retrieved again most often gets as many rows as the last time.
+    im.primary.reserve(im.primary.size() + im.lastRetrieved);
     int r;
     while ((r = rs->next()) == 1) {
         GridRow row;
-        row.v.resize(n);
+        if (nextSpare < spare.size()) {
+            row.v = std::move(spare[nextSpare++].v);
+            row.v.clear();
+        }
+        row.v.reserve(static_cast<size_t>(n));
         for (int i = 0; i < m; ++i) {
             Value v = rs->take(i);
             if (v.type() != types[i]) {
                 if (v.isNull()) v = Value::null(types[i]);
                 else v = v.as(types[i]);
             }
-            if (scales[i] >= 0 && !v.isNull() && v.dec().scale() > scales[i]) v = Value(v.dec().round(scales[i]));
-            row.v[i] = std::move(v);
+            if (scales[i] >= 0)
+                if (const Decimal* d = v.decimalPtr(); d && d->scale() > scales[i]) v = Value(d->round(scales[i]));
+            row.v.push_back(std::move(v));
         }
-        for (int i = m; i < n; ++i) row.v[i] = Value::null(types[i]);
+        for (int i = m; i < n; ++i) row.v.push_back(Value::null(types[i]));
         im.primary.push_back(std::move(row));
         if (perRow && im.fire("retrieverow", {Value(static_cast<long>(im.primary.size()))}) == 1) break;
     }
     im.touch();
+    im.lastRetrieved = im.primary.size();
     if (r == -1) {
         im.dbError(im.boundSelect, Buffer::Primary, 0);
         im.fixCurrentRow();
