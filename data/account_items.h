@@ -19,9 +19,12 @@ namespace data {
 // --- open account items --------------------------------------------------------------
 
 // Creates the open account item of an approved sales sheet from its head:
-// voucher_no the sheet number, pay_type 1, the customer, the sheet's actual
-// amount, currency, payment way and due date, nothing paid yet. An item
-// that the sheet already has is left as it is (0 rows).
+// voucher_no the sheet number, pay_type 1, the customer, the sheet's
+// amount, currency, payment way and due date, nothing paid yet. The amount
+// is the sum of the stored line amounts with all their four places (what
+// the approval offers to collect; the head's total keeps two), the head's
+// total for a sheet without lines. An item that the sheet already has is
+// left as it is (0 rows).
 inline long insertSalesSheetAccountItem(host::Transaction& tx, const std::string& sheetNo);
 
 // Adds a receipt to the item of a document: paid_amount = isnull(paid_amount,
@@ -90,7 +93,8 @@ inline long insertSalesSheetAccountItem(host::Transaction& tx, const std::string
     int rc = tx.execute(
         "insert into rp_t_accout_payrec_flow (voucher_no, pay_type, supcust_no, sheet_amount, paid_amount, coin_no, "
         "discount, tax_amount, pay_way, sell_way, pay_date, memo) "
-        "select h.sheet_no, 1, h.cust_no, isnull(h.real_amount, 0), 0, isnull(h.coin_no, 'RMB'), 1, 0, h.pay_way, "
+        "select h.sheet_no, 1, h.cust_no, isnull((select sum(d.sale_money) from sm_t_salesheet_detail d "
+        "where d.sheet_no = h.sheet_no), isnull(h.real_amount, 0)), 0, isnull(h.coin_no, 'RMB'), 1, 0, h.pay_way, "
         "'A', h.pay_date, '' from sm_t_salesheet h where h.sheet_no = ? "
         "and not exists (select 1 from rp_t_accout_payrec_flow f where f.voucher_no = h.sheet_no)",
         {host::Value(sheetNo)});
