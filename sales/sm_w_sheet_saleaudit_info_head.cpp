@@ -85,6 +85,12 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
         wf_drop_lines();
         wf_co_select(orderNo);
         wf_set_amount();
+        // The sheet keeps the order's number without the blanks typed
+        // around it: the deposits taken from the order are found by it.
+        if (orderNo != data) {
+            dw_1.SetItem(row, col, Value(orderNo));
+            return 2;
+        }
         return host::defaultResult();
     }
 
