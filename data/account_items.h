@@ -57,7 +57,7 @@ inline int countReceiptRows(host::Transaction& tx, const std::string& receiptNo,
                      host::Value& n);
 
 // A new approved row: sell way 'A', currency 'RMB', discount 1, the amount
-// as sheet_amount and total_amount, flag_post '0', other2/other3 empty,
+// as sheet_amount (at its two places) and total_amount, flag_post '0', other2/other3 empty,
 // oper_date the database server's clock.
 inline long insertSalesReceiptRow(host::Transaction& tx, const SalesReceiptRow& r);
 
@@ -124,13 +124,21 @@ inline int countReceiptRows(host::Transaction& tx, const std::string& receiptNo,
         {host::Value(receiptNo), host::Value(settleNo)}, {&n});
 }
 
+namespace detail {
+
+// The record's sheet_amount holds two places: the amount is written rounded
+// to them, so that both backends store the same value.
+inline host::Value recordAmount(const host::Decimal& amount) { return host::Value(amount.round(2)); }
+
+}  // namespace detail
+
 inline long insertSalesReceiptRow(host::Transaction& tx, const SalesReceiptRow& r) {
     int rc = tx.execute(
         "insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, other1, other2, other3, discount, "
         "total_amount) values (?, ?, 'A', ?, ?, ?, 'RMB', ?, '1', ?, getdate(), '0', ?, '', '', 1, ?)",
         {host::Value(r.receiptNo), host::Value(r.settleNo), host::Value(r.customer), r.settleDate,
-         host::Value(r.amount), host::Value(r.payWay), host::Value(r.operId), host::Value(r.note),
+         detail::recordAmount(r.amount), host::Value(r.payWay), host::Value(r.operId), host::Value(r.note),
          host::Value(r.amount)});
     return detail::rowsOrError(tx, rc);
 }
@@ -140,7 +148,7 @@ inline long updateSalesReceiptRow(host::Transaction& tx, const SalesReceiptRow& 
         "update rp_t_recpay_record_info set sheet_amount = ?, total_amount = ?, settle_date = ?, pay_way = ?, "
         "oper_date = getdate(), oper_id = ?, other1 = other1 || ' ' || ? "
         "where sheet_no = ? and settle_no = ? and sell_way = 'A'",
-        {host::Value(r.amount), host::Value(r.amount), r.settleDate, host::Value(r.payWay), host::Value(r.operId),
+        {detail::recordAmount(r.amount), host::Value(r.amount), r.settleDate, host::Value(r.payWay), host::Value(r.operId),
          host::Value(r.note), host::Value(r.receiptNo), host::Value(r.settleNo)});
     return detail::rowsOrError(tx, rc);
 }
