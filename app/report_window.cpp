@@ -180,8 +180,10 @@ void ReportWindow::showArguments() {
         }
         editor->setObjectName(qs(a.name));
         QString label = qs(a.name);
-        if (a.name.find("start") != std::string::npos || a.name == "dt1") label = QStringLiteral("开始日期");
-        else if (a.name.find("end") != std::string::npos || a.name == "dt2") label = QStringLiteral("结束日期");
+        if (a.name.find("start") != std::string::npos || a.name == "dt1" || a.name == "ad_from")
+            label = QStringLiteral("开始日期");
+        else if (a.name.find("end") != std::string::npos || a.name == "dt2" || a.name == "ad_to")
+            label = QStringLiteral("结束日期");
         else if (a.name.find("approve") != std::string::npos) label = QStringLiteral("审核标志（%全部，0未审，1已审）");
         argsForm_->addRow(label + QStringLiteral("："), editor);
         editors_.push_back(editor);

@@ -8,6 +8,10 @@ int readPriceSheetType(host::Transaction& tx, const Value& sheetNo, Value& price
     return tx.selectInto("select price_type from pm_t_flow_main where sheet_no = ?", {sheetNo}, {&priceType});
 }
 
+int readPriceSheetBranch(host::Transaction& tx, const Value& sheetNo, Value& branch) {
+    return tx.selectInto("select branch_no from pm_t_flow_main where sheet_no = ?", {sheetNo}, {&branch});
+}
+
 int readItemPrices(host::Transaction& tx, const Value& item, Value& basePrice, Value& salePrice, Value& price,
                    Value& vipPrice) {
     return tx.selectInto("select base_price, sale_price, price, vip_price from bi_t_item_info where item_no = ?",

@@ -21,6 +21,9 @@ namespace data {
 // The price type code of a stored price adjustment sheet.
 int readPriceSheetType(host::Transaction& tx, const host::Value& sheetNo, host::Value& priceType);
 
+// The branch scope of a stored cost sheet ("*" every branch).
+int readPriceSheetBranch(host::Transaction& tx, const host::Value& sheetNo, host::Value& branch);
+
 // The four prices of an item: wholesale (base_price), retail (sale_price),
 // purchase (price) and member (vip_price).
 int readItemPrices(host::Transaction& tx, const host::Value& item, host::Value& basePrice,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/text.h"
 #include "db/transaction.h"
 #include "host/transaction.h"
 
@@ -98,8 +99,9 @@ host::ColumnInfo columnFromDeclared(const std::string& name, const std::string& 
 // the same SQLDBCode for the same fault (2627 duplicate key, 515 null into
 // a not-null column, 547 foreign key or check, 1205 deadlock, ...).
 long dbCodeForState(const std::string& state);
-// Right-trims blanks.
-std::string rtrimBlanks(std::string s);
-std::string lowerAscii(std::string s);
+// The host's text helpers: the blanks that pad a char(n) value cut at the
+// end; ASCII lower case.
+inline std::string rtrimBlanks(std::string s) { return host::text::trimPadding(std::move(s)); }
+inline std::string lowerAscii(std::string s) { return host::text::lowerAscii(std::move(s)); }
 
 }  // namespace db::detail

@@ -22,16 +22,6 @@ struct PlanCache {
     }
 };
 
-std::string rtrimBlanks(std::string s) {
-    auto e = s.find_last_not_of(' ');
-    s.erase(e == std::string::npos ? 0 : e + 1);
-    return s;
-}
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 namespace {
 // Numbers inside "(p,s)".

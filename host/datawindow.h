@@ -267,6 +267,17 @@ public:
     // caller commits or rolls back.
     int Update(bool accept = true, bool resetFlags = true);
     int ResetUpdate();
+    // The statements Update would send now, in its order, made from the
+    // definition and the rows alone (no transaction is needed). `error`
+    // says why nothing can be sent (no update table, no key).
+    struct Statement {
+        int type = 0;            // 2 insert, 3 update, 4 delete (as sqlpreview numbers them)
+        std::string sql;
+        Values params;
+        Buffer buffer = Buffer::Primary;
+        long row = 0;            // in its buffer
+    };
+    std::vector<Statement> UpdatePlan(std::string& error) const;
     // The rows and statuses now, and back to them (no event runs; a
     // pending edit is dropped). restore answers 1, or -1 for an empty
     // snapshot or one taken under another definition.

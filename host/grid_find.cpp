@@ -14,6 +14,22 @@
 
 namespace host {
 
+namespace {
+
+// Rows ahead whose values a scan asks the memory for before it reads them.
+constexpr size_t kAhead = 8;
+
+void prefetchValue(const Value* v) { __builtin_prefetch(v); }
+
+// The first values of a row (a row of ten fills a few cache lines).
+void prefetchRow(const GridRow& r) {
+    const char* p = reinterpret_cast<const char*>(r.v.data());
+    const size_t bytes = r.v.size() * sizeof(Value);
+    for (size_t off = 0; off < bytes && off < 512; off += 64) __builtin_prefetch(p + off);
+}
+
+}  // namespace
+
 // --- find, filter, sort -------------------------------------------------------------------------
 
 long DataWindow::Find(const std::string& expr, long start, long end) {
@@ -27,14 +43,19 @@ long DataWindow::Find(const std::string& expr, long start, long end) {
     long n = RowCount();
     if (n == 0) return 0;
     Impl::Ctx ctx(im, im.primary);
+    const auto& rows = im.primary;
     if (start <= end) {
         long from = std::max(start, 1L), to = std::min(end, n);
-        for (long r = from; r <= to; ++r)
+        for (long r = from; r <= to; ++r) {
+            if (r + static_cast<long>(kAhead) <= to) prefetchRow(rows[static_cast<size_t>(r - 1) + kAhead]);
             if (e->test(ctx, r)) return r;
+        }
     } else {
         long from = std::min(start, n), to = std::max(end, 1L);
-        for (long r = from; r >= to; --r)
+        for (long r = from; r >= to; --r) {
+            if (r - static_cast<long>(kAhead) >= to) prefetchRow(rows[static_cast<size_t>(r - 1) - kAhead]);
             if (e->test(ctx, r)) return r;
+        }
     }
     return 0;
 }
@@ -67,7 +88,10 @@ int DataWindow::Impl::applyFilter() {
     std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
     if (e) {
         Ctx cp(*this, primary);
-        for (size_t i = 0; i < primary.size(); ++i) keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        for (size_t i = 0; i < primary.size(); ++i) {
+            if (i + kAhead < primary.size()) prefetchRow(primary[i + kAhead]);
+            keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        }
         Ctx cf(*this, filtered);
         for (size_t i = 0; i < filtered.size(); ++i) backF[i] = e->test(cf, static_cast<long>(i + 1));
     }
@@ -134,6 +158,8 @@ int DataWindow::Impl::applySort() {
         bool allText = true, allNumber = true;
         const int col = keys[k].column;
         for (size_t i = 0; i < n; ++i) {
+            // The rows' values lie apart in memory: ask for later ones early.
+            if (col >= 0 && i + kAhead < n) prefetchValue(primary[i + kAhead].v.data() + col);
             const Value* v = col >= 0 ? &primary[i].v[col] : &computed[i];
             vals[i] = v;
             bool null = v->isNull();

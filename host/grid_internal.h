@@ -106,6 +106,7 @@ struct DataWindow::Impl {
     unsigned long groupVersion = 0;
     std::vector<std::vector<std::pair<long, long>>> groupRanges;
 
+    size_t lastRetrieved = 0;             // rows of the last retrieve, to reserve for the next
     unsigned long structure = 0;          // bumped by retrieve/reset/insert/delete/definition
     bool inAccept = false;
     // The database's declared precision of each decimal column (0 unknown),

@@ -114,24 +114,28 @@ long DataWindow::Retrieve(const Values& args) {
         if (types[i] == VType::Decimal) scales[i] = def_->columns[i].scale;
     }
     const bool perRow = hasScript("retrieverow");
+    // A grid retrieved again most often gets as many rows as the last time.
+    im.primary.reserve(im.primary.size() + im.lastRetrieved);
     int r;
     while ((r = rs->next()) == 1) {
         GridRow row;
-        row.v.resize(n);
+        row.v.reserve(static_cast<size_t>(n));
         for (int i = 0; i < m; ++i) {
             Value v = rs->take(i);
             if (v.type() != types[i]) {
                 if (v.isNull()) v = Value::null(types[i]);
                 else v = v.as(types[i]);
             }
-            if (scales[i] >= 0 && !v.isNull() && v.dec().scale() > scales[i]) v = Value(v.dec().round(scales[i]));
-            row.v[i] = std::move(v);
+            if (scales[i] >= 0)
+                if (const Decimal* d = v.decimalPtr(); d && d->scale() > scales[i]) v = Value(d->round(scales[i]));
+            row.v.push_back(std::move(v));
         }
-        for (int i = m; i < n; ++i) row.v[i] = Value::null(types[i]);
+        for (int i = m; i < n; ++i) row.v.push_back(Value::null(types[i]));
         im.primary.push_back(std::move(row));
         if (perRow && im.fire("retrieverow", {Value(static_cast<long>(im.primary.size()))}) == 1) break;
     }
     im.touch();
+    im.lastRetrieved = im.primary.size();
     if (r == -1) {
         im.dbError(im.boundSelect, Buffer::Primary, 0);
         im.fixCurrentRow();

@@ -16,11 +16,15 @@ namespace host {
 
 // --- update ------------------------------------------------------------------------------------
 
-int DataWindow::Update(bool accept, bool resetFlags) {
-    if (!def_ || !trans_) return -1;
-    Impl& im = *impl_;
-    if (accept && AcceptText() != 1) return -1;
-    if (im.fire("updatestart") == 1) return -1;
+// The planner: DELETEs for the delete buffer's retrieved rows, then in row
+// order (primary, then filter) INSERT for NewModified rows and UPDATE of
+// the modified updatable columns for DataModified rows, each found by the
+// key's original values (and by the where choice's columns).
+std::vector<DataWindow::Statement> DataWindow::UpdatePlan(std::string& error) const {
+    error.clear();
+    std::vector<Statement> plan;
+    if (!def_) return plan;
+    const Impl& im = *impl_;
     const GridDef& d = *def_;
     const int n = im.ncols();
 
@@ -28,39 +32,33 @@ int DataWindow::Update(bool accept, bool resetFlags) {
     for (const Rows* rs : {&im.primary, &im.filtered})
         for (auto& r : *rs)
             if (r.status == ItemStatus::DataModified || r.status == ItemStatus::NewModified) anything = true;
-    if (!anything) {
-        im.fire("updateend", {Value(0L), Value(0L), Value(0L)});
-        return 1;
-    }
+    if (!anything) return plan;
     if (d.updateTable.empty()) {
-        trans_->SQLCode = -1;
-        trans_->SQLErrText = "该数据窗口没有可更新的表";
-        im.dbError("", Buffer::Primary, 0);
-        return -1;
+        error = "该数据窗口没有可更新的表";
+        return plan;
     }
-    // Which columns go into the statements, decided once for the update.
+    // Which columns go into the statements, decided once.
     std::string table = text::lowerAscii(d.updateTable);
     std::vector<int> upd, keys;
-    int identity = -1;
     for (int c = 0; c < n; ++c) {
         const ColumnDef& cd = d.columns[c];
         std::string t = text::lowerAscii(cd.tableName());
         bool ours = t.empty() || t == table;
-        if (cd.identity && ours && identity < 0) identity = c;
         if (cd.key && ours) keys.push_back(c);
         if (cd.updatable && !cd.identity && ours) upd.push_back(c);
     }
     if (keys.empty()) {
-        trans_->SQLCode = -1;
-        trans_->SQLErrText = "该数据窗口没有关键字列";
-        im.dbError("", Buffer::Primary, 0);
-        return -1;
+        error = "该数据窗口没有关键字列";
+        return plan;
     }
     std::string insertSql;
     {
         std::string cols, marks;
         for (int c : upd) {
-            if (!cols.empty()) { cols += ", "; marks += ", "; }
+            if (!cols.empty()) {
+                cols += ", ";
+                marks += ", ";
+            }
             cols += d.columns[c].updateName();
             marks += "?";
         }
@@ -98,84 +96,104 @@ int DataWindow::Update(bool accept, bool resetFlags) {
             }
         }
     };
-    auto preview = [&](long type, const std::string& sql, Buffer b, long row) -> long {
-        if (!hasScript("sqlpreview")) return 0;
-        long bufNo = b == Buffer::Primary ? 1 : b == Buffer::Delete ? 2 : 3;
-        return im.fire("sqlpreview", {Value(type), Value(sql), Value(bufNo), Value(row)});
-    };
+    for (size_t i = 0; i < im.deleted.size(); ++i) {
+        const GridRow& r = im.deleted[i];
+        if (r.status != ItemStatus::NotModified && r.status != ItemStatus::DataModified) continue;
+        Statement st{4, "DELETE FROM " + d.updateTable, {}, Buffer::Delete, static_cast<long>(i + 1)};
+        whereFor(r, st.sql, st.params);
+        plan.push_back(std::move(st));
+    }
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        const Rows& rows = im.buffer(b);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const GridRow& r = rows[i];
+            long rowNo = static_cast<long>(i + 1);
+            if (r.status == ItemStatus::NewModified) {
+                Statement st{2, insertSql, {}, b, rowNo};
+                st.params.reserve(upd.size());
+                for (int c : upd) st.params.push_back(r.v[c]);
+                plan.push_back(std::move(st));
+            } else if (r.status == ItemStatus::DataModified) {
+                Statement st{3, "UPDATE " + d.updateTable + " SET ", {}, b, rowNo};
+                bool anyCol = false;
+                for (int c : upd) {
+                    if (!r.modified(c)) continue;
+                    if (anyCol) st.sql += ", ";
+                    st.sql += d.columns[c].updateName() + " = ?";
+                    st.params.push_back(r.v[c]);
+                    anyCol = true;
+                }
+                if (!anyCol) continue;  // only read-only columns changed
+                whereFor(r, st.sql, st.params);
+                plan.push_back(std::move(st));
+            }
+        }
+    }
+    return plan;
+}
+
+// The executor: sends the plan's statements through the transaction (the
+// script may look at each one first, or skip it), reads an identity back
+// after its insert, and stops at the first failure.
+int DataWindow::Update(bool accept, bool resetFlags) {
+    if (!def_ || !trans_) return -1;
+    Impl& im = *impl_;
+    if (accept && AcceptText() != 1) return -1;
+    if (im.fire("updatestart") == 1) return -1;
+    const GridDef& d = *def_;
+
+    if (ModifiedCount() == 0 && im.deleted.empty()) {
+        im.fire("updateend", {Value(0L), Value(0L), Value(0L)});
+        return 1;
+    }
+    std::string error;
+    std::vector<Statement> plan = UpdatePlan(error);
+    if (!error.empty()) {
+        trans_->SQLCode = -1;
+        trans_->SQLErrText = error;
+        im.dbError("", Buffer::Primary, 0);
+        return -1;
+    }
+    int identity = -1;
+    std::string table = text::lowerAscii(d.updateTable);
+    for (int c = 0; c < im.ncols() && identity < 0; ++c) {
+        std::string t = text::lowerAscii(d.columns[c].tableName());
+        if (d.columns[c].identity && (t.empty() || t == table)) identity = c;
+    }
     auto fail = [&](const std::string& sql, Buffer b, long row) {
         im.dbError(sql, b, row);
         return -1;
     };
     long inserted = 0, updated = 0, deletedN = 0;
-    // DELETE for rows deleted from the database's rows.
-    for (size_t i = 0; i < im.deleted.size(); ++i) {
-        GridRow& r = im.deleted[i];
-        if (r.status != ItemStatus::NotModified && r.status != ItemStatus::DataModified) continue;
-        std::string sql = "DELETE FROM " + d.updateTable;
-        Values params;
-        whereFor(r, sql, params);
-        long pv = preview(4, sql, Buffer::Delete, static_cast<long>(i + 1));
-        if (pv == 1) return -1;
-        if (pv == 2) continue;
-        if (trans_->execute(sql, params) < 0) return fail(sql, Buffer::Delete, static_cast<long>(i + 1));
-        if (trans_->SQLNRows == 0) {
+    for (const Statement& st : plan) {
+        if (hasScript("sqlpreview")) {
+            long bufNo = st.buffer == Buffer::Primary ? 1 : st.buffer == Buffer::Delete ? 2 : 3;
+            long pv = im.fire("sqlpreview", {Value(static_cast<long>(st.type)), Value(st.sql), Value(bufNo), Value(st.row)});
+            if (pv == 1) return -1;
+            if (pv == 2) continue;
+        }
+        if (st.type == 2 && identity >= 0) {
+            Value id;
+            if (trans_->insertIdentity(st.sql, st.params, d.columns[identity].updateName(), id) < 0)
+                return fail(st.sql, st.buffer, st.row);
+            Rows& rows = im.buffer(st.buffer);
+            if (st.row >= 1 && st.row <= static_cast<long>(rows.size())) {
+                Value conv;
+                GridRow& r = rows[static_cast<size_t>(st.row - 1)];
+                if (im.convertForColumn(d.columns[identity], id, conv)) r.v[identity] = conv;
+                else r.v[identity] = id.as(d.columns[identity].type);
+            }
+        } else if (trans_->execute(st.sql, st.params) < 0) {
+            return fail(st.sql, st.buffer, st.row);
+        }
+        if (st.type != 2 && trans_->SQLNRows == 0) {
+            // The row was changed or deleted since it was retrieved.
             trans_->SQLCode = -1;
             trans_->SQLDBCode = kRowChangedDbCode;
-            trans_->SQLErrText = "要删除的行已被其他用户修改或删除";
-            return fail(sql, Buffer::Delete, static_cast<long>(i + 1));
+            trans_->SQLErrText = st.type == 4 ? "要删除的行已被其他用户修改或删除" : "要修改的行已被其他用户修改或删除";
+            return fail(st.sql, st.buffer, st.row);
         }
-        ++deletedN;
-    }
-    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-        Rows& rows = im.buffer(b);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            GridRow& r = rows[i];
-            long rowNo = static_cast<long>(i + 1);
-            if (r.status == ItemStatus::NewModified) {
-                Values params;
-                params.reserve(upd.size());
-                for (int c : upd) params.push_back(r.v[c]);
-                long pv = preview(2, insertSql, b, rowNo);
-                if (pv == 1) return -1;
-                if (pv == 2) continue;
-                if (identity >= 0) {
-                    Value id;
-                    if (trans_->insertIdentity(insertSql, params, d.columns[identity].updateName(), id) < 0)
-                        return fail(insertSql, b, rowNo);
-                    Value conv;
-                    if (im.convertForColumn(d.columns[identity], id, conv)) r.v[identity] = conv;
-                    else r.v[identity] = id.as(d.columns[identity].type);
-                } else if (trans_->execute(insertSql, params) < 0) {
-                    return fail(insertSql, b, rowNo);
-                }
-                ++inserted;
-            } else if (r.status == ItemStatus::DataModified) {
-                std::string sql = "UPDATE " + d.updateTable + " SET ";
-                Values params;
-                bool anyCol = false;
-                for (int c : upd) {
-                    if (!r.modified(c)) continue;
-                    if (anyCol) sql += ", ";
-                    sql += d.columns[c].updateName() + " = ?";
-                    params.push_back(r.v[c]);
-                    anyCol = true;
-                }
-                if (!anyCol) continue;  // only read-only columns changed
-                whereFor(r, sql, params);
-                long pv = preview(3, sql, b, rowNo);
-                if (pv == 1) return -1;
-                if (pv == 2) continue;
-                if (trans_->execute(sql, params) < 0) return fail(sql, b, rowNo);
-                if (trans_->SQLNRows == 0) {
-                    trans_->SQLCode = -1;
-                    trans_->SQLDBCode = kRowChangedDbCode;
-                    trans_->SQLErrText = "要修改的行已被其他用户修改或删除";
-                    return fail(sql, b, rowNo);
-                }
-                ++updated;
-            }
-        }
+        ++(st.type == 2 ? inserted : st.type == 3 ? updated : deletedN);
     }
     if (resetFlags) ResetUpdate();
     im.touch();

@@ -396,9 +396,22 @@ long pm_w_sheet_priceaudit_info::ue_approve() {
     // all of it is committed, or nothing.
     {
         db::UnitOfWork unit(tx);
-        if (!gfunc.pub_f_approve(is_sheetno, "pm_t_flow_main")) return host::defaultResult();
+        // The prices come from the screen: only a screen that still shows
+        // the stored sheet is approved.
+        const int stored = support::approvingAsStored(*this, tx);
+        if (stored == 0) return host::defaultResult();
+        if (stored == 1 && !gfunc.pub_f_approve(is_sheetno, "pm_t_flow_main")) return host::defaultResult();
         if (dw_1.GetRow() < 1) return host::defaultResult();
-        if (!wf_apply_prices(wf_kind_code()) || !unit.commit()) {
+        const std::string kind = wf_kind_code();
+        // A cost sheet names the branch (or "*") whose cost prices it sets.
+        std::string scope;
+        bool read = stored == 1 && (kind != "c" || wf_branch_scope(scope));
+        if (read && kind == "c" && scope.empty()) {
+            unit.rollback();
+            host::MessageBox(gvar.apptitle, "[调价范围]不能为空，请输入！", host::Icon::Exclamation);
+            return host::defaultResult();
+        }
+        if (!read || !wf_apply_prices(kind, scope) || !unit.commit()) {
             unit.rollback();
             host::MessageBox(gvar.apptitle, "数据库修改错误");
             return host::defaultResult();
@@ -408,7 +421,21 @@ long pm_w_sheet_priceaudit_info::ue_approve() {
     return host::defaultResult();
 }
 
-bool pm_w_sheet_priceaudit_info::wf_apply_prices(const std::string& kind) {
+bool pm_w_sheet_priceaudit_info::wf_branch_scope(std::string& scope) {
+    // The cost head shows it; a cost sheet taken into the window of another
+    // kind keeps it in its stored head only.
+    if (dw_1.hasColumn("branch_no")) {
+        scope = cellText(dw_1.GetItemString(1, "branch_no"));
+        return true;
+    }
+    Value branch;
+    const int rc = data::readPriceSheetBranch(framework::sqlca(), Value(trim(is_sheetno)), branch);
+    if (rc < 0) return false;
+    scope = rc == 0 ? cellText(branch) : std::string();
+    return true;
+}
+
+bool pm_w_sheet_priceaudit_info::wf_apply_prices(const std::string& kind, const std::string& branch) {
     host::Transaction& tx = framework::sqlca();
     const bool cost = kind == "c";
     data::ItemPrice column = data::ItemPrice::Purchase;
@@ -431,7 +458,6 @@ bool pm_w_sheet_priceaudit_info::wf_apply_prices(const std::string& kind) {
             // A cost price of 0 is no price; an item without stock in the
             // branch has no cost price there to change.
             if (price.dec().sign() == 0) continue;
-            const std::string branch = cellText(dw_1.GetItemString(1, "branch_no"));
             if (data::updateCostPrice(tx, item, price, branch) < 0)
                 return false;
         } else if (data::updateItemPrice(tx, column, item, price) != 0) {

@@ -72,9 +72,12 @@ private:
     bool wf_check_date(long row, const std::string& column, const std::string& data);
     // The head's price type code, trimmed and lower-cased.
     std::string wf_kind_code();
-    // Writes the new prices of the lines inside the approval's unit; false
-    // when a statement failed.
-    bool wf_apply_prices(const std::string& kind);
+    // The cost sheet's branch scope ("*" every branch, "" none); false when
+    // it could not be read.
+    bool wf_branch_scope(std::string& scope);
+    // Writes the new prices of the lines inside the approval's unit (a cost
+    // sheet's for the branch scope); false when a statement failed.
+    bool wf_apply_prices(const std::string& kind, const std::string& branch);
     // The kind letter of a stored sheet ("" when it cannot be read).
     std::string wf_stored_kind(const std::string& sheetNo);
 };

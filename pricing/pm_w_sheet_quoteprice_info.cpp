@@ -126,9 +126,17 @@ long pm_w_sheet_quoteprice_info::dw_1_itemchanged(long row, const std::string& c
     if (row < 1) return host::defaultResult();
     const std::string col = lower(column);
     if (col != "customer_no" && col != "sup_no") return host::defaultResult();
-    if (wf_textset(col, data) == "0") {
+    const std::string known = wf_textset(col, data);
+    if (known == "0") {
         dw_1.SetItem(row, col, Value(std::string()));
         return 1;
+    }
+    // A code typed with blanks around it was found by its trimmed text: the
+    // head keeps that code, not the typed text.
+    const std::string code = trim(data);
+    if (known == "1" && code != data) {
+        dw_1.SetItem(row, col, Value(code));
+        return 2;
     }
     return host::defaultResult();
 }
@@ -294,11 +302,15 @@ long pm_w_sheet_quoteprice_info::ue_approve() {
         // its stored lines: one unit of work, stamped with the approving
         // operator and the time of the approval.
         db::UnitOfWork unit(tx);
-        if (!gfunc.pub_f_approve(is_sheetno, "pm_t_price_rep_master")) return host::defaultResult();
-        bool written = true;
+        // The customer is the screen's: only a screen that still shows the
+        // stored sheet is approved.
+        const int stored = support::approvingAsStored(*this, tx);
+        if (stored == 0) return host::defaultResult();
+        if (stored == 1 && !gfunc.pub_f_approve(is_sheetno, "pm_t_price_rep_master")) return host::defaultResult();
+        bool written = stored == 1;
         const long row = dw_1.GetRow();
         const std::string customer = row > 0 && quotation() ? cellText(dw_1.GetItemString(row, "customer_no")) : "";
-        if (!customer.empty())
+        if (written && !customer.empty())
             written = data::writeCustomerPrices(tx, Value(is_sheetno), Value(customer), Value(gvar.operinfo.operid),
                                                 Value(host::clockNow())) == 0;
         if (!written || !unit.commit()) {

@@ -85,7 +85,7 @@ long sm_w_sheet_saleaudit_info::ue_approve() {
     if (host::OpenWithParm("sm_w_sheet_paidall_form", host::Parm(host::String(Value(due)).str())) != 1)
         return host::defaultResult();
     const std::string answer = host::Message().StringParm;
-    if (answer.empty() || answer == "0") return host::defaultResult();
+    if (answer == "0") return host::defaultResult();
     const Decimal collected = decimalOf(host::Dec(Value(answer)));
 
     if (wf_collect(customer, collected, payDate, payWay) != 1) return host::defaultResult();

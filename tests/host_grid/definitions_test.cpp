@@ -334,3 +334,69 @@ TEST(GridRobustness, MutatedTextsAnswerWithoutCrashing) {
 }
 
 }  // namespace
+
+// --- the update's plan, without a database ------------------------------------------
+
+TEST(UpdatePlan, StatementsAndParametersFromTheDefinitionAndTheRows) {
+    const char* grid = R"(grid t_plan
+  style: grid
+  select: SELECT code, name, qty FROM t_plan
+  update: t_plan
+  where: key+modified
+column code
+  dbname: t_plan.code
+  type: char(4)
+  key: yes
+  update: yes
+column name
+  dbname: t_plan.name
+  type: char(20)
+  update: yes
+column qty
+  dbname: t_plan.qty
+  type: decimal(2)
+  update: yes
+)";
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create(grid, err), 1) << err;
+    // Three rows as if retrieved, and one new row.
+    for (const char* code : {"A", "B", "C"}) {
+        long r = ds.InsertRow(0);
+        ds.SetItem(r, "code", Value(code));
+        ds.SetItem(r, "name", Value(std::string("n") + code));
+        // NewModified -> DataModified -> NotModified: a row read from the table.
+        ds.SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::DataModified);
+        ds.SetItemStatus(r, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
+    }
+    ds.SetItem(2, "qty", Value(*host::Decimal::parse("1.5")));
+    ds.DeleteRow(3);
+    long r = ds.InsertRow(0);
+    ds.SetItem(r, "code", Value("D"));
+
+    auto plan = ds.UpdatePlan(err);
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[0].type, 4);
+    EXPECT_EQ(plan[0].sql, "DELETE FROM t_plan WHERE code = ?");
+    EXPECT_EQ(plan[0].params.at(0).str(), "C");
+    EXPECT_EQ(plan[1].type, 3);
+    EXPECT_EQ(plan[1].sql, "UPDATE t_plan SET qty = ? WHERE code = ? AND qty IS NULL");
+    EXPECT_EQ(plan[1].row, 2);
+    EXPECT_EQ(plan[2].type, 2);
+    EXPECT_EQ(plan[2].sql, "INSERT INTO t_plan (code, name, qty) VALUES (?, ?, ?)");
+    EXPECT_EQ(plan[2].params.at(0).str(), "D");
+    EXPECT_TRUE(plan[2].params.at(1).isNull());
+
+    // Nothing to write: no statement and no error; no key: why.
+    ds.ResetUpdate();
+    EXPECT_TRUE(ds.UpdatePlan(err).empty());
+    EXPECT_EQ(err, "");
+    std::string noKey = grid;
+    noKey.replace(noKey.find("  key: yes\n"), 11, "");
+    DataStore nk;
+    ASSERT_EQ(nk.Create(noKey, err), 1) << err;
+    nk.SetItem(nk.InsertRow(0), "code", Value("X"));
+    EXPECT_TRUE(nk.UpdatePlan(err).empty());
+    EXPECT_EQ(err, "该数据窗口没有关键字列");
+}

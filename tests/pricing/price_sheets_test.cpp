@@ -153,7 +153,8 @@ TEST_P(PriceSheetTest, KindChangeAsksWhenLinesHoldItems) {
     }
 }
 
-// Every statement of the price approval fails in turn: nothing is applied,
+// Every statement of the price approval (the stored head and lines read
+// back, the mark, one update per line) fails in turn: nothing is applied,
 // the sheet stays unapproved and editable, and a retry applies every line.
 TEST_P(PriceSheetTest, EveryStatementOfThePriceApprovalFailsCleanly) {
     pm_w_sheet_priceaudit_info* w = nullptr;
@@ -183,10 +184,11 @@ TEST_P(PriceSheetTest, EveryStatementOfThePriceApprovalFailsCleanly) {
         EXPECT_EQ(w->dw_2.Describe("datawindow.readonly"), "no") << step;
         EXPECT_TRUE(w->uo_1.cb_confirm.Enabled) << step;
     };
-    EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 6);
+    EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 8);
 }
 
-// The quotation's approval: the mark and both customer-price statements.
+// The quotation's approval: the stored sheet read back, the mark and both
+// customer-price statements.
 TEST_P(PriceSheetTest, EveryStatementOfTheQuotationApprovalFailsCleanly) {
     pm_w_sheet_quoteprice_info* w = nullptr;
     testsupport::FaultWalk walk;
@@ -214,7 +216,7 @@ TEST_P(PriceSheetTest, EveryStatementOfTheQuotationApprovalFailsCleanly) {
         EXPECT_EQ(w->dw_1.markText("2"), "") << step;
         EXPECT_TRUE(w->uo_1.cb_confirm.Enabled) << step;
     };
-    EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 3);
+    EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 5);
     EXPECT_EQ(testsupport::rowsText(tx(), "select item_no, new_price, discount from bi_t_cust_price where cust_id = "
                                           "'TC59' order by item_no"),
               "T5901|1|1\nT5902|6.5|1\n");
