@@ -17,7 +17,7 @@ namespace host {
 namespace {
 
 // Rows ahead whose values a scan asks the memory for before it reads them.
-constexpr size_t kAhead = 8;
+constexpr size_t kAhead = 32;
 
 void prefetchValue(const Value* v) { __builtin_prefetch(v); }
 
@@ -198,23 +198,27 @@ int DataWindow::Impl::applySort() {
             for (size_t i = 0; i < n; ++i)
                 if (!K.null[i]) K.scaled[i] = rank[id[i]];
         } else if (allNumber) {
-            K.kind = KeyValues::Number;
-            K.number.resize(n);
+            // Small numbers brought to one scale compare as integers; the
+            // decimals themselves only where they do not fit.
+            auto decimalOf = [&](size_t i) {
+                const Decimal* d = vals[i]->decimalPtr();
+                return d ? *d : vals[i]->dec();
+            };
             int scale = 0;
             for (size_t i = 0; i < n; ++i)
                 if (!K.null[i]) {
-                    K.number[i] = vals[i]->dec();
-                    scale = std::max(scale, K.number[i].scale());
+                    const Decimal* d = vals[i]->decimalPtr();
+                    scale = std::max(scale, d ? d->scale() : vals[i]->dec().scale());
                 }
-            // Small numbers of one scale compare as integers.
             bool fits = scale <= 9;
             const __int128 limit = static_cast<__int128>(1) << 62;
             if (fits) {
                 K.scaled.resize(n);
                 for (size_t i = 0; i < n && fits; ++i) {
                     if (K.null[i]) continue;
-                    __int128 m = K.number[i].mantissa();
-                    for (int p = K.number[i].scale(); p < scale && fits; ++p) {
+                    Decimal d = decimalOf(i);
+                    __int128 m = d.mantissa();
+                    for (int p = d.scale(); p < scale && fits; ++p) {
                         m *= 10;
                         fits = m < limit && m > -limit;
                     }
@@ -224,7 +228,12 @@ int DataWindow::Impl::applySort() {
             }
             if (fits) {
                 K.kind = KeyValues::Scaled;
-                K.number.clear();
+            } else {
+                K.kind = KeyValues::Number;
+                K.scaled.clear();
+                K.number.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    if (!K.null[i]) K.number[i] = decimalOf(i);
             }
         } else {
             K.kind = KeyValues::General;
