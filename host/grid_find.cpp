@@ -1,5 +1,6 @@
 // The grid's find, filter and sort.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <fstream>
@@ -261,7 +262,53 @@ int DataWindow::Impl::applySort() {
     };
     bool allScaled = nk <= 4;
     for (auto& K : kv) allScaled = allScaled && K.kind == KeyValues::Scaled;
+    // Every key an integer of a small range: each row becomes one 64-bit
+    // number (the keys' offsets from their least value, then the row
+    // number, so that equal keys keep their order), sorted as such.
+    bool packed = false;
     if (allScaled) {
+        std::vector<long long> lo(nk, 0), hi(nk, 0);
+        std::vector<int> bits(nk, 0);
+        int total = std::bit_width(n);
+        bool fits = true;
+        for (size_t k = 0; k < nk && fits; ++k) {
+            bool any = false;
+            for (size_t i = 0; i < n; ++i) {
+                if (kv[k].null[i]) continue;
+                long long v = keys[k].desc ? -kv[k].scaled[i] : kv[k].scaled[i];
+                if (!any || v < lo[k]) lo[k] = v;
+                if (!any || v > hi[k]) hi[k] = v;
+                any = true;
+            }
+            // room below the least value (nulls first) and above the
+            // greatest (nulls last when descending)
+            __int128 span = static_cast<__int128>(hi[k]) - lo[k] + 2;
+            fits = span < (static_cast<__int128>(1) << 62);
+            if (!fits) break;
+            bits[k] = std::bit_width(static_cast<unsigned long long>(span));
+            total += bits[k];
+        }
+        if (fits && total <= 64) {
+            const int rowBits = std::bit_width(n);
+            std::vector<unsigned long long> e(n);
+            for (size_t i = 0; i < n; ++i) {
+                unsigned long long key = 0;
+                for (size_t k = 0; k < nk; ++k) {
+                    long long t = kv[k].null[i] ? (keys[k].desc ? hi[k] + 1 : lo[k] - 1)
+                                                : (keys[k].desc ? -kv[k].scaled[i] : kv[k].scaled[i]);
+                    key = (key << bits[k]) | static_cast<unsigned long long>(t - (lo[k] - 1));
+                }
+                e[i] = rowBits ? (key << rowBits) | i : key;
+            }
+            std::sort(e.begin(), e.end());
+            const unsigned long long rowMask = rowBits ? (~0ULL >> (64 - rowBits)) : 0;
+            for (size_t i = 0; i < n; ++i) idx[i] = static_cast<size_t>(e[i] & rowMask);
+            packed = true;
+        }
+    }
+    if (packed) {
+        // sorted above
+    } else if (allScaled) {
         // Every key is an integer: sort packed entries, the row number last
         // so that equal keys keep their order.
         struct Entry {
