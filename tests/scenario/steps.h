@@ -59,7 +59,7 @@ long treeItem(host::TreeView& tv, const std::string& path);
 std::string treePath(host::TreeView& tv, long h);
 
 // The families of built-in steps, as tests/scenarios/README.md lists them.
-void registerDataSteps();       // sql, query, set, ini, login-free data set-up
+void registerDataSteps();       // sql, query, set, ini
 void registerWindowSteps();     // open, refused, window, close, event, title, ...
 void registerOperatorSteps();   // type, enter, escape, tab, click, select, ...
 void registerBoxSteps();        // answer, box, nobox, dialog, file, files, printed, progress
