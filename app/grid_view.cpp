@@ -981,7 +981,8 @@ QString GridView::summaryText() const {
         if (text.empty()) continue;
         // A total of a column says whose it is: the bar stands apart from
         // the columns it adds up.
-        if (o.kind == host::ObjectDef::Kind::Compute) {
+        static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9,]*(\\.[0-9]+)?%?$"));
+        if (o.kind == host::ObjectDef::Kind::Compute && number.match(qs(text).trimmed()).hasMatch()) {
             const std::string under = columnAbove(*dw_, o, row);
             if (!under.empty()) text = columnHeading(*dw_, under) + " " + text;
         }
