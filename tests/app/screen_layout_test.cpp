@@ -94,7 +94,7 @@ const char* kTotals = R"(grid tst_totals
   style: grid
 
 column item_no
-  type: char(13)
+  type: char(30)
   label: 商品编码
 
 column amount
@@ -191,6 +191,19 @@ private slots:
         }
         app::GridView gv(dw);
         QCOMPARE(gv.summaryText(), QStringLiteral("合计：  金额 3.75  2"));
+    }
+
+    // A time stamp without a display format shows whole seconds.
+    void timeStampsShowWholeSeconds() {
+        host::DataWindow dw("dw_2");
+        dw.SetDataObject("tst_totals");
+        long r = dw.InsertRow(0);
+        dw.SetItem(r, "item_no", host::Value("2026-12-27 01:46:44.669323"));
+        long r2 = dw.InsertRow(0);
+        dw.SetItem(r2, "item_no", host::Value("A 2026-12-27 01:46:44.5"));
+        app::GridModel model(dw);
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("2026-12-27 01:46:44"));
+        QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("A 2026-12-27 01:46:44.5"));
     }
 
     // Columns hidden by an expression stay hidden when the grid is emptied
