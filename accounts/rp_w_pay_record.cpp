@@ -42,6 +42,9 @@ Decimal discountOf(const Value& v) {
     return d.isZero() ? Decimal(1) : d;
 }
 
+// A payment as the record row keeps it: its column holds 2 places.
+Decimal recordedPayment(const Value& v) { return decOf(v).round(2); }
+
 std::string textOf(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
 // Today at 00:00:00 on the workstation's clock, moved by whole days.
@@ -458,8 +461,10 @@ long rp_w_pay_record::dw_2_itemerror(long row, const std::string& column, const 
 // ============================================================================
 
 bool rp_w_pay_record::anyPaidLine() const {
+    // Paid as the rows would be written: a payment below half a cent
+    // writes no row, so it does not make the record worth a number.
     for (long i = 1; i <= dw_2.RowCount(); ++i)
-        if (!decOf(dw_2.GetItem(i, "payment")).isZero()) return true;
+        if (!recordedPayment(dw_2.GetItem(i, "payment")).isZero()) return true;
     return false;
 }
 
@@ -546,7 +551,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         const Value discount(discountOf(dw_2.GetItem(i, "sheet_discount")));
         // The payment as the record row keeps it (its column holds 2 places),
         // so that the row and the item's paid amount tell the same sum.
-        const Decimal payment = decOf(dw_2.GetItem(i, "payment")).round(2);
+        const Decimal payment = recordedPayment(dw_2.GetItem(i, "payment"));
         const std::string l1 = textOf(dw_2.GetItemString(i, "other1"));
         const std::string l2 = textOf(dw_2.GetItemString(i, "other2"));
         const std::string l3 = textOf(dw_2.GetItemString(i, "other3"));
