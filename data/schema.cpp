@@ -1,3 +1,4 @@
+#include "host/text.h"
 #include "data/schema.h"
 
 #include <cctype>
@@ -31,10 +32,6 @@ host::DateTime nowLocal() {
                           {tm.tm_hour, tm.tm_min, tm.tm_sec, 0}};
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string dbError(const host::Transaction& tx) {
     std::string s = tx.SQLErrText;
@@ -61,7 +58,7 @@ int applyStep(host::Transaction& tx, Backend backend, const SchemaStep& step, st
 }  // namespace
 
 Backend backendOf(const host::Transaction& tx) {
-    std::string b = lower(tx.backend());
+    std::string b = host::text::lowerAscii(tx.backend());
     return (b.find("postgres") != std::string::npos || b == "pg") ? Backend::PostgreSQL : Backend::SQLite;
 }
 
@@ -93,7 +90,7 @@ bool createTableSql(Backend backend, const TableDef& table, std::vector<std::str
             error = table.name + "." + c.name + ": " + error;
             return false;
         }
-        if (lower(c.type) == "identity") {
+        if (host::text::lowerAscii(c.type) == "identity") {
             if (!identity.empty()) {
                 error = table.name + ": more than one identity column";
                 return false;
@@ -102,7 +99,7 @@ bool createTableSql(Backend backend, const TableDef& table, std::vector<std::str
         }
         if (i) sql += ", ";
         sql += c.name + " " + phys;
-        if (c.notNull && lower(c.type) != "identity") sql += " NOT NULL";
+        if (c.notNull && host::text::lowerAscii(c.type) != "identity") sql += " NOT NULL";
     }
     if (!table.primaryKey.empty()) {
         if (!identity.empty() && table.primaryKey != identity) {
@@ -145,7 +142,7 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
     const char* sql = backendOf(tx) == Backend::PostgreSQL
         ? "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"
         : "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?";
-    if (tx.selectInto(sql, {host::Value(lower(table))}, {&n}) != 0) {
+    if (tx.selectInto(sql, {host::Value(host::text::lowerAscii(table))}, {&n}) != 0) {
         error = "cannot read the table list: " + dbError(tx);
         return false;
     }

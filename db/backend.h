@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/text.h"
 #include "db/transaction.h"
 #include "host/transaction.h"
 
@@ -98,8 +99,15 @@ host::ColumnInfo columnFromDeclared(const std::string& name, const std::string& 
 // the same SQLDBCode for the same fault (2627 duplicate key, 515 null into
 // a not-null column, 547 foreign key or check, 1205 deadlock, ...).
 long dbCodeForState(const std::string& state);
-// Right-trims blanks.
-std::string rtrimBlanks(std::string s);
-std::string lowerAscii(std::string s);
+// The text of the fault of a statement given another number of values than
+// it has placeholders.
+inline std::string paramCountText(std::size_t want, std::size_t got) {
+    return "the statement has " + std::to_string(want) + " parameter(s) but " + std::to_string(got) +
+           " value(s) were given";
+}
+// The host's text helpers: the blanks that pad a char(n) value cut at the
+// end; ASCII lower case.
+inline std::string rtrimBlanks(std::string s) { return host::text::trimPadding(std::move(s)); }
+inline std::string lowerAscii(std::string s) { return host::text::lowerAscii(std::move(s)); }
 
 }  // namespace db::detail

@@ -22,16 +22,6 @@ struct PlanCache {
     }
 };
 
-std::string rtrimBlanks(std::string s) {
-    auto e = s.find_last_not_of(' ');
-    s.erase(e == std::string::npos ? 0 : e + 1);
-    return s;
-}
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 namespace {
 // Numbers inside "(p,s)".
@@ -304,9 +294,7 @@ int SqlTransaction::execute(const std::string& sql, const host::Values& params) 
     std::size_t total = 0;
     for (int c : counts) total += static_cast<std::size_t>(c);
     if (total != params.size()) {
-        fail(detail::dbCodeForState("07001"), "07001",
-             "the statement has " + std::to_string(total) + " parameter(s) but " + std::to_string(params.size()) +
-                 " value(s) were given");
+        fail(detail::dbCodeForState("07001"), "07001", detail::paramCountText(total, params.size()));
         return SQLCode;
     }
     std::size_t next = 0;

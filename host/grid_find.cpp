@@ -1,5 +1,6 @@
 // The grid's find, filter and sort.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <fstream>
@@ -14,6 +15,22 @@
 
 namespace host {
 
+namespace {
+
+// Rows ahead whose values a scan asks the memory for before it reads them.
+constexpr size_t kAhead = 32;
+
+void prefetchValue(const Value* v) { __builtin_prefetch(v); }
+
+// The first values of a row (a row of ten fills a few cache lines).
+void prefetchRow(const GridRow& r) {
+    const char* p = reinterpret_cast<const char*>(r.v.data());
+    const size_t bytes = r.v.size() * sizeof(Value);
+    for (size_t off = 0; off < bytes && off < 512; off += 64) __builtin_prefetch(p + off);
+}
+
+}  // namespace
+
 // --- find, filter, sort -------------------------------------------------------------------------
 
 long DataWindow::Find(const std::string& expr, long start, long end) {
@@ -27,14 +44,19 @@ long DataWindow::Find(const std::string& expr, long start, long end) {
     long n = RowCount();
     if (n == 0) return 0;
     Impl::Ctx ctx(im, im.primary);
+    const auto& rows = im.primary;
     if (start <= end) {
         long from = std::max(start, 1L), to = std::min(end, n);
-        for (long r = from; r <= to; ++r)
+        for (long r = from; r <= to; ++r) {
+            if (r + static_cast<long>(kAhead) <= to) prefetchRow(rows[static_cast<size_t>(r - 1) + kAhead]);
             if (e->test(ctx, r)) return r;
+        }
     } else {
         long from = std::min(start, n), to = std::max(end, 1L);
-        for (long r = from; r >= to; --r)
+        for (long r = from; r >= to; --r) {
+            if (r - static_cast<long>(kAhead) >= to) prefetchRow(rows[static_cast<size_t>(r - 1) - kAhead]);
             if (e->test(ctx, r)) return r;
+        }
     }
     return 0;
 }
@@ -67,7 +89,10 @@ int DataWindow::Impl::applyFilter() {
     std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
     if (e) {
         Ctx cp(*this, primary);
-        for (size_t i = 0; i < primary.size(); ++i) keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        for (size_t i = 0; i < primary.size(); ++i) {
+            if (i + kAhead < primary.size()) prefetchRow(primary[i + kAhead]);
+            keepP[i] = e->test(cp, static_cast<long>(i + 1));
+        }
         Ctx cf(*this, filtered);
         for (size_t i = 0; i < filtered.size(); ++i) backF[i] = e->test(cf, static_cast<long>(i + 1));
     }
@@ -134,6 +159,8 @@ int DataWindow::Impl::applySort() {
         bool allText = true, allNumber = true;
         const int col = keys[k].column;
         for (size_t i = 0; i < n; ++i) {
+            // The rows' values lie apart in memory: ask for later ones early.
+            if (col >= 0 && i + kAhead < n) prefetchValue(primary[i + kAhead].v.data() + col);
             const Value* v = col >= 0 ? &primary[i].v[col] : &computed[i];
             vals[i] = v;
             bool null = v->isNull();
@@ -172,23 +199,27 @@ int DataWindow::Impl::applySort() {
             for (size_t i = 0; i < n; ++i)
                 if (!K.null[i]) K.scaled[i] = rank[id[i]];
         } else if (allNumber) {
-            K.kind = KeyValues::Number;
-            K.number.resize(n);
+            // Small numbers brought to one scale compare as integers; the
+            // decimals themselves only where they do not fit.
+            auto decimalOf = [&](size_t i) {
+                const Decimal* d = vals[i]->decimalPtr();
+                return d ? *d : vals[i]->dec();
+            };
             int scale = 0;
             for (size_t i = 0; i < n; ++i)
                 if (!K.null[i]) {
-                    K.number[i] = vals[i]->dec();
-                    scale = std::max(scale, K.number[i].scale());
+                    const Decimal* d = vals[i]->decimalPtr();
+                    scale = std::max(scale, d ? d->scale() : vals[i]->dec().scale());
                 }
-            // Small numbers of one scale compare as integers.
             bool fits = scale <= 9;
             const __int128 limit = static_cast<__int128>(1) << 62;
             if (fits) {
                 K.scaled.resize(n);
                 for (size_t i = 0; i < n && fits; ++i) {
                     if (K.null[i]) continue;
-                    __int128 m = K.number[i].mantissa();
-                    for (int p = K.number[i].scale(); p < scale && fits; ++p) {
+                    Decimal d = decimalOf(i);
+                    __int128 m = d.mantissa();
+                    for (int p = d.scale(); p < scale && fits; ++p) {
                         m *= 10;
                         fits = m < limit && m > -limit;
                     }
@@ -198,7 +229,12 @@ int DataWindow::Impl::applySort() {
             }
             if (fits) {
                 K.kind = KeyValues::Scaled;
-                K.number.clear();
+            } else {
+                K.kind = KeyValues::Number;
+                K.scaled.clear();
+                K.number.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    if (!K.null[i]) K.number[i] = decimalOf(i);
             }
         } else {
             K.kind = KeyValues::General;
@@ -226,7 +262,53 @@ int DataWindow::Impl::applySort() {
     };
     bool allScaled = nk <= 4;
     for (auto& K : kv) allScaled = allScaled && K.kind == KeyValues::Scaled;
+    // Every key an integer of a small range: each row becomes one 64-bit
+    // number (the keys' offsets from their least value, then the row
+    // number, so that equal keys keep their order), sorted as such.
+    bool packed = false;
     if (allScaled) {
+        std::vector<long long> lo(nk, 0), hi(nk, 0);
+        std::vector<int> bits(nk, 0);
+        int total = std::bit_width(n);
+        bool fits = true;
+        for (size_t k = 0; k < nk && fits; ++k) {
+            bool any = false;
+            for (size_t i = 0; i < n; ++i) {
+                if (kv[k].null[i]) continue;
+                long long v = keys[k].desc ? -kv[k].scaled[i] : kv[k].scaled[i];
+                if (!any || v < lo[k]) lo[k] = v;
+                if (!any || v > hi[k]) hi[k] = v;
+                any = true;
+            }
+            // room below the least value (nulls first) and above the
+            // greatest (nulls last when descending)
+            __int128 span = static_cast<__int128>(hi[k]) - lo[k] + 2;
+            fits = span < (static_cast<__int128>(1) << 62);
+            if (!fits) break;
+            bits[k] = std::bit_width(static_cast<unsigned long long>(span));
+            total += bits[k];
+        }
+        if (fits && total <= 64) {
+            const int rowBits = std::bit_width(n);
+            std::vector<unsigned long long> e(n);
+            for (size_t i = 0; i < n; ++i) {
+                unsigned long long key = 0;
+                for (size_t k = 0; k < nk; ++k) {
+                    long long t = kv[k].null[i] ? (keys[k].desc ? hi[k] + 1 : lo[k] - 1)
+                                                : (keys[k].desc ? -kv[k].scaled[i] : kv[k].scaled[i]);
+                    key = (key << bits[k]) | static_cast<unsigned long long>(t - (lo[k] - 1));
+                }
+                e[i] = rowBits ? (key << rowBits) | i : key;
+            }
+            std::sort(e.begin(), e.end());
+            const unsigned long long rowMask = rowBits ? (~0ULL >> (64 - rowBits)) : 0;
+            for (size_t i = 0; i < n; ++i) idx[i] = static_cast<size_t>(e[i] & rowMask);
+            packed = true;
+        }
+    }
+    if (packed) {
+        // sorted above
+    } else if (allScaled) {
         // Every key is an integer: sort packed entries, the row number last
         // so that equal keys keep their order.
         struct Entry {

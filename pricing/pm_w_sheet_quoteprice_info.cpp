@@ -126,9 +126,17 @@ long pm_w_sheet_quoteprice_info::dw_1_itemchanged(long row, const std::string& c
     if (row < 1) return host::defaultResult();
     const std::string col = lower(column);
     if (col != "customer_no" && col != "sup_no") return host::defaultResult();
-    if (wf_textset(col, data) == "0") {
+    const std::string known = wf_textset(col, data);
+    if (known == "0") {
         dw_1.SetItem(row, col, Value(std::string()));
         return 1;
+    }
+    // A code typed with blanks around it was found by its trimmed text: the
+    // head keeps that code, not the typed text.
+    const std::string code = trim(data);
+    if (known == "1" && code != data) {
+        dw_1.SetItem(row, col, Value(code));
+        return 2;
     }
     return host::defaultResult();
 }
@@ -177,6 +185,15 @@ long pm_w_sheet_quoteprice_info::dw_2_ue_itemchanged(long row, const std::string
     return 0;
 }
 
+long pm_w_sheet_quoteprice_info::dw_2_itemerror(long row, const std::string& column, const std::string& data) {
+    // The refusal has been explained already: the focus stays, no second message.
+    if (ib_line_told) {
+        ib_line_told = false;
+        return 1;
+    }
+    return pub_w_sheetno_input::dw_2_itemerror(row, column, data);
+}
+
 long pm_w_sheet_quoteprice_info::wf_item_line(const std::string& item, long row) {
     for (long line = 1; line <= dw_2.RowCount(); ++line)
         if (line != row && cellText(dw_2.GetItemString(line, "item_no")) == item) return line;
@@ -197,6 +214,7 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
     // One line per item: a second line of an item is refused.
     if (const long other = wf_item_line(is_itemno, row); other > 0) {
         warn("商品[" + is_itemno + "]已在第" + std::to_string(other) + "行，同一商品不能重复录入！");
+        ib_line_told = byOperator;
         return 1;
     }
     support::fillItem(*this, row);

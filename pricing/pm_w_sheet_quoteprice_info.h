@@ -42,6 +42,7 @@ public:
     // --- lines and item choice -------------------------------------------------------------
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data) override;
     long dw_2_ue_itemchanged(long row, const std::string& column, const std::string& data) override;
+    long dw_2_itemerror(long row, const std::string& column, const std::string& data) override;
     long dw_2_updatestart() override;
     long ue_other2() override;
 
@@ -57,6 +58,9 @@ public:
 
 private:
     bool quotation() const { return is_sheettype == "BJ"; }
+    // A line entry refused with a message of its own: the grid's refusal
+    // adds none.
+    bool ib_line_told = false;
     // The item entry of a line; `byOperator` proposes the customer's own
     // price, the entry by code the wholesale price.
     long wf_line_entry(long row, const std::string& column, const std::string& data, bool byOperator);

@@ -3,6 +3,7 @@
 // without any business window.
 #include <memory>
 
+#include "host/text.h"
 #include "db/sqlca.h"
 #include "host/controls.h"
 #include "host/window.h"
@@ -12,10 +13,6 @@ namespace scenario {
 
 namespace {
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // A modal chooser: answers "OK:<parameter>/<text typed>" or "" (cancel).
 class scn_w_pick : public host::Window {
@@ -125,13 +122,13 @@ public:
             long h = a.at(0).lng();
             host::TreeViewItem it;
             tv_class.GetItem(h, it);
-            loadClasses(h, trimmed(it.Data.str()));
+            loadClasses(h, host::text::trimPadding(it.Data.str()));
             return host::Value(0);
         });
         tv_class.on("selectionchanged", [this](const host::Values& a) {
             host::TreeViewItem it;
             tv_class.GetItem(a.at(1).lng(), it);
-            st_result.SetText(it.Label + " " + trimmed(it.Data.str()));
+            st_result.SetText(it.Label + " " + host::text::trimPadding(it.Data.str()));
             return host::Value(0);
         });
         ddlb_branch.on("selectionchanged", [this](const host::Values&) {
@@ -149,7 +146,7 @@ public:
         SetTitle(parm.empty() ? "演示" : "演示 " + parm);
         loadClasses(0, "");
         auto rs = db::sqlca().query("select branch_name from bi_t_branch_info", {});
-        while (rs && rs->next() == 1) ddlb_branch.AddItem(trimmed(rs->get(0).str()));
+        while (rs && rs->next() == 1) ddlb_branch.AddItem(host::text::trimPadding(rs->get(0).str()));
         rs.reset();
         db::sqlca().rollback();
         sle_name.SetFocus();
@@ -162,10 +159,10 @@ public:
         auto rs = db::sqlca().query(
             "select item_clsno, item_clsname from bi_t_item_cls where item_flag = '0' order by item_clsno", {});
         while (rs && rs->next() == 1) {
-            std::string no = trimmed(rs->get(0).str());
+            std::string no = host::text::trimPadding(rs->get(0).str());
             if (no.size() != len || no.compare(0, code.size(), code) != 0) continue;
             host::TreeViewItem it;
-            it.Label = trimmed(rs->get(1).str());
+            it.Label = host::text::trimPadding(rs->get(1).str());
             it.Data = host::Value(no);
             it.Children = true;
             tv_class.InsertItemLast(parent, it);

@@ -3,6 +3,7 @@
 // step "toolbar 2").
 #include <cctype>
 
+#include "host/text.h"
 #include "db/sqlca.h"
 #include "framework/func.h"
 #include "framework/global.h"
@@ -15,15 +16,7 @@ namespace scenario {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 host::CommandButton* toolbarButton(host::Window& w, const std::string& path) {
     auto dot = path.find('.');
@@ -34,7 +27,7 @@ host::CommandButton* toolbarButton(host::Window& w, const std::string& path) {
     if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return tb->button(std::stoi(rest));
     for (host::CommandButton* b : tb->buttons())
-        if (lower(b->ClassName()) == lower(rest)) return b;
+        if (host::text::lowerAscii(b->ClassName()) == host::text::lowerAscii(rest)) return b;
     return nullptr;
 }
 
@@ -99,8 +92,8 @@ void registerFrameworkSteps() {
         if (code != 0) throw StepError("no operator " + s.args[0]);
         auto& g = framework::gvar;
         g.operinfo.operid = s.args[0];
-        g.operinfo.name = trimmed(name.str());
-        g.operinfo.branch = trimmed(branch.str());
+        g.operinfo.name = host::text::trimPadding(name.str());
+        g.operinfo.branch = host::text::trimPadding(branch.str());
         g.g_branch_no = g.operinfo.branch;
     });
 }

@@ -3,23 +3,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/text.h"
 #include "tests/scenario/scenario.h"
 
 namespace scenario {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Splits at blanks; "double quotes" keep blanks, with \" \\ \n \t escapes.
 bool tokenize(const std::string& s, std::vector<std::string>& out, std::vector<bool>& quoted, std::string& error) {
@@ -60,14 +51,14 @@ bool tokenize(const std::string& s, std::vector<std::string>& out, std::vector<b
 }
 
 std::vector<std::string> splitRow(const std::string& line) {
-    std::string t = trim(line);
+    std::string t = host::text::trimSpace(line);
     if (!t.empty() && t.front() == '|') t.erase(0, 1);
     if (!t.empty() && t.back() == '|') t.pop_back();
     std::vector<std::string> cells;
     std::size_t start = 0;
     for (;;) {
         std::size_t bar = t.find('|', start);
-        cells.push_back(trim(t.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+        cells.push_back(host::text::trimSpace(t.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
@@ -123,7 +114,7 @@ public:
 
         for (std::size_t n = 0; n < lines.size(); ++n) {
             int lineNo = static_cast<int>(n) + 1;
-            std::string line = trim(lines[n]);
+            std::string line = host::text::trimSpace(lines[n]);
             if (line.empty() || line[0] == '#') continue;
             Frame& top = frames.back();
 
@@ -133,7 +124,7 @@ public:
                     top.tableRows = true;
                     continue;
                 }
-                if (top.tableRows && lower(line) != "end") {
+                if (top.tableRows && host::text::lowerAscii(line) != "end") {
                     top.owner->rows.push_back(splitRow(line));
                     if (top.owner->rows.back().size() != top.owner->args.size())
                         err(lineNo, "this row has " + std::to_string(top.owner->rows.back().size()) + " cells, the table " +
@@ -143,7 +134,7 @@ public:
             }
 
             // Header lines.
-            std::string low = lower(line);
+            std::string low = host::text::lowerAscii(line);
             if (low.rfind("backends:", 0) == 0 || low.rfind("frame:", 0) == 0) {
                 if (!mainFile) err(lineNo, "an included file has no header lines");
                 if (sawStep) err(lineNo, "header lines come before the first step");
@@ -154,7 +145,7 @@ public:
                 if (low[0] == 'b') {
                     out_.backends.clear();
                     for (auto& t : toks) {
-                        std::string b = lower(t);
+                        std::string b = host::text::lowerAscii(t);
                         if (b == "pg" || b == "postgres") b = "postgresql";
                         if (b != "sqlite" && b != "postgresql") err(lineNo, "unknown backend \"" + t + "\"");
                         out_.backends.push_back(b);
@@ -172,8 +163,8 @@ public:
             s.line = lineNo;
             std::size_t vend = 0;
             while (vend < line.size() && !std::isspace(static_cast<unsigned char>(line[vend])) && line[vend] != ':') ++vend;
-            s.verb = lower(line.substr(0, vend));
-            s.text = trim(line.substr(vend));
+            s.verb = host::text::lowerAscii(line.substr(0, vend));
+            s.text = host::text::trimSpace(line.substr(vend));
 
             if (s.verb == "sql") {
                 // sql: TEXT | sql N: TEXT | sql error: TEXT
@@ -182,21 +173,21 @@ public:
                     err(lineNo, "sql needs a ':' before its statement");
                     continue;
                 }
-                std::string mod = trim(s.text.substr(0, colon));
-                s.text = trim(s.text.substr(colon + 1));
-                if (!mod.empty()) s.args.push_back(lower(mod));
+                std::string mod = host::text::trimSpace(s.text.substr(0, colon));
+                s.text = host::text::trimSpace(s.text.substr(colon + 1));
+                if (!mod.empty()) s.args.push_back(host::text::lowerAscii(mod));
                 if (s.text.empty()) err(lineNo, "sql without a statement");
             } else if (s.verb == "query") {
                 if (s.text.empty()) err(lineNo, "query without a statement");
                 // The expected rows follow a "----" line, up to a blank line.
                 std::size_t m = n + 1;
-                while (m < lines.size() && trim(lines[m]).rfind("#", 0) == 0) ++m;
-                if (m >= lines.size() || trim(lines[m]) != "----") {
+                while (m < lines.size() && host::text::trimSpace(lines[m]).rfind("#", 0) == 0) ++m;
+                if (m >= lines.size() || host::text::trimSpace(lines[m]) != "----") {
                     err(lineNo, "query needs a \"----\" line and its expected rows");
                     continue;
                 }
-                for (++m; m < lines.size() && !trim(lines[m]).empty(); ++m) {
-                    if (trim(lines[m])[0] == '#') continue;
+                for (++m; m < lines.size() && !host::text::trimSpace(lines[m]).empty(); ++m) {
+                    if (host::text::trimSpace(lines[m])[0] == '#') continue;
                     s.rows.push_back(splitRow(lines[m]));
                     if (s.rows.back().size() != s.rows.front().size())
                         err(static_cast<int>(m) + 1, "this row has " + std::to_string(s.rows.back().size()) +

@@ -8,6 +8,7 @@
 
 #include "host/controls.h"
 #include "host/datawindow.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "tests/scenario/scenario.h"
 
@@ -17,8 +18,8 @@ namespace scenario {
 // key state): it neither checks the shown boxes nor the queued answers.
 void addPrep(const std::string& verb, Command c);
 
-std::string lower(std::string s);
-std::string trim(const std::string& s);
+inline std::string lower(std::string s) { return host::text::lowerAscii(std::move(s)); }
+inline std::string trim(const std::string& s) { return host::text::trimSpace(s); }
 bool isNumber(const std::string& s, long& out);
 long number(const Step& s, const std::string& t, const char* what);
 std::string two(int v);
@@ -58,7 +59,7 @@ long treeItem(host::TreeView& tv, const std::string& path);
 std::string treePath(host::TreeView& tv, long h);
 
 // The families of built-in steps, as tests/scenarios/README.md lists them.
-void registerDataSteps();       // sql, query, set, ini, login-free data set-up
+void registerDataSteps();       // sql, query, set, ini
 void registerWindowSteps();     // open, refused, window, close, event, title, ...
 void registerOperatorSteps();   // type, enter, escape, tab, click, select, ...
 void registerBoxSteps();        // answer, box, nobox, dialog, file, files, printed, progress

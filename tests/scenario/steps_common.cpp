@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/text.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/ini.h"
@@ -13,17 +14,7 @@
 
 namespace scenario {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 bool isNumber(const std::string& s, long& out) {
     if (s.empty()) return false;
