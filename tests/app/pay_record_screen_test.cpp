@@ -225,7 +225,10 @@ private slots:
         QCOMPARE(sheet->dw_2.GetRow(), 1L);
         moveTo(1, "voucher_no");
         QCOMPARE(sheet->dw_2.GetRow(), 2L);
+        // Nothing to save: the sheet closes without a question.
+        sheet->uo_1.cb_save.SetEnabled(false);
         host::Close(w);
+        QVERIFY(!host::FindOpenWindow("rp_w_pay_record"));
         frame.close();
     }
 
