@@ -34,6 +34,12 @@ struct Result_ {
     Result_& operator=(const Result_&) = delete;
 };
 
+// A message of libpq without its closing line end and blanks.
+std::string messageText(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 Error resultError(PGconn* c, PGresult* r) {
     Error e;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -44,8 +50,7 @@ Error resultError(PGconn* c, PGresult* r) {
         e.text = primary;
         if (detail) e.text += std::string(" (") + detail + ")";
     } else {
-        e.text = PQerrorMessage(c);
-        while (!e.text.empty() && (e.text.back() == '\n' || e.text.back() == ' ')) e.text.pop_back();
+        e.text = messageText(PQerrorMessage(c));
         if (e.text.empty()) e.text = "the database server did not answer";
     }
     e.dbcode = dbCodeForState(e.state);
@@ -519,9 +524,7 @@ std::unique_ptr<Backend> openPostgres(const Settings& s, std::string& error) {
     }
     PGconn* c = PQconnectdb(s.pgConninfo.c_str());
     if (!c || PQstatus(c) != CONNECTION_OK) {
-        error = "cannot connect to PostgreSQL: ";
-        error += c ? PQerrorMessage(c) : "out of memory";
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        error = messageText(std::string("cannot connect to PostgreSQL: ") + (c ? PQerrorMessage(c) : "out of memory"));
         PQfinish(c);
         return nullptr;
     }
