@@ -487,10 +487,7 @@ public:
 
 private:
     const sql::Rewritten& rewritten(const std::string& sql) {
-        auto it = rewrites_.find(sql);
-        if (it != rewrites_.end()) return it->second;
-        if (rewrites_.size() > 2000) rewrites_.clear();
-        return rewrites_.emplace(sql, sql::rewrite(sql, sql::Flavour::PostgreSQL)).first->second;
+        return rewrites_.get(sql, [&] { return sql::rewrite(sql, sql::Flavour::PostgreSQL); });
     }
 
     // False, with the fault in `err`, when the statement has another number
@@ -510,7 +507,7 @@ private:
     }
 
     PGconn* c_;
-    std::unordered_map<std::string, sql::Rewritten> rewrites_;
+    TextCache<sql::Rewritten> rewrites_{2000};
     bool unit_ = false;  // a statement ran since the last commit or rollback
     bool lost_ = false;  // the connection went inside that unit
 };
