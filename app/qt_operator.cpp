@@ -109,8 +109,13 @@ void keepTitleReadable(QMessageBox& box) {
 // still shown. A dialog that has just closed is hidden and about to be
 // deleted, with its children: a box on it would go with it.
 QWidget* dialogParent() {
-    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) return w;
-    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
+    // The progress of a work is no parent: what the work shows stands over
+    // the window the work runs in.
+    auto progress = [](QWidget* w) { return w->objectName() == QLatin1String("hostProgress"); };
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible() && !progress(w)) return w;
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible() && !progress(w)) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isModal() && !progress(w) && qobject_cast<QDialog*>(w)) return w;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<MainFrame*>(w) && w->isVisible()) return w;
     return nullptr;
@@ -394,6 +399,14 @@ void QtOperator::progressBegin(const std::string& text) {
     progress_->setLabelText(qs(text));
     progress_->setValue(0);
     progress_->show();
+    // Below the middle of its window: a message the work shows meanwhile
+    // appears in the middle and leaves the progress readable.
+    if (QWidget* p = progress_->parentWidget()) {
+        QRect g = p->window()->geometry();
+        progress_->adjustSize();
+        progress_->move(g.center().x() - progress_->width() / 2,
+                        g.top() + g.height() * 3 / 4 - progress_->height() / 2);
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -11,6 +11,13 @@
 #include "app/grid_model.h"
 #include "app/grid_view.h"
 #include "app/print.h"
+#include "app/qt_operator.h"
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "host/message.h"
+#include "host/ui.h"
 #include "app/window_view.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
@@ -239,6 +246,39 @@ private slots:
                 for (const host::RenderedItem& it : b.items)
                     if (it.name == "tax_flag") printed << QString::fromStdString(it.text);
         QCOMPARE(printed, (QStringList{QStringLiteral("√"), QString()}));
+    }
+
+    // The progress of a long work stands below the middle of its window,
+    // where a message box (in the middle) leaves it readable.
+    void progressStandsBelowTheMiddle() {
+        QWidget frame;
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        app::QtOperator op;
+        op.progressBegin("导入");
+        QProgressDialog* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "hostProgress") progress = qobject_cast<QProgressDialog*>(w);
+        QVERIFY(progress && progress->isVisible());
+        QVERIFY2(progress->geometry().top() > frame.geometry().center().y(),
+                 qPrintable(QString("progress at %1, window middle %2").arg(progress->geometry().top()).arg(frame.geometry().center().y())));
+        // A message of the work meanwhile stands over the window, clear of the progress.
+        host::setUi(&op);
+        QRect box;
+        QTimer::singleShot(50, [&box] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* mb = qobject_cast<QMessageBox*>(w); mb && mb->isVisible()) {
+                    box = mb->frameGeometry();
+                    mb->buttons().first()->click();
+                }
+        });
+        host::MessageBox("导入", "请先选择[销售单]的客户！");
+        host::setUi(nullptr);
+        QVERIFY(box.isValid());
+        QVERIFY2(!box.intersects(progress->frameGeometry()), "the message covers the progress");
+        op.progressEnd();
     }
 
     // Columns hidden by an expression stay hidden when the grid is emptied
