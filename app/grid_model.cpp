@@ -356,7 +356,8 @@ void GridModel::rowsInserted(host::DataWindow&, long row, long count) {
     if (!dw_) return;  // detached while the grid was telling its listeners
     if (count <= 0) return;
     int first = static_cast<int>(row) - 1;
-    if (first < 0 || first > rows_) {
+    // The first row decides the columns whose visibility is an expression.
+    if (first < 0 || first > rows_ || rows_ == 0) {
         rebuild();
         return;
     }
@@ -407,10 +408,23 @@ void GridModel::itemChanged(host::DataWindow& dw, long row, int column) {
 }
 
 void GridModel::rowsRetrieved(host::DataWindow&, long) {
-    if (dw_) rebuild();
+    if (dw_) rebuildKeepingColumns();
 }
 void GridModel::gridReset(host::DataWindow&) {
-    if (dw_) rebuild();
+    if (dw_) rebuildKeepingColumns();
+}
+
+void GridModel::rebuildKeepingColumns() {
+    // An emptied grid keeps its columns: without a row an expression for a
+    // column's visibility falls back to its default, and the columns would
+    // change under the operator until the next row arrives.
+    if (cols_.empty() || dw_->RowCount() > 0) {
+        rebuild();
+        return;
+    }
+    beginResetModel();
+    rows_ = 0;
+    endResetModel();
 }
 void GridModel::definitionChanged(host::DataWindow&) {
     if (dw_) rebuild();

@@ -101,6 +101,7 @@ signals:
 
 private:
     void rebuild();
+    void rebuildKeepingColumns();
     void syncRowCount();
 
     host::DataWindow* dw_;

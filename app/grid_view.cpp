@@ -526,9 +526,13 @@ void GridForm::rebuild() {
     std::vector<QPushButton*> buttonWidgets;
     for (const host::ObjectDef* o : buttonDefs) {
         std::string text = unquote(dw_->propertyFor(o->name, "text", r));
-        bool picture = text.empty() || text == "?";
+        // A button with a picture shows it (here its stand-in, "…"); its text
+        // becomes the tooltip.
+        bool hasPicture = !unquote(dw_->propertyFor(o->name, "filename", r)).empty();
+        bool picture = hasPicture || text.empty() || text == "?";
         auto* b = new QPushButton(picture ? QStringLiteral("…") : qs(text), body_);
         if (picture) b->setMaximumWidth(36);
+        if (picture && !text.empty() && text != "?") b->setToolTip(qs(text));
         b->setObjectName(qs(o->name));
         std::string name = o->name;
         connect(b, &QPushButton::clicked, this, [this, name] {

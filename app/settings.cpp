@@ -5,24 +5,15 @@
 #include <fstream>
 #include <map>
 
+#include "host/text.h"
 #include "host/value.h"
 
 namespace app {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using host::text::lowerAscii;
+using host::text::trimSpace;
 
 // Keys of one section of a GBK ini file, lower-cased, values in UTF-8.
 std::map<std::string, std::string> readSection(const std::string& file, const std::string& section) {
@@ -32,17 +23,18 @@ std::map<std::string, std::string> readSection(const std::string& file, const st
     std::string line;
     bool inSection = false;
     while (std::getline(in, line)) {
-        line = trim(host::gbkToUtf8(line));
+        line = trimSpace(host::gbkToUtf8(line));
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            inSection = close != std::string::npos && lower(trim(line.substr(1, close - 1))) == lower(section);
+            inSection = close != std::string::npos &&
+                        lowerAscii(trimSpace(line.substr(1, close - 1))) == lowerAscii(section);
             continue;
         }
         if (!inSection) continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        out[lower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+        out[lowerAscii(trimSpace(line.substr(0, eq)))] = trimSpace(line.substr(eq + 1));
     }
     return out;
 }
@@ -56,7 +48,7 @@ std::string dataDirectory() {
 
 std::string hidePassword(const std::string& conninfo) {
     std::string out = conninfo;
-    std::string low = lower(conninfo);
+    std::string low = lowerAscii(conninfo);
     size_t pos = low.find("password");
     while (pos != std::string::npos) {
         size_t eq = out.find('=', pos);
@@ -71,7 +63,7 @@ std::string hidePassword(const std::string& conninfo) {
             while (end < out.size() && out[end] != ' ') ++end;
         }
         out.replace(start, end - start, "***");
-        low = lower(out);
+        low = lowerAscii(out);
         pos = low.find("password", start);
     }
     return out;
@@ -135,7 +127,7 @@ Settings parseSettings(const std::vector<std::string>& args) {
     if (ini.count("path")) s.sqlitePath = ini["path"];
     if (ini.count("conninfo")) s.pgConninfo = ini["conninfo"];
     if (ini.count("backend")) {
-        std::string b = lower(ini["backend"]);
+        std::string b = lowerAscii(ini["backend"]);
         if (b == "postgres" || b == "pg") b = "postgresql";
         if (b != "sqlite" && b != "postgresql") {
             s.error = "unknown backend in " + s.iniFile + ": " + ini["backend"];

@@ -428,7 +428,10 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
     }
     if (auto* em = dynamic_cast<host::EditMask*>(cp)) {
         auto* w = new QLineEdit(qs(em->Text()), parent);
-        w->setPlaceholderText(qs(em->Mask));
+        // A date or time mask shows the layout to type; a number mask ("#,##0.00")
+        // says nothing an operator reads, and would look like a value.
+        if (em->Type != host::MaskType::Number && em->Type != host::MaskType::Decimal)
+            w->setPlaceholderText(qs(em->Mask));
         w->setReadOnly(em->DisplayOnly);
         connect(w, &QLineEdit::editingFinished, this, [this, w, em] {
             if (!window_ || w->text() == qs(em->Text())) return;
@@ -498,9 +501,20 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         auto* w = new QGroupBox(qs(g->Text()), parent);
         auto* l = new QVBoxLayout(w);
         std::vector<host::Control*> members(g->members().begin(), g->members().end());
-        // Radio buttons of a box stand side by side.
+        // Members placed on several lines keep their lines, top to bottom,
+        // each left to right; radio buttons of a box without positions
+        // stand side by side.
         bool allSmall = std::none_of(members.begin(), members.end(), [](host::Control* m) { return isLarge(m->kind()); });
-        if (allSmall) {
+        bool severalLines = std::any_of(members.begin(), members.end(), [&](host::Control* m) {
+            return std::abs(m->Y - members.front()->Y) > 24;
+        });
+        if (severalLines) {
+            std::stable_sort(members.begin(), members.end(), [](host::Control* a, host::Control* b) {
+                if (std::abs(a->Y - b->Y) > 24) return a->Y < b->Y;
+                return a->X < b->X;
+            });
+            layoutControls(members, l, false);
+        } else if (allSmall) {
             auto* h = new QHBoxLayout;
             for (host::Control* m : members)
                 if (QWidget* mw = build(*m, w)) h->addWidget(mw);

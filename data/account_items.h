@@ -19,9 +19,12 @@ namespace data {
 // --- open account items --------------------------------------------------------------
 
 // Creates the open account item of an approved sales sheet from its head:
-// voucher_no the sheet number, pay_type 1, the customer, the sheet's actual
-// amount, currency, payment way and due date, nothing paid yet. An item
-// that the sheet already has is left as it is (0 rows).
+// voucher_no the sheet number, pay_type 1, the customer, the sheet's
+// amount, currency, payment way and due date, nothing paid yet. The amount
+// is the sum of the stored line amounts with all their four places (what
+// the approval offers to collect; the head's total keeps two), the head's
+// total for a sheet without lines. An item that the sheet already has is
+// left as it is (0 rows).
 inline long insertSalesSheetAccountItem(host::Transaction& tx, const std::string& sheetNo);
 
 // Adds a receipt to the item of a document: paid_amount = isnull(paid_amount,
@@ -54,7 +57,7 @@ inline int countReceiptRows(host::Transaction& tx, const std::string& receiptNo,
                      host::Value& n);
 
 // A new approved row: sell way 'A', currency 'RMB', discount 1, the amount
-// as sheet_amount and total_amount, flag_post '0', other2/other3 empty,
+// as sheet_amount (at its two places) and total_amount, flag_post '0', other2/other3 empty,
 // oper_date the database server's clock.
 inline long insertSalesReceiptRow(host::Transaction& tx, const SalesReceiptRow& r);
 
@@ -90,7 +93,8 @@ inline long insertSalesSheetAccountItem(host::Transaction& tx, const std::string
     int rc = tx.execute(
         "insert into rp_t_accout_payrec_flow (voucher_no, pay_type, supcust_no, sheet_amount, paid_amount, coin_no, "
         "discount, tax_amount, pay_way, sell_way, pay_date, memo) "
-        "select h.sheet_no, 1, h.cust_no, isnull(h.real_amount, 0), 0, isnull(h.coin_no, 'RMB'), 1, 0, h.pay_way, "
+        "select h.sheet_no, 1, h.cust_no, isnull((select sum(d.sale_money) from sm_t_salesheet_detail d "
+        "where d.sheet_no = h.sheet_no), isnull(h.real_amount, 0)), 0, isnull(h.coin_no, 'RMB'), 1, 0, h.pay_way, "
         "'A', h.pay_date, '' from sm_t_salesheet h where h.sheet_no = ? "
         "and not exists (select 1 from rp_t_accout_payrec_flow f where f.voucher_no = h.sheet_no)",
         {host::Value(sheetNo)});
@@ -120,13 +124,21 @@ inline int countReceiptRows(host::Transaction& tx, const std::string& receiptNo,
         {host::Value(receiptNo), host::Value(settleNo)}, {&n});
 }
 
+namespace detail {
+
+// The record's sheet_amount holds two places: the amount is written rounded
+// to them, so that both backends store the same value.
+inline host::Value recordAmount(const host::Decimal& amount) { return host::Value(amount.round(2)); }
+
+}  // namespace detail
+
 inline long insertSalesReceiptRow(host::Transaction& tx, const SalesReceiptRow& r) {
     int rc = tx.execute(
         "insert into rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, sheet_amount, "
         "coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, other1, other2, other3, discount, "
         "total_amount) values (?, ?, 'A', ?, ?, ?, 'RMB', ?, '1', ?, getdate(), '0', ?, '', '', 1, ?)",
         {host::Value(r.receiptNo), host::Value(r.settleNo), host::Value(r.customer), r.settleDate,
-         host::Value(r.amount), host::Value(r.payWay), host::Value(r.operId), host::Value(r.note),
+         detail::recordAmount(r.amount), host::Value(r.payWay), host::Value(r.operId), host::Value(r.note),
          host::Value(r.amount)});
     return detail::rowsOrError(tx, rc);
 }
@@ -136,7 +148,7 @@ inline long updateSalesReceiptRow(host::Transaction& tx, const SalesReceiptRow& 
         "update rp_t_recpay_record_info set sheet_amount = ?, total_amount = ?, settle_date = ?, pay_way = ?, "
         "oper_date = getdate(), oper_id = ?, other1 = other1 || ' ' || ? "
         "where sheet_no = ? and settle_no = ? and sell_way = 'A'",
-        {host::Value(r.amount), host::Value(r.amount), r.settleDate, host::Value(r.payWay), host::Value(r.operId),
+        {detail::recordAmount(r.amount), host::Value(r.amount), r.settleDate, host::Value(r.payWay), host::Value(r.operId),
          host::Value(r.note), host::Value(r.receiptNo), host::Value(r.settleNo)});
     return detail::rowsOrError(tx, rc);
 }

@@ -37,13 +37,15 @@ inline const char* salesOrderPickStatement() {
 }
 
 // The number of sales orders of that number that can be taken over:
-// approved, valid on or after `firstValidDay` (yesterday), not fully sold.
+// approved, valid later than `lastPastMoment` (23:59:59 of the day before
+// yesterday, so that a valid day stored without its time counts as the
+// whole day), not fully sold.
 inline int countTakeableSalesOrders(host::Transaction& tx, const host::Value& orderNo,
-                                    const host::Value& firstValidDay, host::Value& n) {
+                                    const host::Value& lastPastMoment, host::Value& n) {
     return tx.selectInto(
         "select count(*) from co_t_order_main where sheet_no = ? and trans_no = 'S' and approve_flag = '1' "
-        "and valid_date >= ? and (order_status is null or order_status <> '2')",
-        {orderNo, firstValidDay}, {&n});
+        "and valid_date > ? and (order_status is null or order_status <> '2')",
+        {orderNo, lastPastMoment}, {&n});
 }
 
 // The head values a sales sheet takes from a sales order: customer,

@@ -99,6 +99,12 @@ host::ColumnInfo columnFromDeclared(const std::string& name, const std::string& 
 // the same SQLDBCode for the same fault (2627 duplicate key, 515 null into
 // a not-null column, 547 foreign key or check, 1205 deadlock, ...).
 long dbCodeForState(const std::string& state);
+// The text of the fault of a statement given another number of values than
+// it has placeholders.
+inline std::string paramCountText(std::size_t want, std::size_t got) {
+    return "the statement has " + std::to_string(want) + " parameter(s) but " + std::to_string(got) +
+           " value(s) were given";
+}
 // The host's text helpers: the blanks that pad a char(n) value cut at the
 // end; ASCII lower case.
 inline std::string rtrimBlanks(std::string s) { return host::text::trimPadding(std::move(s)); }

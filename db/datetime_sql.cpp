@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "host/functions.h"
+#include "host/text.h"
+#include "host/value_text.h"
 
 namespace db::dt {
 
@@ -55,9 +57,8 @@ long long daysFromCivil(int y, int m, int d) { return host::dayNumber(host::Date
 
 host::Date civilFromDays(long long z) { return host::dateFromDayNumber(z); }
 
-std::optional<host::DateTime> parse(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+std::optional<host::DateTime> parse(std::string_view text) {
+    const std::string s = host::text::trimBlankChars(text);
     host::DateTime v;
     if (!digits(s, 0, 4, v.date.year) || s.size() < 10 || (s[4] != '-' && s[4] != '/') || s[7] != s[4] ||
         !digits(s, 5, 2, v.date.month) || !digits(s, 8, 2, v.date.day))
@@ -90,27 +91,16 @@ std::optional<host::DateTime> parse(std::string_view s) {
     return v;
 }
 
-std::string text(const host::Time& t) {
-    std::string r = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-    if (t.micro) {
-        char b[16];
-        std::snprintf(b, sizeof b, ".%06d", t.micro);
-        r += b;
-    }
-    return r;
-}
+std::string text(const host::Time& t) { return host::detail::timeText(t); }
 
-std::string text(const host::Date& d) {
-    return four(d.year) + "-" + two(d.month) + "-" + two(d.day) + " 00:00:00";
-}
+std::string text(const host::Date& d) { return host::detail::dateText(d) + " 00:00:00"; }
 
 std::string text(const host::DateTime& v) {
-    return four(v.date.year) + "-" + two(v.date.month) + "-" + two(v.date.day) + " " + text(v.time);
+    return host::detail::dateText(v.date) + " " + host::detail::timeText(v.time);
 }
 
 const char* unit(std::string_view n) {
-    std::string w;
-    for (char c : n) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string w = host::text::lowerAscii(std::string(n));
     if (w == "year" || w == "yy" || w == "yyyy") return "year";
     if (w == "quarter" || w == "qq" || w == "q") return "quarter";
     if (w == "month" || w == "mm" || w == "m") return "month";

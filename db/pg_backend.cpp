@@ -248,13 +248,7 @@ public:
         if (!alive(err)) return false;
         const bool wasInUnit = unit_;
         const sql::Rewritten& rw = rewritten(sql);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err.state = "07001";
-            err.dbcode = dbCodeForState(err.state);
-            err.text = "the statement has " + std::to_string(rw.paramCount) + " parameter(s) but " +
-                       std::to_string(params.size()) + " value(s) were given";
-            return false;
-        }
+        if (!paramsMatch(rw, params, err)) return false;
         std::vector<Param> ps;
         ps.reserve(params.size());
         for (const auto& v : params) ps.push_back(paramOf(v));
@@ -396,13 +390,7 @@ public:
         const sql::Rewritten& rw = rewritten(sql);
         std::vector<Oid> types;
         for (const auto& v : params) types.push_back(paramOf(v).type);
-        if (rw.paramCount != static_cast<int>(params.size())) {
-            err.state = "07001";
-            err.dbcode = dbCodeForState(err.state);
-            err.text = "the statement has " + std::to_string(rw.paramCount) + " parameter(s) but " +
-                       std::to_string(params.size()) + " value(s) were given";
-            return false;
-        }
+        if (!paramsMatch(rw, params, err)) return false;
         // Preparing touches no data; in an open unit it needs the same
         // protection as a statement, since a failure would abort the unit.
         bool inUnit = PQtransactionStatus(c_) != PQTRANS_IDLE;
@@ -498,6 +486,16 @@ private:
         if (it != rewrites_.end()) return it->second;
         if (rewrites_.size() > 2000) rewrites_.clear();
         return rewrites_.emplace(sql, sql::rewrite(sql, sql::Flavour::PostgreSQL)).first->second;
+    }
+
+    // False, with the fault in `err`, when the statement has another number
+    // of placeholders than values are given.
+    static bool paramsMatch(const sql::Rewritten& rw, const host::Values& params, Error& err) {
+        if (rw.paramCount == static_cast<int>(params.size())) return true;
+        err.state = "07001";
+        err.dbcode = dbCodeForState(err.state);
+        err.text = paramCountText(static_cast<std::size_t>(rw.paramCount), params.size());
+        return false;
     }
 
     void lostError(Error& err) const {

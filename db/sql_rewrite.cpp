@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "host/text.h"
+
 namespace db::sql {
 
 namespace {
@@ -11,11 +13,7 @@ namespace {
 bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
 
-std::string lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
+std::string lower(std::string_view s) { return host::text::lowerAscii(std::string(s)); }
 
 bool significant(const Token& t) { return t.kind != Token::Space && t.kind != Token::Comment; }
 

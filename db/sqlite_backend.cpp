@@ -464,8 +464,7 @@ private:
     static Error paramError(int want, std::size_t got) {
         Error e;
         e.state = "07001";
-        e.text = "the statement has " + std::to_string(want) + " parameter(s) but " + std::to_string(got) +
-                 " value(s) were given";
+        e.text = paramCountText(static_cast<std::size_t>(want), got);
         return e;
     }
 

@@ -294,9 +294,7 @@ int SqlTransaction::execute(const std::string& sql, const host::Values& params) 
     std::size_t total = 0;
     for (int c : counts) total += static_cast<std::size_t>(c);
     if (total != params.size()) {
-        fail(detail::dbCodeForState("07001"), "07001",
-             "the statement has " + std::to_string(total) + " parameter(s) but " + std::to_string(params.size()) +
-                 " value(s) were given");
+        fail(detail::dbCodeForState("07001"), "07001", detail::paramCountText(total, params.size()));
         return SQLCode;
     }
     std::size_t next = 0;

@@ -15,12 +15,6 @@ namespace {
 using text::lower;
 using text::trim;
 
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 // The column headings of the list: "col_t.text='..'" entries as they
 // stand, and the short form "col='..'" (a column and its heading) taken
 // as "col_t.text='..'".
@@ -187,9 +181,9 @@ int pub_w_choose_code::choose() {
     }
     std::string answer;
     for (long r : rows) {
-        std::string entry = trimRight(dw_list.GetItemString(r, parm_.keyColumn).str());
+        std::string entry = host::text::trimPadding(dw_list.GetItemString(r, parm_.keyColumn).str());
         if (parm_.returnColumn != parm_.keyColumn)
-            entry += "^" + trimRight(dw_list.GetItemString(r, parm_.returnColumn).str());
+            entry += "^" + host::text::trimPadding(dw_list.GetItemString(r, parm_.returnColumn).str());
         if (!answer.empty()) answer += "|";
         answer += entry;
     }

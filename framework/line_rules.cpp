@@ -32,6 +32,12 @@ Value lineNumber(const host::DataWindow& dw, long row, const std::string& column
     return arithmetic == LineArithmetic::Exact ? gridDecimal(dw, row, column) : dw.GetItemNumber(row, column);
 }
 
+// The same number as the line holds it, without the normalisation.
+Value lineValue(const host::DataWindow& dw, long row, const std::string& column, LineArithmetic arithmetic) {
+    return arithmetic == LineArithmetic::Exact ? toDecimal(dw.GetItemDecimal(row, column))
+                                               : dw.GetItemNumber(row, column);
+}
+
 // The stock check of a quantity case: the head's branch of row 1 and the
 // line's item. Its answer changes nothing here.
 void stockCheck(pub_w_sheetno_input& w, long row, const Value& qty) {
@@ -162,7 +168,7 @@ void columnCase(pub_w_sheetno_input& w, const LineColumns& cols, long row, const
     } else if (col == cols.price) {
         // The price was typed: the amount follows.
         Value price = typed(data);
-        Value amount = product(lineNumber(dw, row, cols.quantity, arith), price, arith);
+        Value amount = product(lineValue(dw, row, cols.quantity, arith), price, arith);
         dw.SetItem(row, cols.bigAmount, formatted(amount, textFormat));
         if (!cols.amount.empty()) dw.SetItem(row, cols.amount, amount);
     } else if (col == cols.bigQuantity) {
@@ -170,8 +176,7 @@ void columnCase(pub_w_sheetno_input& w, const LineColumns& cols, long row, const
         // amount follow.
         Value bigQty = typed(data);
         Value qty = toDecimal(toDecimal(bigQty) * toDecimal(f));
-        Value price = arith == LineArithmetic::Exact ? toDecimal(dw.GetItemDecimal(row, cols.price))
-                                                     : dw.GetItemNumber(row, cols.price);
+        Value price = lineValue(dw, row, cols.price, arith);
         Value amount = nullDecimal();
         if (arith == LineArithmetic::Exact)
             amount = product(qty, price, arith);

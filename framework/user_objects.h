@@ -112,7 +112,7 @@ public:
 class uo_comctl_statusbar : public host::StatusBar {
 public:
     explicit uo_comctl_statusbar(std::string name = {});
-    // Part widths from left to right (-1: the rest of the bar).
+    // Widths of the bar's sections from left to right (-1: the rest of the bar).
     int of_setparts(const std::vector<long>& widths);
     const std::vector<long>& parts() const { return widths_; }
     // Text of a part counted from 0.

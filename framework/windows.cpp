@@ -458,6 +458,7 @@ void pub_w_sheetno_input::newSheet() {
     }
     uo_1.uf_cb_enabled(2, false);
     uo_1.uf_cb_enabled(3, false);
+    uo_1.uf_cb_enabled(4, true);  // a sheet approved before may have turned it off
     uo_1.uf_cb_enabled(6, true);
     uo_1.uf_cb_enabled(8, true);
 }

@@ -29,7 +29,7 @@ struct NameRef {
 enum class AggScope { All, Group, Page, Crosstab };
 
 // The grid side of an evaluation. Rows are 1-based rows of the primary
-// buffer unless a Part says otherwise.
+// buffer unless the function says otherwise.
 class EvalContext {
 public:
     virtual ~EvalContext() = default;

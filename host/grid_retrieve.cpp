@@ -67,7 +67,11 @@ long DataWindow::Retrieve(const Values& args) {
     long start = im.fire("retrievestart");
     if (start == 1) return -1;
     bool append = start == 2 || def_->retrieveAppend;
+    // The rows given up keep their storage for the rows read now, in order.
+    Rows spare;
+    size_t nextSpare = 0;
     if (!append) {
+        spare = std::move(im.primary);
         im.primary.clear();
         im.filtered.clear();
         im.deleted.clear();
@@ -119,6 +123,10 @@ long DataWindow::Retrieve(const Values& args) {
     int r;
     while ((r = rs->next()) == 1) {
         GridRow row;
+        if (nextSpare < spare.size()) {
+            row.v = std::move(spare[nextSpare++].v);
+            row.v.clear();
+        }
         row.v.reserve(static_cast<size_t>(n));
         for (int i = 0; i < m; ++i) {
             Value v = rs->take(i);

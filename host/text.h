@@ -48,6 +48,15 @@ inline std::string trimBlanks(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// Only the blank character (' '), cut at both ends: what the host's Trim does
+// without its second argument.
+inline std::string trimBlankChars(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
 // The blanks that pad a char(n) value, cut at the end.
 inline std::string trimPadding(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

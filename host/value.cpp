@@ -1,6 +1,7 @@
 // Values of the window host: the exact decimal, conversions between the
 // value types, the script operators and the GBK text helpers.
 #include "host/value.h"
+#include "host/text.h"
 #include "host/value_text.h"
 
 #include <chrono>
@@ -216,8 +217,6 @@ std::string u128ToString(u128 v) {
     return s;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -247,14 +246,14 @@ Decimal Decimal::fromMantissa(__int128 mantissa, int scale) {
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
     std::size_t i = 0, n = text.size();
-    while (i < n && isBlank(text[i])) ++i;
-    while (n > i && isBlank(text[n - 1])) --n;
+    while (i < n && host::text::isSpaceChar(text[i])) ++i;
+    while (n > i && host::text::isSpaceChar(text[n - 1])) --n;
     if (i >= n) return std::nullopt;
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') {
         negative = text[i] == '-';
         ++i;
-        while (i < n && isBlank(text[i])) ++i;  // "- 5" is accepted like "-5"
+        while (i < n && host::text::isSpaceChar(text[i])) ++i;  // "- 5" is accepted like "-5"
     }
     std::string digits;  // significant digits, leading zeros dropped
     int fraction = 0;
@@ -654,8 +653,8 @@ bool parseTimePart(std::string_view s, std::size_t& i, Time& t) {
 }
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && host::text::isSpaceChar(s.front())) s.remove_prefix(1);
+    while (!s.empty() && host::text::isSpaceChar(s.back())) s.remove_suffix(1);
     return s;
 }
 

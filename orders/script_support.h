@@ -8,30 +8,16 @@
 
 #include "framework/global.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/value.h"
 
 namespace orders::script {
 
 // Leading and trailing blanks removed, as the host's Trim does.
-inline std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-inline std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-inline std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+inline std::string trim(const std::string& s) { return host::text::trimBlankChars(s); }
+inline std::string upper(std::string s) { return host::text::upperAscii(std::move(s)); }
+inline std::string lower(std::string s) { return host::text::lowerAscii(std::move(s)); }
 
 // The text of a value without its blanks; "" for null.
 inline std::string text(const host::Value& v) { return v.isNull() ? std::string() : trim(v.str()); }

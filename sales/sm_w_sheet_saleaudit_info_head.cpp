@@ -72,8 +72,10 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
         // The number must name a sales order that can still be taken over.
         const std::string orderNo = code;
         Value n(0);
-        const host::Date yesterday = host::fn::RelativeDate(Value(host::clockNow().date), Value(-1)).date();
-        data::countTakeableSalesOrders(framework::sqlca(), Value(orderNo), Value(host::DateTime{yesterday, {}}), n);
+        // Valid through yesterday at least: later than the day before.
+        const host::Date dayBefore = host::fn::RelativeDate(Value(host::clockNow().date), Value(-2)).date();
+        data::countTakeableSalesOrders(framework::sqlca(), Value(orderNo),
+                                       Value(host::DateTime{dayBefore, host::Time{23, 59, 59}}), n);
         if (n.isNull() || n.lng() <= 0) {
             warn("没有找到此销售单号[" + orderNo + "]，请重新输入！");
             return 2;
@@ -83,6 +85,12 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
         wf_drop_lines();
         wf_co_select(orderNo);
         wf_set_amount();
+        // The sheet keeps the order's number without the blanks typed
+        // around it: the deposits taken from the order are found by it.
+        if (orderNo != data) {
+            dw_1.SetItem(row, col, Value(orderNo));
+            return 2;
+        }
         return host::defaultResult();
     }
 

@@ -90,6 +90,26 @@ TEST_P(ReceiptsTest, AReceiptSettlesTheItemAndWritesOneApprovedRecordInRmb) {
     EXPECT_EQ(count("select count(*) from rp_t_accout_payrec_flow where paid_amount = 1200"), 1);
 }
 
+// An amount with more places than the record's two: the record holds it
+// rounded, the item all of it, and the open debt is the same on both
+// backends.
+TEST_P(ReceiptsTest, ARecordKeepsTwoPlacesOnBothBackends) {
+    item("SO2612210001", "C001", 1, "8.4915", Value(Decimal(0)));
+    ASSERT_EQ(framework::writeSalesReceipt(tx(), receipt("CP2612210001", "8.4915", "")),
+              framework::ReceiptResult::Written);
+    EXPECT_EQ(itemText(), "8.4915|\n");
+    EXPECT_EQ(testsupport::rowsText(tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info"),
+              "8.49|8.4915\n");
+    Decimal debt(-1);
+    ASSERT_EQ(framework::customerOpenDebt(tx(), "C001", debt), 0);
+    EXPECT_EQ(debt, dec("0.0015"));
+    // A second receipt under the same number replaces the record's amount.
+    ASSERT_EQ(framework::writeSalesReceipt(tx(), receipt("CP2612210001", "1.005", "")),
+              framework::ReceiptResult::Written);
+    EXPECT_EQ(testsupport::rowsText(tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info"),
+              "1.01|1.005\n");
+}
+
 TEST_P(ReceiptsTest, ANullMemoStaysNull) {
     item("SO2612210001", "C001", 1, "100", Value(dec("10")), Value::null(host::VType::String));
     ASSERT_EQ(framework::writeSalesReceipt(tx(), receipt("CP2612210001", "5.5", "x")),

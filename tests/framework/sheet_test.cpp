@@ -147,6 +147,12 @@ TEST_P(SheetTest, NewSaveReloadApproveDelete) {
     EXPECT_EQ(w2->dw_1.markText("2"), "已审核");
     EXPECT_EQ(w2->dw_1.Describe("datawindow.readonly"), "yes");
     EXPECT_EQ(gfunc.pub_f_if_sheetapproved("t_fw_head", "TS2612210001"), "1");
+    // A window that turns its select button off for the approved sheet has
+    // it again for the next, new sheet.
+    w2->uo_1.cb_select.SetEnabled(false);
+    w2->TriggerEvent("ue_new");
+    EXPECT_TRUE(w2->uo_1.cb_select.Enabled);
+    EXPECT_EQ(w2->is_optype, "ADD");
 
     // The first window did not see the approval: its approve is refused
     // (the gate reads the database), and so are its save and its delete.

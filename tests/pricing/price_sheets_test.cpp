@@ -187,6 +187,46 @@ TEST_P(PriceSheetTest, EveryStatementOfThePriceApprovalFailsCleanly) {
     EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 8);
 }
 
+// A stored cost sheet taken up in the wholesale window: its branch scope is
+// read from the stored head. Every statement (the sheet read back, the
+// mark, the scope, one update per line) fails in turn and leaves nothing.
+TEST_P(PriceSheetTest, EveryStatementOfACostApprovalInAnotherKindsWindowFailsCleanly) {
+    pm_w_sheet_priceaudit_info* w = nullptr;
+    testsupport::FaultWalk walk;
+    walk.prepare = [&] {
+        host::resetWindows();
+        run("delete from pm_t_price_flow_detial");
+        run("delete from pm_t_flow_main");
+        run("delete from ic_t_branch_stock where item_no like 'T590%'");
+        exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty, cost_price) values ('T5901', '000', 1, 1)");
+        exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty, cost_price) values ('T5901', '001', 1, 1)");
+        ASSERT_EQ(tx().commit(), 0);
+        auto& cost = open<pm_w_sheet_priceaudit_info>("pm_w_sheet_priceaudit_info", "/PA/C");
+        ASSERT_EQ(typeInto(cost.dw_2, 1, "item_no", "T5901"), 1);
+        ASSERT_EQ(typeInto(cost.dw_2, 1, "new_price", "7"), 1);
+        ASSERT_EQ(typeInto(cost.dw_2, 2, "item_no", "T5902"), 1);  // no stock row: nothing to change
+        ASSERT_EQ(typeInto(cost.dw_2, 2, "new_price", "8"), 1);
+        op.answer("Yes");
+        ASSERT_EQ(cost.wf_save_sheet(), 1);
+        w = &open<pm_w_sheet_priceaudit_info>("pm_w_sheet_priceaudit_info", "/PA/B");
+        ASSERT_EQ(w->wf_load_sheet(cost.is_sheetno), 1);
+    };
+    walk.act = [&] { w->uo_1.cb_confirm.OperatorClick(); };
+    walk.database = [&] {
+        return testsupport::rowsText(tx(), "select item_no, branch_no, cost_price from ic_t_branch_stock "
+                                           "where item_no like 'T590%' order by item_no, branch_no") +
+               testsupport::rowsText(tx(), "select approve_flag from pm_t_flow_main");
+    };
+    walk.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->dw_1.markText("2"), "") << step;
+        EXPECT_TRUE(w->uo_1.cb_confirm.Enabled) << step;
+    };
+    EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 6);
+    EXPECT_EQ(testsupport::rowsText(tx(), "select branch_no, cost_price from ic_t_branch_stock where item_no = 'T5901' "
+                                          "order by branch_no"),
+              "000|7\n001|7\n");
+}
+
 // The quotation's approval: the stored sheet read back, the mark and both
 // customer-price statements.
 TEST_P(PriceSheetTest, EveryStatementOfTheQuotationApprovalFailsCleanly) {

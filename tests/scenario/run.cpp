@@ -117,9 +117,7 @@ std::string valueText(const host::Value& v) {
     if (v.isNull()) return "NULL";
     switch (v.type()) {
     case host::VType::String: {
-        std::string s = v.str();
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
+        return host::text::trimPadding(v.str());
     }
     case host::VType::Decimal: return v.dec().toString();
     case host::VType::Double: return dec(v.dbl());
