@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -935,6 +936,36 @@ void GridView::definitionChanged(host::DataWindow&) {
     });
 }
 
+namespace {
+
+// The shown column a summary total belongs to: the one it stands under by
+// its position, else the one it adds up ("sum(amount for all)"); "" when
+// neither says.
+std::string columnAbove(const host::DataWindow& dw, const host::ObjectDef& o, long row) {
+    std::vector<ShownColumn> cols = shownColumns(dw);
+    int x = 0;
+    auto xp = o.props.find("x");
+    if (xp != o.props.end()) x = std::atoi(xp->second.c_str());
+    if (x > 0)
+        for (const ShownColumn& c : cols) {
+            int cx = std::atoi(dw.propertyFor(c.name, "x", row).c_str());
+            int cw = std::atoi(dw.propertyFor(c.name, "width", row).c_str());
+            if (cw > 0 && x >= cx && x < cx + cw) return c.name;
+        }
+    auto e = o.props.find("expression");
+    if (e == o.props.end()) return {};
+    static const QRegularExpression sum(QStringLiteral("^\\s*sum\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+for\\s+all\\s*\\)\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = sum.match(QString::fromStdString(e->second));
+    if (!m.hasMatch()) return {};
+    const std::string name = m.captured(1).toLower().toStdString();
+    for (const ShownColumn& c : cols)
+        if (c.name == name) return name;
+    return {};
+}
+
+}  // namespace
+
 QString GridView::summaryText() const {
     if (!dw_ || !dw_->definition()) return {};
     const host::GridDef* def = dw_->definition();
@@ -948,6 +979,13 @@ QString GridView::summaryText() const {
         else if (o.kind == host::ObjectDef::Kind::Compute) text = dw_->RowCount() > 0 ? computeText(*dw_, o.name, row) : "";
         else continue;
         if (text.empty()) continue;
+        // A total of a column says whose it is: the bar stands apart from
+        // the columns it adds up.
+        static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9,]*(\\.[0-9]+)?%?$"));
+        if (o.kind == host::ObjectDef::Kind::Compute && number.match(qs(text).trimmed()).hasMatch()) {
+            const std::string under = columnAbove(*dw_, o, row);
+            if (!under.empty()) text = columnHeading(*dw_, under) + " " + text;
+        }
         auto x = o.props.find("x");
         parts.push_back({x == o.props.end() ? 0 : std::atoi(x->second.c_str()), qs(text)});
     }

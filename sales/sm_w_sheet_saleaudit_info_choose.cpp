@@ -26,12 +26,12 @@ void warn(const std::string& text) {
 }  // namespace
 
 long sm_w_sheet_saleaudit_info::ue_other2() {
-    // 1-2. The head's pending edit, the head row.
+    // The head's pending edit, the head row.
     if (dw_1.AcceptText() == -1) return host::defaultResult();
     const long row = dw_1.GetRow();
     if (row < 1) return host::defaultResult();
     host::Transaction& tx = framework::sqlca();
-    // 3-4. The customer must be given and known (any partner).
+    // The customer must be given and known (any partner).
     const Value customer = dw_1.GetItemString(row, "customer_no");
     if (customer.isNull() || customer.str().empty()) {
         warn("请先选择[销售单]的客户！");
@@ -45,7 +45,7 @@ long sm_w_sheet_saleaudit_info::ue_other2() {
         dw_1.SetItem(row, "customer_no", Value(std::string()));
         return host::defaultResult();
     }
-    // 5-6. The branch: the head's, else the operator's; it must be known.
+    // The branch: the head's, else the operator's; it must be known.
     const Value headBranch = dw_1.GetItemString(row, "branch_no");
     std::string ls_branch = headBranch.isNull() ? std::string() : headBranch.str();
     if (ls_branch.empty()) ls_branch = gvar.g_branch_no;
@@ -55,11 +55,11 @@ long sm_w_sheet_saleaudit_info::ue_other2() {
         dw_1.SetItem(row, "branch_no", Value(std::string()));
         return host::defaultResult();
     }
-    // 7. The discount, 1 where it is missing or out of range.
+    // The discount, 1 where it is missing or out of range.
     const Value discount = dw_1.GetItemDecimal(row, "discount");
     Decimal ld_discount(1);
     if (!discount.isNull() && discount.dec() > Decimal(0) && discount.dec() <= Decimal(1)) ld_discount = discount.dec();
-    // 8. The chooser, on the lines; it writes the chosen items itself.
+    // The chooser, on the lines; it writes the chosen items itself.
     const long before = dw_2.RowCount();
     const bool lastWasEmpty =
         before > 0 && framework::text::trim(dw_2.GetItemString(before, "item_no").str()).empty();
@@ -68,14 +68,14 @@ long sm_w_sheet_saleaudit_info::ue_other2() {
     lst_dwobject.x = framework::text::trim(is_sheettype);
     lst_dwobject.objectname = ls_cust + "^" + ls_branch + "^" + ld_discount.toString();
     if (host::OpenWithParm("sm_w_item_choose", host::Parm::object(lst_dwobject)) == -1) return host::defaultResult();
-    // 9. No answer: the lines stay as the chooser left them.
+    // No answer: the lines stay as the chooser left them.
     const std::string answer = host::Message().StringParm;
     if (answer.empty()) return host::defaultResult();
-    // 10. Totals and toolbar.
+    // Totals and toolbar.
     wf_set_amount();
     uo_1.uf_cb_enabled(2, true);
     uo_1.uf_cb_enabled(3, false);
-    // 11. Every line whose item the branch does not hold is asked about; No
+    // Every line whose item the branch does not hold is asked about; No
     // takes back a line the chooser has just written.
     long chosenFrom = lastWasEmpty ? before : before + 1;
     bool removed = false;

@@ -90,6 +90,34 @@ button cb_pick
   width: 80
 )";
 
+const char* kTotals = R"(grid tst_totals
+  style: grid
+
+column item_no
+  type: char(13)
+  label: 商品编码
+
+column amount
+  type: decimal(2)
+  label: 金额
+
+text t_total
+  band: summary
+  text: 合计：
+  x: 10
+
+compute c_amount
+  band: summary
+  expression: sum(amount for all)
+  format: 0.00
+  x: 400
+
+compute c_lines
+  band: summary
+  expression: count(item_no for all)
+  x: 600
+)";
+
 QStringList headings(const app::GridModel& m) {
     QStringList h;
     for (int c = 0; c < m.columnCount(); ++c) h << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -105,6 +133,7 @@ private slots:
         std::string e;
         QVERIFY2(host::GridLibrary::Add("tst_priced_lines", kPricedLines, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_head_picture", kHeadWithPicture, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_totals", kTotals, &e), e.c_str());
     }
 
     // Members on two lines keep them; a number mask is no empty text, a
@@ -149,6 +178,19 @@ private slots:
         QVERIFY(b);
         QCOMPARE(b->text(), QStringLiteral("…"));
         QCOMPARE(b->toolTip(), QStringLiteral("select"));
+    }
+
+    // The bar under a table names the column each total adds up.
+    void totalsNameTheirColumns() {
+        host::DataWindow dw("dw_2");
+        dw.SetDataObject("tst_totals");
+        for (const char* a : {"1.50", "2.25"}) {
+            long r = dw.InsertRow(0);
+            dw.SetItem(r, "item_no", host::Value("A"));
+            dw.SetItem(r, "amount", host::Value(*host::Decimal::parse(a)));
+        }
+        app::GridView gv(dw);
+        QCOMPARE(gv.summaryText(), QStringLiteral("合计：  金额 3.75  2"));
     }
 
     // Columns hidden by an expression stay hidden when the grid is emptied
