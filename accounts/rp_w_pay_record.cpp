@@ -42,6 +42,9 @@ Decimal discountOf(const Value& v) {
     return d.isZero() ? Decimal(1) : d;
 }
 
+// A payment as the record row keeps it: its column holds 2 places.
+Decimal recordedPayment(const Value& v) { return decOf(v).round(2); }
+
 std::string textOf(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
 // Today at 00:00:00 on the workstation's clock, moved by whole days.
@@ -169,8 +172,9 @@ long rp_w_pay_record::ue_new() {
     dw_2.Reset();
     dw_1.SetRow(dw_1.InsertRow(0));
     is_optype = "ADD";
-    // The number of the record shown before belongs to that record.
+    // The number and rows of the record shown before belong to that record.
     is_sheetno.clear();
+    im_stored.clear();
     setNewRecordDefaults(dw_1.GetRow());
     // 6. Editable, the partner free again.
     dw_1.Modify("datawindow.readonly=no");
@@ -458,8 +462,10 @@ long rp_w_pay_record::dw_2_itemerror(long row, const std::string& column, const 
 // ============================================================================
 
 bool rp_w_pay_record::anyPaidLine() const {
+    // Paid as the rows would be written: a payment below half a cent
+    // writes no row, so it does not make the record worth a number.
     for (long i = 1; i <= dw_2.RowCount(); ++i)
-        if (!decOf(dw_2.GetItem(i, "payment")).isZero()) return true;
+        if (!recordedPayment(dw_2.GetItem(i, "payment")).isZero()) return true;
     return false;
 }
 
@@ -476,6 +482,13 @@ int rp_w_pay_record::saveFailed(db::UnitOfWork& unit, const std::string& message
         ib_drawn = false;
     }
     if (!tellFirst && !message.empty()) host::MessageBox(gvar.apptitle, message);
+    return -1;
+}
+
+int rp_w_pay_record::staleRecord(db::UnitOfWork& unit) {
+    saveFailed(unit, "");
+    host::MessageBox(gvar.apptitle, "单据已在其他工作站修改，本次修改没有保存。请关闭单据后重新打开！",
+                     host::Icon::StopSign, host::Buttons::OK, 1);
     return -1;
 }
 
@@ -539,24 +552,34 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
             if (approvedRows.lng() > 0) return saveFailed(unit, "此单据已审核，不可再对其操作!");
         }
     }
-    // 8. The lines.
+    // 8. The lines. Each stored row must still hold what this window last
+    // read or wrote; `written` is what the rows hold once this call commits.
+    std::map<std::string, data::StoredRecordRow> written = im_stored;
     const long n = dw_2.RowCount();
     for (long i = 1; i <= n; ++i) {
         const std::string voucher = textOf(dw_2.GetItemString(i, "voucher_no"));
         const Value discount(discountOf(dw_2.GetItem(i, "sheet_discount")));
         // The payment as the record row keeps it (its column holds 2 places),
         // so that the row and the item's paid amount tell the same sum.
-        const Decimal payment = decOf(dw_2.GetItem(i, "payment")).round(2);
+        const Decimal payment = recordedPayment(dw_2.GetItem(i, "payment"));
         const std::string l1 = textOf(dw_2.GetItemString(i, "other1"));
         const std::string l2 = textOf(dw_2.GetItemString(i, "other2"));
         const std::string l3 = textOf(dw_2.GetItemString(i, "other3"));
         Value stored;
+        const auto was = im_stored.find(voucher);
         if (payment.isZero()) {
             // A line no longer paid keeps no row of this record.
             if (is_optype == "MOD") {
                 if (data::countReceiptRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
-                if (stored.lng() > 0 && data::deleteRecordRow(tx, is_sheetno, voucher) < 0)
-                    return saveFailed(unit, "保存失败");
+                if (stored.lng() > 0) {
+                    if (was == im_stored.end()) return staleRecord(unit);
+                    const long removed = data::deleteRecordRow(tx, is_sheetno, voucher, was->second);
+                    if (removed < 0) return saveFailed(unit, "保存失败");
+                    if (removed == 0) return staleRecord(unit);
+                } else if (was != im_stored.end()) {
+                    return staleRecord(unit);
+                }
+                written.erase(voucher);
             }
             continue;
         }
@@ -596,11 +619,21 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         rec.discount = discount;
         rec.totalAmount = Value(payment / discount.dec());
         if (data::countReceiptRows(tx, is_sheetno, voucher, stored) != 0) return saveFailed(unit, "保存失败");
-        const long written = stored.lng() == 0 ? data::insertRecordRow(tx, rec) : data::updateRecordRow(tx, rec);
-        if (written != 1) return saveFailed(unit, "保存失败");
+        // A row this window has not seen, or one that is gone, was written
+        // or removed by another workstation.
+        if ((stored.lng() == 0) != (was == im_stored.end())) return staleRecord(unit);
+        if (stored.lng() == 0) {
+            if (data::insertRecordRow(tx, rec) != 1) return saveFailed(unit, "保存失败");
+        } else {
+            const long updated = data::updateRecordRow(tx, rec, was->second);
+            if (updated < 0) return saveFailed(unit, "保存失败");
+            if (updated != 1) return staleRecord(unit);
+        }
+        written[voucher] = data::StoredRecordRow{rec.sheetAmount, rec.discount, rec.coinNo};
     }
     // 9. One unit of work.
     if (!unit.commit()) return saveFailed(unit, "保存失败");
+    im_stored = std::move(written);
     // 10. The record on display is now a saved one.
     if (ib_drawn) is_optype = "MOD";
     ib_drawn = false;
@@ -671,6 +704,7 @@ void rp_w_pay_record::appendLine(const LoadedLine& l) {
 }
 
 void rp_w_pay_record::wf_mod_data() {
+    im_stored.clear();
     const long headRow = loadHead();
     if (headRow <= 0) return;
     host::Transaction& tx = framework::sqlca();
@@ -681,6 +715,7 @@ void rp_w_pay_record::wf_mod_data() {
         Value settleNo;
         LoadedLine l;
         while (recpay_cur.fetch({&settleNo, &l.payment, &l.coin, &l.rate, &l.discount}) == 0) {
+            im_stored[textOf(settleNo)] = data::StoredRecordRow{l.payment, l.discount, textOf(l.coin)};
             // An item that is gone shows its number and payment only.
             if (data::readAccountItem(tx, textOf(settleNo), l.voucher, l.sheetAmount, l.paidAmount, l.payDate,
                                       l.notPaid, l.taxAmount, l.payType) != 0)

@@ -20,8 +20,10 @@
 // source document.
 #pragma once
 
+#include <map>
 #include <string>
 
+#include "data/recpay_records.h"
 #include "framework/user_objects.h"
 #include "framework/windows.h"
 #include "host/value.h"
@@ -124,6 +126,8 @@ private:
     bool anyPaidLine() const;
     // Rolls the unit back, puts a drawn number back and tells the operator.
     int saveFailed(db::UnitOfWork& unit, const std::string& message, bool tellFirst = false);
+    // The same for a stored row that another workstation changed since.
+    int staleRecord(db::UnitOfWork& unit);
 
     bool ib_saved = false;             // the last ue_save wrote the record
     bool ib_currency_told = false;     // wf_paid_amt told of a line without currency
@@ -135,6 +139,10 @@ private:
     // Sheet number and operation type before a save drew a number.
     std::string is_saved_sheetno, is_saved_optype;
     bool ib_drawn = false;
+    // The stored rows of the record on display as this window last read or
+    // wrote them, by settled document: a save finds what another
+    // workstation changed since, and stops.
+    std::map<std::string, data::StoredRecordRow> im_stored;
 };
 
 void registerWindows();

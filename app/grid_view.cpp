@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QEvent>
 #include <QFocusEvent>
@@ -92,6 +93,9 @@ GridTable::GridTable(host::DataWindow& dw, QWidget* parent) : QTableView(parent)
         if (host::DataWindow* g = model_->grid()) g->OperatorDoubleClick(i.row() + 1, model_->shown(i.column()).name);
     });
     if (dw.definition() && dw.definition()->readOnly) setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Pointer moves without a button pressed reach mouseMoveEvent too.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     followGrid(static_cast<int>(dw.GetRow()) - 1, model_->viewColumnOf(dw.GetColumn()));
     fitColumns();
 }
@@ -231,6 +235,17 @@ void GridTable::pdfGrid() {
 
 void GridTable::exportGrid() {
     if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".xlsx"), documentTitle());
+}
+
+void GridTable::mouseMoveEvent(QMouseEvent* e) {
+    QTableView::mouseMoveEvent(e);
+    host::DataWindow* g = model_->grid();
+    if (!g) return;
+    const QPoint at = e->position().toPoint();
+    const QModelIndex i = indexAt(at);
+    const bool onLine = i.isValid() && i.column() < model_->columnCount();
+    g->OperatorPointerMove(static_cast<unsigned long>(e->buttons().toInt()), at.x(), at.y(), onLine ? i.row() + 1 : 0,
+                           onLine ? model_->shown(i.column()).name : std::string());
 }
 
 void GridTable::contextMenuEvent(QContextMenuEvent* e) {

@@ -54,6 +54,9 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // Every pointer move over the lines is reported to the grid with the
+    // object and row under the pointer (its ue_mousemove runs, if any).
+    void mouseMoveEvent(QMouseEvent* e) override;
     // Enter that the grid accepted moves on to the next cell the operator
     // can enter (the next column, then the next line).
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

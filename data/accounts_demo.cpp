@@ -47,17 +47,11 @@ const DemoRecord kRecords[] = {
     {"RP2611250001", "PI2611050001", "S001", "2600.00", "RMB", {{2026, 11, 25}, {10, 30, 0, 0}}},
 };
 
-bool exec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
-    if (tx.execute(sql, params) >= 0) return true;
-    error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
-    return false;
-}
-
 }  // namespace
 
 int loadAccountsDemo(host::Transaction& tx, std::string& error) {
     for (const DemoItem& i : kItems)
-        if (!exec(tx,
+        if (!demoExec(tx,
                   "INSERT INTO rp_t_accout_payrec_flow (voucher_no, pay_type, supcust_no, sheet_amount, "
                   "paid_amount, coin_no, discount, tax_amount, pay_way, sell_way, pay_date, memo) "
                   "VALUES (?, ?, ?, ?, ?, ?, 1, 0, ?, 'A', ?, '')",
@@ -67,7 +61,7 @@ int loadAccountsDemo(host::Transaction& tx, std::string& error) {
             return -1;
     for (const DemoRecord& r : kRecords) {
         const host::Decimal amount = *host::Decimal::parse(r.amount);
-        if (!exec(tx,
+        if (!demoExec(tx,
                   "INSERT INTO rp_t_recpay_record_info (sheet_no, settle_no, sell_way, supcust_no, settle_date, "
                   "sheet_amount, coin_no, pay_way, approve_flag, oper_id, oper_date, flag_post, other1, other2, "
                   "other3, discount, total_amount) "

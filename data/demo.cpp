@@ -351,20 +351,14 @@ host::DateTime demoDay() { return host::DateTime{{2026, 12, 1}, {9, 0, 0, 0}}; }
 
 // --- loading ----------------------------------------------------------
 
-bool run(host::Transaction& tx, const std::string& sql, const Values& params, std::string& error) {
-    if (tx.execute(sql, params) >= 0) return true;
-    error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
-    return false;
-}
-
 int load(host::Transaction& tx, std::string& error) {
     const DataSet& ds = dataSet();
 
     for (const Branch& b : kBranches)
-        if (!run(tx, "INSERT INTO bi_t_branch_info (branch_no, branch_name) VALUES (?, ?)", {b.no, b.name}, error))
+        if (!demoExec(tx, "INSERT INTO bi_t_branch_info (branch_no, branch_name) VALUES (?, ?)", {b.no, b.name}, error))
             return -1;
     for (const Region& r : kRegions)
-        if (!run(tx, "INSERT INTO bi_t_region_info (region_no, region_name) VALUES (?, ?)", {r.no, r.name}, error))
+        if (!demoExec(tx, "INSERT INTO bi_t_region_info (region_no, region_name) VALUES (?, ?)", {r.no, r.name}, error))
             return -1;
 
     const std::vector<std::string> partnerCols = {"supcust_no", "supcust_flag", "sup_name", "sup_addr",
@@ -395,19 +389,19 @@ int load(host::Transaction& tx, std::string& error) {
     if (!partners.flush()) { error = partners.error(); return -1; }
 
     for (const TopClass& t : kTopClasses)
-        if (!run(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '0', ?)",
+        if (!demoExec(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '0', ?)",
                  {t.no, t.name}, error))
             return -1;
     for (const SubClass& sc : subClasses())
-        if (!run(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '0', ?)",
+        if (!demoExec(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '0', ?)",
                  {sc.no, sc.name}, error))
             return -1;
     for (int b : ds.usedBrands)
-        if (!run(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '1', ?)",
+        if (!demoExec(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '1', ?)",
                  {kBrands[b].no, kBrands[b].name}, error))
             return -1;
     for (const NameGroup& g : ds.nameGroups)
-        if (!run(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '2', ?)",
+        if (!demoExec(tx, "INSERT INTO bi_t_item_cls (item_clsno, item_flag, item_clsname) VALUES (?, '2', ?)",
                  {g.no, g.name}, error))
             return -1;
 
@@ -441,14 +435,14 @@ int load(host::Transaction& tx, std::string& error) {
     const struct { const char* no; const char* name; const char* rate; } coins[] = {
         {"RMB", "人民币", "1"}, {"USD", "美元", "7.2000"}, {"HKD", "港币", "0.9200"}};
     for (const auto& c : coins)
-        if (!run(tx, "INSERT INTO bi_t_currency_info (coin_no, coin_name, coin_rate) VALUES (?, ?, ?)",
+        if (!demoExec(tx, "INSERT INTO bi_t_currency_info (coin_no, coin_name, coin_rate) VALUES (?, ?, ?)",
                  {c.no, c.name, *Decimal::parse(c.rate)}, error))
             return -1;
 
     const struct { const char* no; const char* name; } pays[] = {
         {"01", "现金"}, {"02", "支票"}, {"03", "银行转账"}, {"04", "信用卡"}};
     for (const auto& p : pays)
-        if (!run(tx, "INSERT INTO bi_t_payment_info (pay_way, pay_name) VALUES (?, ?)", {p.no, p.name}, error))
+        if (!demoExec(tx, "INSERT INTO bi_t_payment_info (pay_way, pay_name) VALUES (?, ?)", {p.no, p.name}, error))
             return -1;
 
     // Customer prices of the first customers, on every fifth item in use.
@@ -459,7 +453,7 @@ int load(host::Transaction& tx, std::string& error) {
             if (it.display != '1' || it.fresh) continue;
             Decimal disc = c == 2 ? *Decimal::parse("0.95") : Decimal(1);
             Decimal price = (it.basePrice * *Decimal::parse("0.97")).round(2);
-            if (!run(tx,
+            if (!demoExec(tx,
                      "INSERT INTO bi_t_cust_price (cust_id, item_no, new_price, discount, oper_id, oper_date) "
                      "VALUES (?, ?, ?, ?, ?, ?)",
                      {customerNo(c), it.no, price, disc, "1001", demoDay()}, error))
@@ -471,7 +465,7 @@ int load(host::Transaction& tx, std::string& error) {
     // Branch retail prices of 一分店 for a few items.
     for (int k = 0; k < kBranchPrices; ++k) {
         const Item& it = ds.items[static_cast<std::size_t>(k * 11)];
-        if (!run(tx, "INSERT INTO bi_t_item_price (item_no, branch_no, sale_price) VALUES (?, ?, ?)",
+        if (!demoExec(tx, "INSERT INTO bi_t_item_price (item_no, branch_no, sale_price) VALUES (?, ?, ?)",
                  {it.no, "001", (it.salePrice * *Decimal::parse("1.05")).round(1)}, error))
             return -1;
     }
@@ -484,31 +478,38 @@ int load(host::Transaction& tx, std::string& error) {
             error = "cannot hash the password of operator " + std::string(o.id);
             return -1;
         }
-        if (!run(tx,
+        if (!demoExec(tx,
                  "INSERT INTO sa_t_operator_i (oper_id, oper_name, branch_no, pwd_hash, oper_status) "
                  "VALUES (?, ?, ?, ?, '1')",
                  {o.id, o.name, o.branch, hash}, error))
             return -1;
     }
     // The administrator may open every window ('*').
-    if (!run(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1001', '*')", {}, error)) return -1;
+    if (!demoExec(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1001', '*')", {}, error)) return -1;
     for (const char* w : kRights1002)
-        if (!run(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1002', ?)", {w}, error)) return -1;
+        if (!demoExec(tx, "INSERT INTO sa_t_operator_right (oper_id, win_name) VALUES ('1002', ?)", {w}, error))
+            return -1;
 
     for (const SysVar& v : kSysVars)
-        if (!run(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
+        if (!demoExec(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
                  {v.id, v.name, v.value}, error))
             return -1;
     if (loadSalesDemo(tx, error) != 0) return -1;
     if (loadAccountsDemo(tx, error) != 0) return -1;
     if (loadStockFlowDemo(tx, error) != 0) return -1;
-    if (!run(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
+    if (!demoExec(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
              {kDemoMarker, "演示数据版本", "1"}, error))
         return -1;
     return 0;
 }
 
 }  // namespace
+
+bool demoExec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
+    if (tx.execute(sql, params) >= 0) return true;
+    error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
+    return false;
+}
 
 DemoCounts demoCounts() {
     const DataSet& ds = dataSet();

@@ -56,22 +56,37 @@ inline long insertRecordRow(host::Transaction& tx, const RecordRow& r) {
     return rc < 0 ? -1 : tx.SQLNRows;
 }
 
-// The columns a later save or approval changes in an existing row.
-inline long updateRecordRow(host::Transaction& tx, const RecordRow& r) {
+// What a workstation last read or wrote of a stored row: its payment,
+// discount and currency. Decimals are compared at their columns' scale
+// (the embedded database keeps them in binary floating point).
+struct StoredRecordRow {
+    host::Value sheetAmount, discount;
+    std::string coinNo;
+};
+
+// The columns a later save or approval changes in an existing row, only
+// while the row still holds what `was` says: 0 rows when another
+// workstation changed it since.
+inline long updateRecordRow(host::Transaction& tx, const RecordRow& r, const StoredRecordRow& was) {
     int rc = tx.execute(
         "update rp_t_recpay_record_info set sheet_amount = ?, discount = ?, settle_date = ?, coin_no = ?, "
         "pay_way = ?, approve_flag = ?, oper_id = ?, oper_date = ? "
-        "where sheet_no = ? and settle_no = ? and sell_way = 'A'",
+        "where sheet_no = ? and settle_no = ? and sell_way = 'A' and round(sheet_amount, 2) = round(?, 2) "
+        "and round(discount, 4) = round(?, 4) and coin_no = ?",
         {r.sheetAmount, r.discount, r.settleDate, host::Value(r.coinNo), host::Value(r.payWay),
          host::Value(r.approveFlag), host::Value(r.operId), r.operDate, host::Value(r.sheetNo),
-         host::Value(r.settleNo)});
+         host::Value(r.settleNo), was.sheetAmount, was.discount, host::Value(was.coinNo)});
     return rc < 0 ? -1 : tx.SQLNRows;
 }
 
-// Removes the row of a record for a settled document (a line no longer paid).
-inline long deleteRecordRow(host::Transaction& tx, const std::string& sheetNo, const std::string& settleNo) {
-    int rc = tx.execute("delete from rp_t_recpay_record_info where sheet_no = ? and settle_no = ? and sell_way = 'A'",
-                        {host::Value(sheetNo), host::Value(settleNo)});
+// Removes the row of a record for a settled document (a line no longer
+// paid), only while it holds what `was` says: 0 rows when it changed since.
+inline long deleteRecordRow(host::Transaction& tx, const std::string& sheetNo, const std::string& settleNo,
+                            const StoredRecordRow& was) {
+    int rc = tx.execute(
+        "delete from rp_t_recpay_record_info where sheet_no = ? and settle_no = ? and sell_way = 'A' "
+        "and round(sheet_amount, 2) = round(?, 2) and round(discount, 4) = round(?, 4) and coin_no = ?",
+        {host::Value(sheetNo), host::Value(settleNo), was.sheetAmount, was.discount, host::Value(was.coinNo)});
     return rc < 0 ? -1 : tx.SQLNRows;
 }
 

@@ -33,12 +33,6 @@ struct DemoSheet {
     const char* paid;    // collected on the account item ("" none)
 };
 
-bool exec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
-    if (tx.execute(sql, params) >= 0) return true;
-    error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
-    return false;
-}
-
 }  // namespace
 
 int loadSalesDemo(host::Transaction& tx, std::string& error) {
@@ -74,14 +68,14 @@ int loadSalesDemo(host::Transaction& tx, std::string& error) {
             const Decimal real = (l.price * discount).round(4);
             const Decimal amount = real * qty;
             total = total + amount;
-            if (!exec(tx,
+            if (!demoExec(tx,
                       "INSERT INTO sm_t_salesheet_detail (sheet_no, item_no, unit_no, unit_factor, sale_price, "
                       "real_price, sale_qnty, sale_money, sale_tax, is_tax, other2, other3, other4) "
                       "VALUES (?, ?, ?, 1, ?, ?, ?, ?, 0, '0', '1', ?, 0)",
                       {s.no, l.item, l.unit, l.price, real, qty, amount, amount.toString(2)}, error))
                 return -1;
         }
-        if (!exec(tx,
+        if (!demoExec(tx,
                   "INSERT INTO sm_t_salesheet (sheet_no, voucher_no, trans_date, branch_no, cust_no, pay_way, "
                   "real_amount, total_amount, approve_flag, source_flag, oper_id, sale_man, oper_date, pay_date, "
                   "coin_no, discount, paid_amount) "
@@ -90,7 +84,7 @@ int loadSalesDemo(host::Transaction& tx, std::string& error) {
             return -1;
         if (std::string(s.approve) != "1") continue;
         const Decimal paid = std::string(s.paid).empty() ? Decimal(0) : *Decimal::parse(s.paid);
-        if (!exec(tx,
+        if (!demoExec(tx,
                   "INSERT INTO rp_t_accout_payrec_flow (voucher_no, pay_type, supcust_no, sheet_amount, "
                   "paid_amount, coin_no, discount, tax_amount, pay_way, sell_way, pay_date, memo) "
                   "VALUES (?, 1, ?, ?, ?, 'RMB', 1, 0, '01', 'A', ?, '')",

@@ -21,18 +21,12 @@ struct FlowItem {
     Decimal price;  // wholesale price, the price of a sale
 };
 
-bool exec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error) {
-    if (tx.execute(sql, params) >= 0) return true;
-    error = tx.SQLErrText.empty() ? "database error" : tx.SQLErrText;
-    return false;
-}
-
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 bool addFlow(host::Transaction& tx, const std::string& item, const std::string& branch, const Value& customer,
              const char* trans, const host::DateTime& when, const char* oper, const std::string& voucher,
              const Decimal& qty, const Decimal& price, std::string& error) {
-    return exec(tx,
+    return demoExec(tx,
                 "INSERT INTO ic_t_flow (item_no, branch_no, supcust_no, trans_no, oper_date, oper_id, voucher_no, "
                 "real_qty, sale_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {item, branch, customer, trans, when, oper, voucher, qty, price}, error);
@@ -42,7 +36,7 @@ bool addFlow(host::Transaction& tx, const std::string& item, const std::string& 
 
 int loadStockFlowDemo(host::Transaction& tx, std::string& error) {
     // The sales of the approved demo sales sheets, at the time of the sheet.
-    if (!exec(tx,
+    if (!demoExec(tx,
               "INSERT INTO ic_t_flow (item_no, branch_no, supcust_no, trans_no, oper_date, oper_id, voucher_no, "
               "real_qty, sale_price) "
               "SELECT d.item_no, m.branch_no, m.cust_no, 'I', m.oper_date, m.oper_id, m.sheet_no, d.sale_qnty, "
@@ -102,11 +96,11 @@ int loadStockFlowDemo(host::Transaction& tx, std::string& error) {
     for (const Return& r : returns) {
         const FlowItem& it = items[static_cast<std::size_t>(r.item)];
         const Value salesman = *r.salesman ? Value(std::string(r.salesman)) : Value::null(host::VType::String);
-        if (!exec(tx,
+        if (!demoExec(tx,
                   "INSERT INTO ic_t_inout_store_master (sheet_no, trans_no, branch_no, supcust_no, approve_flag, "
                   "oper_id, oper_date, other3) VALUES (?, 'D', '000', ?, '1', ?, ?, ?)",
                   {r.sheet, r.customer, r.oper, r.when, salesman}, error) ||
-            !exec(tx,
+            !demoExec(tx,
                   "INSERT INTO ic_t_inout_store_detail (sheet_no, item_no, in_qty, valid_price) VALUES (?, ?, ?, ?)",
                   {r.sheet, it.no, Decimal(r.qty), it.price}, error) ||
             !addFlow(tx, it.no, "000", Value(std::string(r.customer)), "D", r.when, r.oper, r.sheet, Decimal(r.qty),

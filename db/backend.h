@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/text.h"
@@ -105,6 +106,27 @@ inline std::string paramCountText(std::size_t want, std::size_t got) {
     return "the statement has " + std::to_string(want) + " parameter(s) but " + std::to_string(got) +
            " value(s) were given";
 }
+// What is worked out from a statement's text (its plan, its rewritten
+// form), kept by that text; all of it is given up once more than `limit`
+// texts are kept.
+template <class T>
+class TextCache {
+public:
+    explicit TextCache(std::size_t limit) : limit_(limit) {}
+    // The value kept for `sql`, made by `make()` the first time.
+    template <class Make>
+    const T& get(const std::string& sql, Make make) {
+        auto it = map_.find(sql);
+        if (it != map_.end()) return it->second;
+        if (map_.size() > limit_) map_.clear();
+        return map_.emplace(sql, make()).first->second;
+    }
+
+private:
+    std::size_t limit_;
+    std::unordered_map<std::string, T> map_;
+};
+
 // The host's text helpers: the blanks that pad a char(n) value cut at the
 // end; ASCII lower case.
 inline std::string rtrimBlanks(std::string s) { return host::text::trimPadding(std::move(s)); }

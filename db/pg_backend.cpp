@@ -34,6 +34,12 @@ struct Result_ {
     Result_& operator=(const Result_&) = delete;
 };
 
+// A message of libpq without its closing line end and blanks.
+std::string messageText(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 Error resultError(PGconn* c, PGresult* r) {
     Error e;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -44,8 +50,7 @@ Error resultError(PGconn* c, PGresult* r) {
         e.text = primary;
         if (detail) e.text += std::string(" (") + detail + ")";
     } else {
-        e.text = PQerrorMessage(c);
-        while (!e.text.empty() && (e.text.back() == '\n' || e.text.back() == ' ')) e.text.pop_back();
+        e.text = messageText(PQerrorMessage(c));
         if (e.text.empty()) e.text = "the database server did not answer";
     }
     e.dbcode = dbCodeForState(e.state);
@@ -482,10 +487,7 @@ public:
 
 private:
     const sql::Rewritten& rewritten(const std::string& sql) {
-        auto it = rewrites_.find(sql);
-        if (it != rewrites_.end()) return it->second;
-        if (rewrites_.size() > 2000) rewrites_.clear();
-        return rewrites_.emplace(sql, sql::rewrite(sql, sql::Flavour::PostgreSQL)).first->second;
+        return rewrites_.get(sql, [&] { return sql::rewrite(sql, sql::Flavour::PostgreSQL); });
     }
 
     // False, with the fault in `err`, when the statement has another number
@@ -505,7 +507,7 @@ private:
     }
 
     PGconn* c_;
-    std::unordered_map<std::string, sql::Rewritten> rewrites_;
+    TextCache<sql::Rewritten> rewrites_{2000};
     bool unit_ = false;  // a statement ran since the last commit or rollback
     bool lost_ = false;  // the connection went inside that unit
 };
@@ -519,9 +521,7 @@ std::unique_ptr<Backend> openPostgres(const Settings& s, std::string& error) {
     }
     PGconn* c = PQconnectdb(s.pgConninfo.c_str());
     if (!c || PQstatus(c) != CONNECTION_OK) {
-        error = "cannot connect to PostgreSQL: ";
-        error += c ? PQerrorMessage(c) : "out of memory";
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        error = messageText(std::string("cannot connect to PostgreSQL: ") + (c ? PQerrorMessage(c) : "out of memory"));
         PQfinish(c);
         return nullptr;
     }

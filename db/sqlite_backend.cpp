@@ -521,10 +521,7 @@ private:
     }
 
     const sql::Rewritten& rewritten(const std::string& sql) {
-        auto it = rewrites_.find(sql);
-        if (it != rewrites_.end()) return it->second;
-        if (rewrites_.size() > 2000) rewrites_.clear();
-        return rewrites_.emplace(sql, sql::rewrite(sql, sql::Flavour::SQLite)).first->second;
+        return rewrites_.get(sql, [&] { return sql::rewrite(sql, sql::Flavour::SQLite); });
     }
 
     sqlite3_stmt* acquire(const std::string& text, Error& err) {
@@ -564,7 +561,7 @@ private:
     }
 
     sqlite3* db_;
-    std::unordered_map<std::string, sql::Rewritten> rewrites_;
+    TextCache<sql::Rewritten> rewrites_{2000};
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
     std::vector<SqliteRows*> open_;
 };

@@ -13,12 +13,9 @@ namespace detail {
 
 // Statement texts already split, by the text callers wrote.
 struct PlanCache {
-    std::unordered_map<std::string, sql::Statements> map;
+    TextCache<sql::Statements> plans{1000};
     const sql::Statements& get(const std::string& sql) {
-        auto it = map.find(sql);
-        if (it != map.end()) return it->second;
-        if (map.size() > 1000) map.clear();
-        return map.emplace(sql, sql::statements(sql)).first->second;
+        return plans.get(sql, [&] { return sql::statements(sql); });
     }
 };
 

@@ -57,14 +57,7 @@ uo_dw_input_gr::uo_dw_input_gr(std::string name) : uo_dw(std::move(name)) {
 }
 
 long uo_dw_input_gr::mouseMoved(unsigned long flags, int x, int y, long row, const std::string& object) {
-    OperatorPointAt(row, object);
-    host::Value r;
-    {
-        host::EventScope scope;
-        r = TriggerEvent("ue_mousemove", {host::Value(static_cast<long long>(flags)), host::Value(x), host::Value(y)});
-    }
-    host::runPostedEvents();
-    return r.isNull() ? 0 : static_cast<long>(r.lng());
+    return OperatorPointerMove(flags, x, y, row, object);
 }
 
 uo_tv::uo_tv(std::string name) : host::TreeView(std::move(name)) {

@@ -337,6 +337,11 @@ public:
     int OperatorSelectDropDown(long row, const std::string& column, const std::string& dataValue);
     // The pointer is over an object ("" none) in a row (0 none).
     void OperatorPointAt(long row, const std::string& object);
+    // The pointer moved over the grid (flags, x, y as the front-end reports
+    // them) onto an object ("" none) in a row (0 none): recorded as
+    // OperatorPointAt does, then the grid's ue_mousemove(flags, x, y) runs
+    // where the grid has that event. Answers the event's result (0 none).
+    long OperatorPointerMove(unsigned long flags, int x, int y, long row, const std::string& object);
 
     struct Impl;
 

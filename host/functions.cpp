@@ -103,6 +103,9 @@ Value trimText(const Value& s, const Value& all, bool left, bool right) {
     return Value(t.substr(b, e - b));
 }
 
+// A value in another type; a null stays null, of that type.
+Value converted(const Value& v, VType type) { return v.isNull() ? Value::null(type) : v.as(type); }
+
 Value makeLong(long long v) { return Value(static_cast<long>(v)); }
 
 long long clampCount(const Value& v) {
@@ -161,25 +164,13 @@ namespace fn {
 
 // --- conversions -----------------------------------------------------------
 
-Value Dec(const Value& v) {
-    if (v.isNull()) return Value::null(VType::Decimal);
-    return v.as(VType::Decimal);
-}
+Value Dec(const Value& v) { return converted(v, VType::Decimal); }
 
-Value Long(const Value& v) {
-    if (v.isNull()) return Value::null(VType::Long);
-    return v.as(VType::Long);
-}
+Value Long(const Value& v) { return converted(v, VType::Long); }
 
-Value Integer(const Value& v) {
-    if (v.isNull()) return Value::null(VType::Integer);
-    return v.as(VType::Integer);
-}
+Value Integer(const Value& v) { return converted(v, VType::Integer); }
 
-Value Double(const Value& v) {
-    if (v.isNull()) return Value::null(VType::Double);
-    return v.as(VType::Double);
-}
+Value Double(const Value& v) { return converted(v, VType::Double); }
 
 Value String(const Value& v) {
     if (v.isNull()) return Value::null(VType::String);

@@ -366,6 +366,18 @@ void DataWindow::OperatorPointAt(long row, const std::string& object) {
     pointerRow_ = row;
 }
 
+long DataWindow::OperatorPointerMove(unsigned long flags, int x, int y, long row, const std::string& object) {
+    OperatorPointAt(row, object);
+    if (!hasEvent("ue_mousemove")) return 0;
+    Value r;
+    {
+        EventScope scope;
+        r = TriggerEvent("ue_mousemove", {Value(static_cast<long long>(flags)), Value(x), Value(y)});
+    }
+    runPostedEvents();
+    return r.isNull() ? 0 : static_cast<long>(r.lng());
+}
+
 bool DataWindow::cellEditable(long row, int column) const {
     if (!def_) return false;
     return impl_->cellEditable(row, column - 1);

@@ -82,6 +82,15 @@ bool validBand(const std::string& b) {
     return (k == "header" || k == "trailer") && parseInt(b.substr(dot + 1), n) && n >= 1;
 }
 
+// A column's or an object's band from a property value; the fault's text
+// when the band is unknown.
+std::string setBand(std::string& band, const std::string& value) {
+    std::string v = text::lowerAscii(text::trimSpace(value));
+    if (!validBand(v)) return "unknown band '" + value + "'";
+    band = v;
+    return "";
+}
+
 // Layout properties every object takes, with the value Describe answers
 // when the definition does not set them ("?" none).
 const std::map<std::string, std::string>& layoutDefaults() {
@@ -627,12 +636,7 @@ std::string setColumnProperty(ColumnDef& col, const std::string& propIn, const s
     }
     if (prop == "layout") { if (!parseBool(value, b)) return "expected yes or no"; col.onLayout = b; return ""; }
     if (prop == "suppress") { if (!parseBool(value, b)) return "expected yes or no"; col.suppress = b; return ""; }
-    if (prop == "band") {
-        std::string v = text::lowerAscii(text::trimSpace(value));
-        if (!validBand(v)) return "unknown band '" + value + "'";
-        col.band = v;
-        return "";
-    }
+    if (prop == "band") return setBand(col.band, value);
     if (columnDefaults().count(prop) || prop.rfind("edit.", 0) == 0) {
         col.props[prop] = value;
         return "";
@@ -681,12 +685,7 @@ bool getColumnProperty(const ColumnDef& col, const std::string& propIn, std::str
 
 std::string setObjectProperty(ObjectDef& obj, const std::string& propIn, const std::string& value) {
     std::string prop = objectPropertyName(propIn);
-    if (prop == "band") {
-        std::string v = text::lowerAscii(text::trimSpace(value));
-        if (!validBand(v)) return "unknown band '" + value + "'";
-        obj.band = v;
-        return "";
-    }
+    if (prop == "band") return setBand(obj.band, value);
     const auto& d = objectDefaults(obj.kind);
     if (d.count(prop)) {
         if (prop == "expression" && obj.kind != ObjectDef::Kind::Compute) return "unknown property '" + propIn + "'";

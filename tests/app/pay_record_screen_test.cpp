@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,7 +83,14 @@ private slots:
              {"insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')",
               "insert into rp_t_accout_payrec_flow (voucher_no, pay_type, sheet_amount, paid_amount, tax_amount, "
               "coin_no, pay_way, sell_way, pay_date, supcust_no) values ('SO2612010001', 1, 500, 0, 0, 'RMB', '01', "
-              "'A', '2026-12-01 00:00:00', 'TC01')"}) {
+              "'A', '2026-12-01 00:00:00', 'TC01')",
+              "insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC02', 'C', '指针客户')",
+              "insert into rp_t_accout_payrec_flow (voucher_no, pay_type, sheet_amount, paid_amount, tax_amount, "
+              "coin_no, pay_way, sell_way, pay_date, supcust_no) values ('SO2612020001', 1, 100, 0, 0, 'RMB', '01', "
+              "'A', '2026-12-02 00:00:00', 'TC02')",
+              "insert into rp_t_accout_payrec_flow (voucher_no, pay_type, sheet_amount, paid_amount, tax_amount, "
+              "coin_no, pay_way, sell_way, pay_date, supcust_no) values ('SO2612030001', 1, 200, 0, 0, 'RMB', '01', "
+              "'A', '2026-12-03 00:00:00', 'TC02')"}) {
             QCOMPARE(tx_->execute(sql, {}), 0);
         }
         QCOMPARE(tx_->commit(), 0);
@@ -177,6 +185,50 @@ private slots:
         QVERIFY(!approve->isEnabled());
         QVERIFY(boxes.texts.contains(QStringLiteral("审核成功!")));
         host::Close(w);
+        frame.close();
+    }
+
+    // Resting the pointer on a line's voucher number makes that line
+    // current; the pointer on another column of a line changes nothing.
+    void pointerOnVoucherNumberMakesItsLineCurrent() {
+        if (!host::WindowRegistry::has("rp_w_pay_record")) QSKIP("the receipt/payment sheet is not built");
+        host::Window* hostFrame = app::openHostFrame();
+        QVERIFY(hostFrame);
+        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        frame.show();
+        Boxes boxes;
+        host::Window* w = nullptr;
+        QCOMPARE(framework::openSheet("rp_w_pay_record", "/CP", &w), 1);
+        QVERIFY(w);
+        auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(w);
+        QVERIFY(sheet);
+        sheet->dw_1.OperatorSetCell(1, "supcust_no");
+        sheet->dw_1.OperatorType("TC02");
+        sheet->dw_1.OperatorEnter();
+        QApplication::processEvents();
+        QCOMPARE(sheet->dw_2.RowCount(), 2L);
+        sheet->dw_2.SetRow(1);
+        QApplication::processEvents();
+
+        app::GridTable* lines = op_.viewOf(w)->gridView("dw_2")->table();
+        QVERIFY(lines);
+        auto moveTo = [&](int row, const std::string& column) {
+            const int col = lines->gridModel()->viewColumnOf(column);
+            QVERIFY(col >= 0);
+            const QPoint at = lines->visualRect(lines->model()->index(row, col)).center();
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(lines->viewport()->mapToGlobal(at)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(lines->viewport(), &move);
+            QApplication::processEvents();
+        };
+        moveTo(1, "sheet_amount");
+        QCOMPARE(sheet->dw_2.GetRow(), 1L);
+        moveTo(1, "voucher_no");
+        QCOMPARE(sheet->dw_2.GetRow(), 2L);
+        // Nothing to save: the sheet closes without a question.
+        sheet->uo_1.cb_save.SetEnabled(false);
+        host::Close(w);
+        QVERIFY(!host::FindOpenWindow("rp_w_pay_record"));
         frame.close();
     }
 

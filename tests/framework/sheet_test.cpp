@@ -38,13 +38,7 @@ protected:
     void SetUp() override {
         fwtest::FrameworkTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::string id = db::ddlType(backend(), "identity");
-        exec("create table t_fw_head (sheet_no " + db::ddlType(backend(), "char(14)") +
-             " primary key, oper_id " + db::ddlType(backend(), "char(4)") + ", approve_flag " +
-             db::ddlType(backend(), "char(1)") + " not null, memo " + db::ddlType(backend(), "char(20)") + ")");
-        exec("create table t_fw_line (flow_id " + id + ", sheet_no " + db::ddlType(backend(), "char(14)") +
-             " not null, item_no " + db::ddlType(backend(), "char(13)") + " not null, qty " +
-             db::ddlType(backend(), "decimal(18,4)") + " check (qty < 1000))");
+        for (const std::string& sql : testsupport::testSheetTables(kLayout, backend())) exec(sql);
         ASSERT_EQ(tx().commit(), 0);
         framework::addSheetTables("t_fw_head", "t_fw_line");
         std::string error;
@@ -60,13 +54,6 @@ protected:
         host::Window* w = nullptr;
         EXPECT_EQ(framework::openSheet("w_test_sheet", parm, &w), 1);
         return dynamic_cast<w_test_sheet*>(w);
-    }
-
-    // The operator types into a cell of the line grid and presses Enter.
-    void type(framework::uo_dw& dw, long row, const std::string& column, const std::string& text) {
-        ASSERT_EQ(dw.OperatorSetCell(row, column), 1) << column;
-        ASSERT_EQ(dw.OperatorType(text), 1) << column;
-        ASSERT_EQ(dw.OperatorEnter(), 1) << column;
     }
 };
 
@@ -101,10 +88,10 @@ TEST_P(SheetTest, NewSaveReloadApproveDelete) {
     w->TriggerEvent("ue_new");
     EXPECT_EQ(w->dw_1.GetItemString(1, "oper_id").str(), "0001");
 
-    type(w->dw_2, 1, "item_no", "A001");
-    type(w->dw_2, 1, "qty", "5");
-    type(w->dw_2, 2, "item_no", "A002");
-    type(w->dw_2, 2, "qty", "7.5");
+    enterCell(w->dw_2, 1, "item_no", "A001");
+    enterCell(w->dw_2, 1, "qty", "5");
+    enterCell(w->dw_2, 2, "item_no", "A002");
+    enterCell(w->dw_2, 2, "qty", "7.5");
     EXPECT_EQ(w->dw_2.RowCount(), 3);
     EXPECT_TRUE(w->uo_1.cb_save.Enabled);
 
@@ -136,7 +123,7 @@ TEST_P(SheetTest, NewSaveReloadApproveDelete) {
     EXPECT_EQ(w2->dw_1.markText("2"), "");
 
     // An edit that is not saved stops the approval.
-    type(w2->dw_1, 1, "memo", "改");
+    enterCell(w2->dw_1, 1, "memo", "改");
     op.answer("OK");
     EXPECT_EQ(w2->uo_1.ue_confirm(true), 0);
     EXPECT_EQ(op.lastBox()->text, "单据已修改，请先保存！");
@@ -171,8 +158,8 @@ TEST_P(SheetTest, NewSaveReloadApproveDelete) {
     w_test_sheet* w3 = openSheet("/TS");
     ASSERT_NE(w3, nullptr);
     w3->dw_1.SetItem(1, "oper_id", host::Value("0001"));
-    type(w3->dw_2, 1, "item_no", "B001");
-    type(w3->dw_2, 1, "qty", "1");
+    enterCell(w3->dw_2, 1, "item_no", "B001");
+    enterCell(w3->dw_2, 1, "qty", "1");
     ASSERT_EQ(w3->TriggerEvent("ue_save").lng(), 1);
     EXPECT_EQ(w3->is_sheetno, "TS2612210002");
     op.answer("No");
@@ -208,10 +195,10 @@ TEST_P(SheetTest, EveryStatementOfTheSaveAndTheDeleteFailsCleanly) {
         w = openSheet("/TS");
         ASSERT_NE(w, nullptr);
         w->dw_1.SetItem(1, "oper_id", host::Value("0001"));
-        type(w->dw_2, 1, "item_no", "A001");
-        type(w->dw_2, 1, "qty", "5");
-        type(w->dw_2, 2, "item_no", "A002");
-        type(w->dw_2, 2, "qty", "7");
+        enterCell(w->dw_2, 1, "item_no", "A001");
+        enterCell(w->dw_2, 1, "qty", "5");
+        enterCell(w->dw_2, 2, "item_no", "A002");
+        enterCell(w->dw_2, 2, "qty", "7");
     };
     save.act = [&] { w->TriggerEvent("ue_save"); };
     save.database = stored;
@@ -239,10 +226,10 @@ TEST_P(SheetTest, FailedSaveLeavesNothingAndTheWindowAsItWas) {
     w_test_sheet* w = openSheet("/TS");
     ASSERT_NE(w, nullptr);
     w->dw_1.SetItem(1, "oper_id", host::Value("0001"));
-    type(w->dw_2, 1, "item_no", "A001");
-    type(w->dw_2, 1, "qty", "5");
-    type(w->dw_2, 2, "item_no", "A002");
-    type(w->dw_2, 2, "qty", "5000");  // the table refuses a quantity of 1000 or more
+    enterCell(w->dw_2, 1, "item_no", "A001");
+    enterCell(w->dw_2, 1, "qty", "5");
+    enterCell(w->dw_2, 2, "item_no", "A002");
+    enterCell(w->dw_2, 2, "qty", "5000");  // the table refuses a quantity of 1000 or more
     auto statuses = [&] {
         std::vector<host::ItemStatus> s{w->dw_1.GetItemStatus(1, 0)};
         for (long r = 1; r <= w->dw_2.RowCount(); ++r) s.push_back(w->dw_2.GetItemStatus(r, 0));
@@ -299,7 +286,7 @@ TEST_P(SheetTest, FailedSaveLeavesNothingAndTheWindowAsItWas) {
 TEST_P(SheetTest, CancelledUpdateStartIsAFailureAndNamesTheMissingValue) {
     w_test_sheet* w = openSheet("/TS");
     ASSERT_NE(w, nullptr);
-    type(w->dw_2, 1, "item_no", "A001");
+    enterCell(w->dw_2, 1, "item_no", "A001");
     op.answer("OK");
     EXPECT_EQ(w->wf_save("TS"), -1);  // the head has no operator
     ASSERT_EQ(op.boxes().size(), 1u);  // the check's message only

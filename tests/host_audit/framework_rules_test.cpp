@@ -30,11 +30,7 @@ protected:
     void SetUp() override {
         fwtest::FrameworkTest::SetUp();
         if (HasFatalFailure()) return;
-        exec("create table t_au_head (sheet_no " + type("char(14)") + " primary key, oper_id " + type("char(4)") +
-             ", approve_flag " + type("char(1)") + " not null, memo " + type("char(20)") + ")");
-        exec("create table t_au_line (flow_id " + type("identity") + ", sheet_no " + type("char(14)") +
-             " not null, item_no " + type("char(13)") + " not null, qty " + type("decimal(18,4)") +
-             " check (qty < 1000))");
+        for (const std::string& sql : testsupport::testSheetTables(kLayout, backend())) exec(sql);
         ASSERT_EQ(tx().commit(), 0);
         framework::addSheetTables("t_au_head", "t_au_line");
         std::string error;
@@ -49,11 +45,6 @@ protected:
         host::Window* w = nullptr;
         EXPECT_EQ(framework::openSheet("w_audit_sheet", parm, &w), 1);
         return dynamic_cast<w_audit_sheet*>(w);
-    }
-    void enter(framework::uo_dw& dw, long row, const std::string& column, const std::string& text) {
-        ASSERT_EQ(dw.OperatorSetCell(row, column), 1) << column;
-        ASSERT_EQ(dw.OperatorType(text), 1) << column;
-        ASSERT_EQ(dw.OperatorEnter(), 1) << column;
     }
     // A stored sheet with three lines.
     void storeSheet(const std::string& no) {
@@ -72,7 +63,7 @@ TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->dw_2.RowCount(), 4);  // three lines and the empty one
     w->dw_2.DeleteRow(2);
-    enter(w->dw_2, 1, "qty", "5000");  // the table refuses it
+    enterCell(w->dw_2, 1, "qty", "5000");  // the table refuses it
     op.answer("OK");
     EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
     // The grid as before the save: the deleted line waits in the delete
@@ -80,7 +71,7 @@ TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
     EXPECT_EQ(w->dw_2.DeletedCount(), 1);
     EXPECT_EQ(w->dw_2.RowCount(), 3);
     EXPECT_EQ(count("select count(*) from t_au_line where sheet_no = 'AU2612210001'"), 3);
-    enter(w->dw_2, 1, "qty", "5");
+    enterCell(w->dw_2, 1, "qty", "5");
     EXPECT_EQ(w->TriggerEvent("ue_save").lng(), 1);
     EXPECT_EQ(count("select count(*) from t_au_line where sheet_no = 'AU2612210001'"), 2);
     EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A002'"), 0);

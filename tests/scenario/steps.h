@@ -36,6 +36,9 @@ host::DataWindow* asGrid(host::Control& c);
 host::DataWindow& grid(Context& ctx, const std::string& path);
 int columnOf(host::DataWindow& dw, const std::string& col);
 long rowOf(host::DataWindow& dw, const std::string& t);
+// The row `row` names in the grid named `grid`; 0, with the step failed,
+// when the grid has no such row.
+long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::string& grid, const std::string& row);
 // A column or computed field of a row, by name or column number.
 host::Value itemOf(host::DataWindow& dw, long row, const std::string& name);
 // The first row whose cells match the pairs COLUMN VALUE of args[from...]

@@ -20,9 +20,8 @@ void registerCheckSteps() {
             auto [l, e] = splitExpect(s);
             if (l.size() != 3) throw StepError("usage: cell GRID ROW COLUMN = VALUE");
             host::DataWindow& dw = grid(ctx, l[0]);
-            long row = rowOf(dw, l[1]);
-            if (row < 1 || row > dw.RowCount())
-                return ctx.fail(s, "the grid " + l[0] + " has no row " + l[1] + " (" + std::to_string(dw.RowCount()) + " rows)");
+            long row = checkedRow(ctx, s, dw, l[0], l[1]);
+            if (!row) return;
             host::Value v = itemOf(dw, row, l[2]);  // a column or a computed field
             ctx.expect(s, l[0] + " row " + l[1] + " " + l[2], e, valueText(v));
         },

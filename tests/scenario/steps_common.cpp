@@ -135,6 +135,15 @@ long rowOf(host::DataWindow& dw, const std::string& t) {
     return n;
 }
 
+long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::string& grid, const std::string& row) {
+    long r = rowOf(dw, row);
+    if (r < 1 || r > dw.RowCount()) {
+        ctx.fail(s, "the grid " + grid + " has no row " + row + " (" + std::to_string(dw.RowCount()) + " rows)");
+        return 0;
+    }
+    return r;
+}
+
 // The tree item of a label path "a/b/c", expanding its ancestors as the
 // operator does to reach it.
 long treeItem(host::TreeView& tv, const std::string& path) {

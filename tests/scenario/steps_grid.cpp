@@ -10,17 +10,6 @@ namespace scenario {
 
 namespace {
 
-
-long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::string& grid, const std::string& row) {
-    long r = rowOf(dw, row);
-    if (r < 1 || r > dw.RowCount()) {
-        ctx.fail(s, "the grid " + grid + " has no row " + row + " (" + std::to_string(dw.RowCount()) + " rows)");
-        return 0;
-    }
-    return r;
-}
-
-
 const char* bandKindName(host::RenderedBand::Kind k) {
     switch (k) {
         case host::RenderedBand::Kind::Header: return "header";

@@ -33,6 +33,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/register.h"
+#include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
@@ -96,6 +97,14 @@ protected:
         framework::gvar.reset();
         EXPECT_TRUE(op.failures().empty()) << (op.failures().empty() ? "" : op.failures().front());
         DatabaseTest::TearDown();
+    }
+
+    // The operator moves to a cell, types the text and presses Enter; each
+    // step must be taken.
+    static void enterCell(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
+        ASSERT_EQ(dw.OperatorSetCell(row, column), 1) << column;
+        ASSERT_EQ(dw.OperatorType(text), 1) << column;
+        ASSERT_EQ(dw.OperatorEnter(), 1) << column;
     }
 
     // Plain messages and warnings are taken with their one button;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/transaction.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/windows.h"
@@ -78,6 +79,21 @@ inline std::string lineGrid(const TestSheetLayout& l) {
            "column " + l.qtyColumn +
            "\n  type: decimal(4)\n  update: yes\n  initial: 0\n  tabsequence: 20\n  label: 数量\n"
            "compute c_total_amount\n  expression: sum(" + l.qtyColumn + " for all)\n  band: summary\n";
+}
+
+// The create statements of the layout's own tables on a backend: the head
+// keyed by its sheet number, the lines numbered by an identity with a check
+// on the quantity (under 1000), so that a test can make a save fail.
+inline std::vector<std::string> testSheetTables(const TestSheetLayout& l, const std::string& backend) {
+    auto type = [&](const char* declared) { return db::ddlType(backend, declared); };
+    std::string flags;
+    for (const auto& flag : l.headFlags) flags += ", " + flag.first + " " + type("char(1)");
+    return {"create table " + l.headTable + " (sheet_no " + type("char(14)") + " primary key, oper_id " +
+                type("char(4)") + ", approve_flag " + type("char(1)") + " not null, memo " +
+                db::ddlType(backend, "char(" + std::to_string(l.memoWidth) + ")") + flags + ")",
+            "create table " + l.lineTable + " (flow_id " + type("identity") + ", sheet_no " + type("char(14)") +
+                " not null, item_no " + type("char(13)") + " not null, " + l.qtyColumn + " " +
+                type("decimal(18,4)") + " check (" + l.qtyColumn + " < 1000))"};
 }
 
 // Adds both grids to the grid library; false with the reason on a fault.
