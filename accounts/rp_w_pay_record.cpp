@@ -631,6 +631,12 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         }
         written[voucher] = data::StoredRecordRow{rec.sheetAmount, rec.discount, rec.coinNo};
     }
+    // Every row of the record is one of the lines on display: a row that
+    // another workstation wrote for an item not shown here stops the save
+    // (an approval would mark it approved without settling its item).
+    Value rows;
+    if (data::countRecordRows(tx, is_sheetno, rows) != 0) return saveFailed(unit, "保存失败");
+    if (rows.lng() != static_cast<long long>(written.size())) return staleRecord(unit);
     // 9. One unit of work.
     if (!unit.commit()) return saveFailed(unit, "保存失败");
     im_stored = std::move(written);

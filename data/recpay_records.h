@@ -99,6 +99,12 @@ inline long markRecordApproved(host::Transaction& tx, const std::string& sheetNo
     return rc < 0 ? -1 : tx.SQLNRows;
 }
 
+// The number of rows of a record.
+inline int countRecordRows(host::Transaction& tx, const std::string& sheetNo, host::Value& n) {
+    return tx.selectInto("select count(*) from rp_t_recpay_record_info where sheet_no = ?", {host::Value(sheetNo)},
+                         {&n});
+}
+
 // The number of approved rows of a record.
 inline int countApprovedRecordRows(host::Transaction& tx, const std::string& sheetNo, host::Value& n) {
     return tx.selectInto("select count(*) from rp_t_recpay_record_info where sheet_no = ? and approve_flag = '1'",

@@ -11,6 +11,7 @@
 #include "db/datetime_sql.h"
 #include "db/sql_rewrite.h"
 #include "db/sqlite_functions.h"
+#include "host/text.h"
 
 namespace db::detail {
 
@@ -65,12 +66,6 @@ std::string_view textOf(sqlite3_value* v) {
 }
 
 std::string_view columnText(sqlite3_stmt* st, int i) { return textOf(sqlite3_column_value(st, i)); }
-
-std::string_view withoutTrailingBlanks(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return s.substr(0, n);
-}
 
 host::Value longValue(long long v, host::VType t) {
     if (t == host::VType::LongLong) return host::Value(v);
@@ -176,7 +171,7 @@ host::Value valueOf(sqlite3_stmt* st, int i, const Column& c) {
     switch (c.kind) {
         case Kind::Text:
             if (storage == SQLITE_BLOB) return host::Value(textOf(v));
-            return host::Value(withoutTrailingBlanks(textOf(v)));
+            return host::Value(host::text::paddingTrimmed(textOf(v)));
         case Kind::Decimal: return decimalValue(v, storage, c);
         case Kind::Long:
         case Kind::LongLong:
@@ -204,7 +199,7 @@ host::Value valueOf(sqlite3_stmt* st, int i, const Column& c) {
             if (c.info.type == VType::DateTime && sqlite3_value_subtype(v) != kPlainTextSubtype &&
                 looksLikeDateTime(s))
                 if (auto d = dt::parse(s)) return host::Value(*d);
-            return host::Value(withoutTrailingBlanks(s));
+            return host::Value(host::text::paddingTrimmed(s));
         }
         default: return host::Value(textOf(v));
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "db/datetime_sql.h"
+#include "host/text.h"
 #include "host/value.h"
 
 namespace db::detail {
@@ -109,9 +110,7 @@ void fnDatediff(sqlite3_context* c, int argc, sqlite3_value** argv) {
 
 void fnLen(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(c);
-    std::string_view s = textArg(argv[0]);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    sqlite3_result_int64(c, charCount(s));
+    sqlite3_result_int64(c, charCount(host::text::paddingTrimmed(textArg(argv[0]))));
 }
 
 void fnLeft(sqlite3_context* c, int argc, sqlite3_value** argv) {

@@ -126,58 +126,42 @@ std::vector<RenderedBand> DataWindow::Render() const {
         }
         return items;
     };
-    long n = RowCount();
-    RenderedBand header;
-    header.kind = RenderedBand::Kind::Header;
-    header.background = bandColor("header");
-    header.items = bandItems("header", n > 0 ? 1 : 0, 0);
-    out.push_back(std::move(header));
-    const int ng = static_cast<int>(d.groups.size());
-    if (ng) im.buildGroups();
-    // A group's header or trailer band for row r.
-    auto groupBand = [&](RenderedBand::Kind kind, const std::string& prefix, int g, long r) {
+    // A band of one kind: its colour and items by band name, the items
+    // those of `itemRow` (`prevRow` the row before it, 0 none).
+    auto band = [&](RenderedBand::Kind kind, const std::string& name, int group, long row, long itemRow,
+                    long prevRow) {
         RenderedBand b;
         b.kind = kind;
-        b.group = g;
-        b.row = r;
-        b.background = bandColor(prefix + std::to_string(g));
-        b.items = bandItems(prefix + std::to_string(g), r, 0);
+        b.group = group;
+        b.row = row;
+        b.background = bandColor(name);
+        b.items = bandItems(name, itemRow, prevRow);
         return b;
     };
+    using Kind = RenderedBand::Kind;
+    long n = RowCount();
+    out.push_back(band(Kind::Header, "header", 0, 0, n > 0 ? 1 : 0, 0));
+    const int ng = static_cast<int>(d.groups.size());
+    if (ng) im.buildGroups();
     for (long r = 1; r <= n; ++r) {
         for (int g = 1; g <= ng; ++g) {
             auto rg = im.groupRange(g, r);
-            if (rg.first == r) out.push_back(groupBand(RenderedBand::Kind::GroupHeader, "header.", g, r));
+            if (rg.first == r) out.push_back(band(Kind::GroupHeader, "header." + std::to_string(g), g, r, r, 0));
         }
-        RenderedBand b;
-        b.kind = RenderedBand::Kind::Detail;
-        b.row = r;
-        b.background = bandColor("detail");
         long prev = 0;
         if (r > 1) {
             prev = r - 1;
             for (int g = 1; g <= ng; ++g)
                 if (im.groupRange(g, r).first == r) prev = 0;
         }
-        b.items = bandItems("detail", r, prev);
-        out.push_back(std::move(b));
+        out.push_back(band(Kind::Detail, "detail", 0, r, r, prev));
         for (int g = ng; g >= 1; --g) {
             auto rg = im.groupRange(g, r);
-            if (rg.second == r) out.push_back(groupBand(RenderedBand::Kind::GroupTrailer, "trailer.", g, r));
+            if (rg.second == r) out.push_back(band(Kind::GroupTrailer, "trailer." + std::to_string(g), g, r, r, 0));
         }
     }
-    RenderedBand summary;
-    summary.kind = RenderedBand::Kind::Summary;
-    summary.row = n;
-    summary.background = bandColor("summary");
-    summary.items = bandItems("summary", n, 0);
-    out.push_back(std::move(summary));
-    RenderedBand footer;
-    footer.kind = RenderedBand::Kind::Footer;
-    footer.row = n;
-    footer.background = bandColor("footer");
-    footer.items = bandItems("footer", n, 0);
-    out.push_back(std::move(footer));
+    out.push_back(band(Kind::Summary, "summary", 0, n, n, 0));
+    out.push_back(band(Kind::Footer, "footer", 0, n, n, 0));
     return out;
 }
 

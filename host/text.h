@@ -22,13 +22,23 @@ inline std::string upperAscii(std::string s) {
     return s;
 }
 
-// Blanks, tabs and line ends cut at both ends / at the end / at the start.
-inline std::string trimSpace(std::string_view s) {
+// Blanks, tabs and line ends cut at both ends, as a view into the text.
+inline std::string_view spaceTrimmed(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && isSpaceChar(s[b])) ++b;
     while (e > b && isSpaceChar(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
+
+// The blanks that pad a char(n) value cut at the end, as a view into the text.
+inline std::string_view paddingTrimmed(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return s.substr(0, e);
+}
+
+// Blanks, tabs and line ends cut at both ends / at the end / at the start.
+inline std::string trimSpace(std::string_view s) { return std::string(spaceTrimmed(s)); }
 inline std::string trimSpaceRight(std::string_view s) {
     std::size_t e = s.size();
     while (e > 0 && isSpaceChar(s[e - 1])) --e;
@@ -59,7 +69,7 @@ inline std::string trimBlankChars(std::string_view s) {
 
 // The blanks that pad a char(n) value, cut at the end.
 inline std::string trimPadding(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(paddingTrimmed(s).size());
     return s;
 }
 

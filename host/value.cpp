@@ -245,10 +245,9 @@ Decimal Decimal::fromMantissa(__int128 mantissa, int scale) {
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
+    text = host::text::spaceTrimmed(text);
     std::size_t i = 0, n = text.size();
-    while (i < n && host::text::isSpaceChar(text[i])) ++i;
-    while (n > i && host::text::isSpaceChar(text[n - 1])) --n;
-    if (i >= n) return std::nullopt;
+    if (n == 0) return std::nullopt;
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') {
         negative = text[i] == '-';
@@ -652,12 +651,6 @@ bool parseTimePart(std::string_view s, std::size_t& i, Time& t) {
     return true;
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && host::text::isSpaceChar(s.front())) s.remove_prefix(1);
-    while (!s.empty() && host::text::isSpaceChar(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string two(int v) {
     char b[16];
     std::snprintf(b, sizeof b, "%02d", v);
@@ -676,7 +669,7 @@ bool Date::valid() const {
 namespace detail {
 
 std::optional<Date> parseDate(std::string_view text) {
-    std::string_view s = trimmed(text);
+    std::string_view s = host::text::spaceTrimmed(text);
     std::size_t i = 0;
     Date d;
     if (!parseDatePart(s, i, d)) return std::nullopt;
@@ -690,7 +683,7 @@ std::optional<Date> parseDate(std::string_view text) {
 }
 
 std::optional<Time> parseTime(std::string_view text) {
-    std::string_view s = trimmed(text);
+    std::string_view s = host::text::spaceTrimmed(text);
     std::size_t i = 0;
     Time t;
     if (parseTimePart(s, i, t) && i == s.size()) return t;
@@ -705,7 +698,7 @@ std::optional<Time> parseTime(std::string_view text) {
 }
 
 std::optional<DateTime> parseDateTime(std::string_view text) {
-    std::string_view s = trimmed(text);
+    std::string_view s = host::text::spaceTrimmed(text);
     std::size_t i = 0;
     Date d;
     if (!parseDatePart(s, i, d)) return std::nullopt;
@@ -838,7 +831,7 @@ long long Value::lng() const {
 bool Value::boolean() const {
     switch (v_.index()) {
         case 1: {
-            std::string_view s = trimmed(std::get<std::string>(v_));
+            std::string_view s = host::text::spaceTrimmed(std::get<std::string>(v_));
             if (s.size() == 4 && (s[0] == 't' || s[0] == 'T') && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e') return true;
             auto d = Decimal::parse(s);
             return d && !d->isZero();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -11,6 +10,7 @@
 
 #include "host/expr.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/value.h"
 
 using host::AggScope;
@@ -35,8 +35,7 @@ std::string show(const Value& v) { return v.isNull() ? "null" : v.str(); }
 class Grid : public EvalContext, public NameResolver {
 public:
     Grid(std::vector<std::string> names, std::vector<VType> types) : cols_(std::move(names)), types_(std::move(types)) {
-        for (auto& n : cols_)
-            for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& n : cols_) n = host::text::lowerAscii(n);
     }
 
     void addRow(std::vector<Value> r) { rows_.push_back(std::move(r)); }
