@@ -1,5 +1,7 @@
 #include "app/grid_model.h"
 
+#include <QRegularExpression>
+
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
@@ -32,6 +34,14 @@ bool parseInt(const std::string& s, int& out) {
     if (end == s.c_str() || *end != '\0') return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// A time stamp shown without a display format loses the fractions of its
+// seconds ("2026-12-27 01:46:44.669323" -> "2026-12-27 01:46:44").
+QString withoutSecondFractions(const QString& text) {
+    static const QRegularExpression stamp(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})\\.\\d+$"));
+    QRegularExpressionMatch m = stamp.match(text);
+    return m.hasMatch() ? m.captured(1) : text;
 }
 
 long probeRow(const host::DataWindow& dw) { return dw.RowCount() > 0 ? 1 : 0; }
@@ -228,7 +238,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: {
         if (c.style == "checkbox" && def) return def->edit.checkText.empty() ? QVariant() : qs(def->edit.checkText);
-        if (!c.compute) return qs(dw_->displayText(row, c.column));
+        if (!c.compute) return withoutSecondFractions(qs(dw_->displayText(row, c.column)));
         return qs(computeText(*dw_, c.name, row));
     }
     case Qt::EditRole: {

@@ -263,6 +263,16 @@ PrintSection sectionOf(const host::DataWindow& dw) {
                         it.alignment = "center";
     }
     placeUnplaced(s.bands, def);
+    // A check box prints as a tick when it is on, as nothing when it is off.
+    if (def)
+        for (auto& b : s.bands)
+            for (auto& it : b.items) {
+                if (it.kind != "column") continue;
+                int c = def->columnIndex(it.name);
+                if (c < 0 || def->columns[static_cast<size_t>(c)].edit.style != "checkbox") continue;
+                const std::string& on = def->columns[static_cast<size_t>(c)].edit.checkOn;
+                it.text = !it.value.isNull() && it.value.str() == on ? "√" : "";
+            }
     int lastGroupRow = -1;
     for (const auto& b : s.bands) {
         bool brk = false;

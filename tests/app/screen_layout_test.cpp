@@ -10,6 +10,7 @@
 
 #include "app/grid_model.h"
 #include "app/grid_view.h"
+#include "app/print.h"
 #include "app/window_view.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
@@ -90,11 +91,26 @@ button cb_pick
   width: 80
 )";
 
-const char* kTotals = R"(grid tst_totals
+const char* kTaxLines = R"(grid tst_tax_lines
   style: grid
 
 column item_no
   type: char(13)
+  label: 商品编码
+
+column tax_flag
+  type: char(1)
+  label: 含税标志
+  edit.style: checkbox
+  checkbox.on: 1
+  checkbox.off: 0
+)";
+
+const char* kTotals = R"(grid tst_totals
+  style: grid
+
+column item_no
+  type: char(30)
   label: 商品编码
 
 column amount
@@ -134,6 +150,7 @@ private slots:
         QVERIFY2(host::GridLibrary::Add("tst_priced_lines", kPricedLines, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_head_picture", kHeadWithPicture, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_totals", kTotals, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_tax_lines", kTaxLines, &e), e.c_str());
     }
 
     // Members on two lines keep them; a number mask is no empty text, a
@@ -191,6 +208,37 @@ private slots:
         }
         app::GridView gv(dw);
         QCOMPARE(gv.summaryText(), QStringLiteral("合计：  金额 3.75  2"));
+    }
+
+    // A time stamp without a display format shows whole seconds.
+    void timeStampsShowWholeSeconds() {
+        host::DataWindow dw("dw_2");
+        dw.SetDataObject("tst_totals");
+        long r = dw.InsertRow(0);
+        dw.SetItem(r, "item_no", host::Value("2026-12-27 01:46:44.669323"));
+        long r2 = dw.InsertRow(0);
+        dw.SetItem(r2, "item_no", host::Value("A 2026-12-27 01:46:44.5"));
+        app::GridModel model(dw);
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("2026-12-27 01:46:44"));
+        QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("A 2026-12-27 01:46:44.5"));
+    }
+
+    // A check box prints as a tick or nothing, never as its stored code.
+    void checkBoxesPrintAsTicks() {
+        host::DataWindow dw("dw_2");
+        dw.SetDataObject("tst_tax_lines");
+        for (const char* flag : {"1", "0"}) {
+            long r = dw.InsertRow(0);
+            dw.SetItem(r, "item_no", host::Value("A"));
+            dw.SetItem(r, "tax_flag", host::Value(flag));
+        }
+        app::PrintDocument doc = app::documentOf(dw, QStringLiteral("明细"));
+        QStringList printed;
+        for (const app::PrintSection& sec : doc.sections)
+            for (const host::RenderedBand& b : sec.bands)
+                for (const host::RenderedItem& it : b.items)
+                    if (it.name == "tax_flag") printed << QString::fromStdString(it.text);
+        QCOMPARE(printed, (QStringList{QStringLiteral("√"), QString()}));
     }
 
     // Columns hidden by an expression stay hidden when the grid is emptied
