@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "app/grid_view.h"
@@ -302,12 +303,31 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
             if (std::abs(a->Y - b->Y) > 24) return a->Y < b->Y;
             return a->X < b->X;
         });
+    // Small controls placed on a tab control's header line, right of its
+    // tabs, stand in the tab control's corner.
+    std::map<host::Control*, std::vector<host::Control*>> corners;
+    if (dialogButtons && haveY)
+        for (host::Control* t : order) {
+            if (t->kind() != "tab" || t->Y == 0 || t->Width <= 0) continue;
+            for (host::Control* c : order)
+                if (!isLarge(c->kind()) && c->Y != 0 && std::abs(c->Y - t->Y) <= 24 && c->X > t->X &&
+                    c->X < t->X + t->Width)
+                    corners[t].push_back(c);
+        }
+    auto inCorner = [&corners](host::Control* c) {
+        for (const auto& [tab, members] : corners)
+            if (std::find(members.begin(), members.end(), c) != members.end()) return true;
+        return false;
+    };
     // Large controls at one height stand side by side, sized by their widths.
     QHBoxLayout* largeRow = nullptr;
     int largeY = 0;
     for (host::Control* c : order) {
         std::string kind = c->kind();
-        if (dialogButtons && (kind == "commandbutton" || kind == "picturebutton")) {
+        if (inCorner(c)) continue;
+        // A dialog without positions gathers its buttons in a bar at the
+        // bottom; one with positions keeps them where they stand.
+        if (dialogButtons && !haveY && (kind == "commandbutton" || kind == "picturebutton")) {
             buttons.push_back(c);
             continue;
         }
@@ -318,6 +338,16 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
         if (kind == "datastore") continue;
         QWidget* w = build(*c, this);
         if (!w) continue;
+        if (auto corner = corners.find(c); corner != corners.end())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+                auto* box = new QWidget(tabs);
+                auto* line = new QHBoxLayout(box);
+                line->setContentsMargins(0, 0, 0, 0);
+                line->setSpacing(6);
+                for (host::Control* m : corner->second)
+                    if (QWidget* mw = build(*m, box)) line->addWidget(mw);
+                tabs->setCornerWidget(box, Qt::TopRightCorner);
+            }
         if (isLarge(kind) || isSheetToolbar(*c)) {
             row = nullptr;
             bool stretch = kind == "treeview" || kind == "tab" ||

@@ -11,6 +11,7 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/line_rules.h"
 #include "framework/tables.h"
 #include "framework/text.h"
 #include "host/format.h"
@@ -537,10 +538,7 @@ long pub_w_sheetno_input::dw_1_constructor() {
 }
 long pub_w_sheetno_input::dw_1_itemchanged(long row, const std::string&, const std::string&) {
     // Every edit of the head can be saved, and must be before approval.
-    if (row >= 1 && !ib_refused) {
-        uo_1.uf_cb_enabled(2, true);
-        uo_1.uf_cb_enabled(3, false);
-    }
+    if (row >= 1 && !ib_refused) lines::toolbarUpdate(*this);
     return host::defaultResult();
 }
 long pub_w_sheetno_input::dw_1_itemerror(long, const std::string&, const std::string&) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +138,23 @@ private slots:
             QTRY_COMPARE(table->model()->rowCount(), 3);
             if (qEnvironmentVariableIsSet("BACKOFFICE_TEST_PNG"))
                 dlg->grab().save(qEnvironmentVariable("BACKOFFICE_TEST_PNG").replace(".png", "_item_chooser.png"));
+            // OK, Cancel, Apply and Help stand in the top strip above the
+            // tree, the search box and restore on the tab's header line, the
+            // navigation buttons in the bottom strip below the tree.
+            auto top = [dlg](QWidget* w) { return w->mapTo(dlg, QPoint(0, 0)).y(); };
+            const int treeTop = top(tree), treeBottom = treeTop + tree->height();
+            for (const char* name : {"cb_ok", "cb_cancel", "cb_apply", "cb_1"}) {
+                auto* b = dlg->findChild<QPushButton*>(name);
+                QVERIFY2(b && top(b) + b->height() <= treeTop, name);
+            }
+            for (const char* name : {"cb_first", "cb_prior", "cb_back", "cb_last"}) {
+                auto* b = dlg->findChild<QPushButton*>(name);
+                QVERIFY2(b && top(b) >= treeBottom, name);
+            }
+            auto* tabs = dlg->findChild<QTabWidget*>();
+            QVERIFY(tabs && tabs->cornerWidget());
+            QVERIFY(tabs->cornerWidget()->findChild<QLineEdit*>("em_find"));
+            QVERIFY(tabs->cornerWidget()->findChild<QPushButton*>("cb_3"));
             // A plain click, then Shift on the second row: a range of two.
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
             QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier,

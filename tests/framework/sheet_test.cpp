@@ -38,16 +38,8 @@ protected:
     void SetUp() override {
         fwtest::FrameworkTest::SetUp();
         if (HasFatalFailure()) return;
-        for (const std::string& sql : testsupport::testSheetTables(kLayout, backend())) exec(sql);
-        ASSERT_EQ(tx().commit(), 0);
-        framework::addSheetTables("t_fw_head", "t_fw_line");
-        std::string error;
-        ASSERT_TRUE(testsupport::addTestSheetGrids(kLayout, &error)) << error;
-        host::WindowRegistry::add<w_test_sheet>("w_test_sheet");
         w_test_sheet::opens = 0;
-        signIn();
-        ASSERT_EQ(framework::grantWindow(tx(), "0001", "w_test_sheet", error), 0) << error;
-        ASSERT_EQ(host::Open("sys_w_main_frame"), 1);
+        installTestSheet<w_test_sheet>(kLayout, "w_test_sheet");
     }
 
     w_test_sheet* openSheet(const std::string& parm) {

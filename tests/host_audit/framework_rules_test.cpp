@@ -30,15 +30,7 @@ protected:
     void SetUp() override {
         fwtest::FrameworkTest::SetUp();
         if (HasFatalFailure()) return;
-        for (const std::string& sql : testsupport::testSheetTables(kLayout, backend())) exec(sql);
-        ASSERT_EQ(tx().commit(), 0);
-        framework::addSheetTables("t_au_head", "t_au_line");
-        std::string error;
-        ASSERT_TRUE(testsupport::addTestSheetGrids(kLayout, &error)) << error;
-        host::WindowRegistry::add<w_audit_sheet>("w_audit_sheet");
-        signIn();
-        ASSERT_EQ(framework::grantWindow(tx(), "0001", "w_audit_sheet", error), 0) << error;
-        ASSERT_EQ(host::Open("sys_w_main_frame"), 1);
+        installTestSheet<w_audit_sheet>(kLayout, "w_audit_sheet");
     }
 
     w_audit_sheet* open(const std::string& parm) {

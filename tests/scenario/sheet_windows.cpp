@@ -16,8 +16,7 @@ class scn_w_test_sheet : public testsupport::test_sheet {
 public:
     scn_w_test_sheet() : test_sheet("scn_w_test_sheet", kLayout) {}
     long dw_1_itemchanged(long, const std::string&, const std::string&) override {
-        uo_1.uf_cb_enabled(2, true);
-        uo_1.uf_cb_enabled(3, false);
+        framework::lines::toolbarUpdate(*this);
         return 0;
     }
 

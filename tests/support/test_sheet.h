@@ -20,6 +20,7 @@
 #include "db/transaction.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/line_rules.h"
 #include "framework/windows.h"
 #include "host/griddef.h"
 #include "host/window.h"
@@ -167,8 +168,7 @@ public:
         return 0;
     }
     long dw_2_itemchanged(long row, const std::string&, const std::string& data) override {
-        uo_1.uf_cb_enabled(2, true);
-        uo_1.uf_cb_enabled(3, false);
+        framework::lines::toolbarUpdate(*this);
         if (row == dw_2.RowCount() && !data.empty()) PostEvent("ue_append_line");
         return 0;
     }
