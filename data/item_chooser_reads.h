@@ -26,18 +26,21 @@ inline std::unique_ptr<host::ResultSet> queryPartnerList(host::Transaction& tx) 
 }
 
 // The greatest code and the greatest name (each by itself) of the partners
-// whose code is LIKE the pattern; both null when none matches.
+// with the code, or of all of them for "%"; both null when none matches. A
+// code with "_" or "%" in it is that code, not a pattern.
 inline int readPartnerLike(host::Transaction& tx, const host::Value& pattern, host::Value& code,
                            host::Value& name) {
-    return tx.selectInto("SELECT max(supcust_no), max(sup_name) FROM bi_t_supcust_info WHERE supcust_no LIKE ?",
-                         {pattern}, {&code, &name});
+    return tx.selectInto(
+        "SELECT max(supcust_no), max(sup_name) FROM bi_t_supcust_info WHERE supcust_no = ? OR ? = '%'",
+        {pattern, pattern}, {&code, &name});
 }
 
 // The same for the branches.
 inline int readBranchLike(host::Transaction& tx, const host::Value& pattern, host::Value& code,
                           host::Value& name) {
-    return tx.selectInto("SELECT max(branch_no), max(branch_name) FROM bi_t_branch_info WHERE branch_no LIKE ?",
-                         {pattern}, {&code, &name});
+    return tx.selectInto(
+        "SELECT max(branch_no), max(branch_name) FROM bi_t_branch_info WHERE branch_no = ? OR ? = '%'",
+        {pattern, pattern}, {&code, &name});
 }
 
 // The retail price of an item in a branch, 0 for a null price.
