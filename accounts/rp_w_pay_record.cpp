@@ -155,7 +155,7 @@ void rp_w_pay_record::setNewRecordDefaults(long row) {
 }
 
 long rp_w_pay_record::ue_new() {
-    // 1. Unsaved changes: save first, go on, or stay.
+    // Unsaved changes: save first, go on, or stay.
     if (uo_1.cb_save.Enabled) {
         const int answer =
             host::MessageBox(gvar.apptitle, "新增前是否保存本单据", host::Icon::Question, host::Buttons::YesNoCancel, 1);
@@ -166,7 +166,7 @@ long rp_w_pay_record::ue_new() {
             if (!ib_saved) return host::defaultResult();
         }
     }
-    // 2-5. An empty record.
+    // An empty record.
     dw_1.uf_mark(false, "已审核", "2");
     dw_1.Reset();
     dw_2.Reset();
@@ -176,11 +176,11 @@ long rp_w_pay_record::ue_new() {
     is_sheetno.clear();
     im_stored.clear();
     setNewRecordDefaults(dw_1.GetRow());
-    // 6. Editable, the partner free again.
+    // Editable, the partner free again.
     dw_1.Modify("datawindow.readonly=no");
     dw_2.Modify("datawindow.readonly=no");
     dw_1.Modify("supcust_no.protect = '0'");
-    // 7-9. Totals cleared; save and approve wait for the first save.
+    // Totals cleared; save and approve wait for the first save.
     id_payamt = Decimal(0);
     ii_amtflag = 0;
     wf_sheet_amount("RMB", Value(id_payamt));
@@ -495,7 +495,7 @@ int rp_w_pay_record::staleRecord(db::UnitOfWork& unit) {
 int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
     const bool approving = as_approve == "1";
     ib_drawn = false;
-    // 1-3. The pending edits and the head's values.
+    // The pending edits and the head's values.
     if (dw_1.AcceptText() == -1 || dw_2.AcceptText() == -1) return -1;
     const long headRow = dw_1.GetRow();
     if (headRow <= 0) return -1;
@@ -509,16 +509,16 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
     // back whatever the call wrote.
     host::Transaction& tx = framework::sqlca();
     db::UnitOfWork unit(tx);
-    // 4. The head.
+    // The head.
     if (wf_data_check() == -1) return -1;
-    // 5. Something must be paid: a record without a paid line is not written.
+    // Something must be paid: a record without a paid line is not written.
     const int total = wf_paid_amt();
     if (total == -1 && ib_currency_told) return -1;
     if (total == -1 || (id_payamt.isZero() && ii_amtflag == 0) || !anyPaidLine()) {
         host::MessageBox(gvar.apptitle, paymentMode() ? "您本次没有付款金额！" : "您本次没有收款金额！");
         return -1;
     }
-    // 6. The first save of a new record: the operator confirms the total,
+    // The first save of a new record: the operator confirms the total,
     // then the record gets its number.
     if (is_optype == "ADD" && !approving) {
         const std::string amount = paymentMode() ? host::FormatValue(Value(id_payamt), "#,##0.00")
@@ -535,7 +535,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
         is_sheetno = number;
         dw_1.SetItem(headRow, "sheet_no", Value(number));
     }
-    // 7. An approved record is not written again.
+    // An approved record is not written again.
     const std::string approved = gfunc.pub_f_if_sheetapproved(kRecordTable, is_sheetno);
     if (approved == "1") return saveFailed(unit, "此单据已审核，不可再对其操作!");
     // A state that could not be read is not taken for "not approved".
@@ -552,7 +552,7 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
             if (approvedRows.lng() > 0) return saveFailed(unit, "此单据已审核，不可再对其操作!");
         }
     }
-    // 8. The lines. Each stored row must still hold what this window last
+    // The lines. Each stored row must still hold what this window last
     // read or wrote; `written` is what the rows hold once this call commits.
     std::map<std::string, data::StoredRecordRow> written = im_stored;
     const long n = dw_2.RowCount();
@@ -637,13 +637,13 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
     Value rows;
     if (data::countRecordRows(tx, is_sheetno, rows) != 0) return saveFailed(unit, "保存失败");
     if (rows.lng() != static_cast<long long>(written.size())) return staleRecord(unit);
-    // 9. One unit of work.
+    // One unit of work.
     if (!unit.commit()) return saveFailed(unit, "保存失败");
     im_stored = std::move(written);
-    // 10. The record on display is now a saved one.
+    // The record on display is now a saved one.
     if (ib_drawn) is_optype = "MOD";
     ib_drawn = false;
-    // 11. An approved record is locked.
+    // An approved record is locked.
     if (approving) {
         dw_1.Modify("DataWindow.ReadOnly = yes");
         dw_2.Modify("DataWindow.ReadOnly = yes");
@@ -772,7 +772,7 @@ void rp_w_pay_record::wf_mod() {
 }
 
 long rp_w_pay_record::ue_sheet() {
-    // 1. Unsaved changes: save first, go on, or stay.
+    // Unsaved changes: save first, go on, or stay.
     if (uo_1.cb_save.Enabled) {
         const int answer = host::MessageBox(gvar.apptitle, "数据已修改，是否保存?", host::Icon::Question,
                                             host::Buttons::YesNoCancel, 3);
@@ -783,14 +783,14 @@ long rp_w_pay_record::ue_sheet() {
             if (!ib_saved) return host::defaultResult();
         }
     }
-    // 2. The records of the last N days, up to tomorrow 00:00:00.
+    // The records of the last N days, up to tomorrow 00:00:00.
     const long days = gvar.query_day > 0 ? gvar.query_day : 30;
     const std::string start = sqlDateText(dayStart(-days));
     const std::string end = sqlDateText(dayStart(1));
-    // 3.
+    // The list opens in the mode of a stored record.
     const std::string oldOptype = is_optype;
     is_optype = "MOD";
-    // 4. The list's statement and column labels of the mode.
+    // The list's statement and column labels of the mode.
     std::string pattern, labels;
     if (receiptMode()) {
         pattern = "CP%";
@@ -806,7 +806,7 @@ long rp_w_pay_record::ue_sheet() {
               "sheet_no , supcust_no, pay_way, settle_date, oper_id "
               " from rp_t_recpay_record_info where oper_date >= '" +
               start + "' and oper_date <= '" + end + "' " + " and sheet_no like '" + pattern + "' ";
-    // 5-6. The chooser; nothing chosen leaves the sheet as it was.
+    // The chooser; nothing chosen leaves the sheet as it was.
     host::Message().StringParm.clear();
     gfunc.pub_f_choose_code("选择" + is_sheetname, "grid", sql, "sheet_no", "sheet_no", "N",
                             "approve_flag1 = '已审核'", labels);
@@ -815,7 +815,7 @@ long rp_w_pay_record::ue_sheet() {
         is_optype = oldOptype;
         return host::defaultResult();
     }
-    // 7. The chosen record.
+    // The chosen record.
     dw_1.Reset();
     dw_2.Reset();
     is_sheetno = trim(gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(answer, "|", 1), "^", 1));
