@@ -919,6 +919,7 @@ void GridView::build() {
         l->addWidget(table_, 1);
         summary_ = new QLabel(box);
         summary_->setObjectName("summary");
+        summary_->setWordWrap(true);  // a long row of totals goes on below, not out of sight
         l->addWidget(summary_);
         stack_->addWidget(box);
         stack_->setCurrentWidget(box);
@@ -953,11 +954,26 @@ void GridView::definitionChanged(host::DataWindow&) {
 
 namespace {
 
-// The shown column a summary total belongs to: the one it stands under by
-// its position, else the one it adds up ("sum(amount for all)"); "" when
-// neither says.
-std::string columnAbove(const host::DataWindow& dw, const host::ObjectDef& o, long row) {
+// The shown column a summary total belongs to: the one it adds up
+// ("sum(amount for all)", `byExpression` true), else the one it stands under
+// by its position; "" when neither says.
+std::string columnAbove(const host::DataWindow& dw, const host::ObjectDef& o, long row, bool& byExpression) {
+    byExpression = false;
     std::vector<ShownColumn> cols = shownColumns(dw);
+    auto e = o.props.find("expression");
+    static const QRegularExpression sum(QStringLiteral("^\\s*sum\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+for\\s+all\\s*\\)\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (e != o.props.end()) {
+        QRegularExpressionMatch m = sum.match(QString::fromStdString(e->second));
+        if (m.hasMatch()) {
+            const std::string name = m.captured(1).toLower().toStdString();
+            for (const ShownColumn& c : cols)
+                if (c.name == name) {
+                    byExpression = true;
+                    return name;
+                }
+        }
+    }
     int x = 0;
     auto xp = o.props.find("x");
     if (xp != o.props.end()) x = std::atoi(xp->second.c_str());
@@ -967,15 +983,6 @@ std::string columnAbove(const host::DataWindow& dw, const host::ObjectDef& o, lo
             int cw = std::atoi(dw.propertyFor(c.name, "width", row).c_str());
             if (cw > 0 && x >= cx && x < cx + cw) return c.name;
         }
-    auto e = o.props.find("expression");
-    if (e == o.props.end()) return {};
-    static const QRegularExpression sum(QStringLiteral("^\\s*sum\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+for\\s+all\\s*\\)\\s*$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch m = sum.match(QString::fromStdString(e->second));
-    if (!m.hasMatch()) return {};
-    const std::string name = m.captured(1).toLower().toStdString();
-    for (const ShownColumn& c : cols)
-        if (c.name == name) return name;
     return {};
 }
 
@@ -986,6 +993,8 @@ QString GridView::summaryText() const {
     const host::GridDef* def = dw_->definition();
     long row = std::max(1L, dw_->RowCount() > 0 ? dw_->GetRow() : 0L);
     std::vector<std::pair<int, QString>> parts;
+    // Part, heading of its column, whether the total adds that column up.
+    std::vector<std::pair<size_t, std::pair<std::string, bool>>> labelled;
     for (const host::ObjectDef& o : def->objects) {
         if (o.band != "summary") continue;
         if (hidden(*dw_, o.name, row)) continue;
@@ -998,11 +1007,21 @@ QString GridView::summaryText() const {
         // the columns it adds up.
         static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9,]*(\\.[0-9]+)?%?$"));
         if (o.kind == host::ObjectDef::Kind::Compute && number.match(qs(text).trimmed()).hasMatch()) {
-            const std::string under = columnAbove(*dw_, o, row);
-            if (!under.empty()) text = columnHeading(*dw_, under) + " " + text;
+            bool certain = false;
+            const std::string under = columnAbove(*dw_, o, row, certain);
+            if (!under.empty()) labelled.push_back({parts.size(), {columnHeading(*dw_, under), certain}});
         }
         auto x = o.props.find("x");
         parts.push_back({x == o.props.end() ? 0 : std::atoi(x->second.c_str()), qs(text)});
+    }
+    // A total that adds its column up takes the heading; one placed under a
+    // column takes it only when no other total claims the same heading.
+    for (const auto& [part, label] : labelled) {
+        const std::string& heading = label.first;
+        long others = std::count_if(labelled.begin(), labelled.end(),
+                                    [&heading](const auto& l) { return l.second.first == heading; }) - 1;
+        // (A no-break space: a wrapped bar keeps a heading with its number.)
+        if (label.second || others == 0) parts[part].second = qs(heading) + QChar(0x00A0) + parts[part].second;
     }
     // By position when every part has one, else in the definition's order.
     bool allPlaced = std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p.first > 0; });

@@ -141,6 +141,42 @@ compute c_lines
   x: 600
 )";
 
+// Totals placed off their columns: the column a sum adds up names it; two
+// totals under one column take no heading.
+const char* kShiftedTotals = R"(grid tst_shifted_totals
+  style: grid
+
+column qty
+  type: decimal(2)
+  label: 数量
+  x: 10
+  width: 300
+
+column amount
+  type: decimal(2)
+  label: 金额
+  x: 320
+  width: 300
+
+compute c_amount
+  band: summary
+  expression: sum(amount for all)
+  format: 0.00
+  x: 20
+
+compute c_double
+  band: summary
+  expression: sum(qty * 2 for all)
+  format: 0.00
+  x: 330
+
+compute c_triple
+  band: summary
+  expression: sum(qty * 3 for all)
+  format: 0.00
+  x: 400
+)";
+
 QStringList headings(const app::GridModel& m) {
     QStringList h;
     for (int c = 0; c < m.columnCount(); ++c) h << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -158,6 +194,7 @@ private slots:
         QVERIFY2(host::GridLibrary::Add("tst_head_picture", kHeadWithPicture, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_totals", kTotals, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_tax_lines", kTaxLines, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_shifted_totals", kShiftedTotals, &e), e.c_str());
     }
 
     // Members on two lines keep them; a number mask is no empty text, a
@@ -214,7 +251,15 @@ private slots:
             dw.SetItem(r, "amount", host::Value(*host::Decimal::parse(a)));
         }
         app::GridView gv(dw);
-        QCOMPARE(gv.summaryText(), QStringLiteral("合计：  金额 3.75  2"));
+        QCOMPARE(gv.summaryText(), QStringLiteral("合计：  金额\u00a03.75  2"));
+
+        host::DataWindow shifted("dw_3");
+        shifted.SetDataObject("tst_shifted_totals");
+        long r = shifted.InsertRow(0);
+        shifted.SetItem(r, "qty", host::Value(host::Decimal(2)));
+        shifted.SetItem(r, "amount", host::Value(host::Decimal(5)));
+        app::GridView sv(shifted);
+        QCOMPARE(sv.summaryText(), QStringLiteral("金额\u00a05.00  4.00  6.00"));
     }
 
     // A time stamp without a display format shows whole seconds.
