@@ -33,10 +33,8 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        framework::loadSettings(&tx(), "");
         accounts::registerWindows();
-        takePlainMessages();
-        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')");
         item("SO2612010001", 1, "1000");
         item("SO2612020001", 1, "720");

@@ -25,12 +25,8 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        framework::loadSettings(&tx(), "");
         orders::registerWindows();
-        // Plain messages and warnings are taken with their one button;
-        // questions need an answer queued by the test.
-        takePlainMessages();
-        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TS01', 'S', '测试供应商')");
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')");
         item("T01", "TS01", "6", "3", "1");

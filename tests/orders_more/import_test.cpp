@@ -20,10 +20,8 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        framework::loadSettings(&tx(), "");
         orders::registerWindows();
-        takePlainMessages();
-        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TS01', 'S', '测试供应商')");
         exec("insert into bi_t_item_info (item_no, item_name, unit_no, num1, price, base_price, display_flag, sup_no) "
              "values ('T01', '商品T01', '个', 6, 3, 4, '1', 'TS01')");

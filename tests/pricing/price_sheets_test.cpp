@@ -30,10 +30,8 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        framework::loadSettings(&tx(), "");
         pricing::registerWindows();
-        takePlainMessages();
-        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         for (int i = 1; i <= 5; ++i) {
             const std::string n = std::to_string(i);
             exec("insert into bi_t_item_info (item_no, item_name, unit_no, price, base_price, sale_price, vip_price, "

@@ -35,10 +35,8 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        framework::loadSettings(&tx(), "");
         sales::registerWindows();
-        takePlainMessages();
-        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name, credit_amt, check_out_flag) "
              "values ('TC00', 'C', '当日客户', 0, '0')");
         exec("insert into bi_t_item_info (item_no, item_name, unit_no, num1, price, base_price, sale_price, "

@@ -23,10 +23,8 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        framework::loadSettings(&tx(), "");
         sales::registerWindows();
-        takePlainMessages();
-        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')");
         exec("insert into bi_t_item_info (item_no, item_subno, item_name, unit_no, num1, price, base_price, "
              "sale_price, display_flag) values ('T01', 'S01', '商品一', '个', 1, 2, 10, 12, '1')");

@@ -32,6 +32,7 @@
 #include "data/schema.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/login.h"
 #include "framework/register.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
@@ -111,6 +112,15 @@ protected:
     // questions still need an answer queued by the test.
     void takePlainMessages() {
         op.setHandler([](const host::ShownBox& b) { return host::buttonCount(b.buttons) == 1 ? 1 : 0; });
+    }
+
+    // Starts an operator's session as the program does: the settings read
+    // from the database, plain messages taken, operator 1001 logged in.
+    // Call it with ASSERT_NO_FATAL_FAILURE after registering the windows.
+    void logIn() {
+        framework::loadSettings(&tx(), "");
+        takePlainMessages();
+        ASSERT_EQ(framework::login(tx(), "1001", "1001"), framework::LoginResult::Ok);
     }
 
     host::ScriptedOperator op;
