@@ -25,26 +25,12 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/window_view.h"
+#include "tests/app/app_test_support.h"
 #include "framework/windows.h"
 #include "host/datawindow.h"
 #include "host/window.h"
 
 namespace {
-
-// Runs `action` once a visible top-level widget of that object name is up.
-void whenShown(const QString& name, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(w);
-                return;
-            }
-    });
-    timer->start(20);
-}
 
 // Picks the entry of that text in the next popup menu shown.
 void whenMenu(const QString& text) {
@@ -78,14 +64,8 @@ class ChooserScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
-        settings_ = app::parseSettings({"test_app_chooser", "--db", (dir_.path() + "/test.db").toStdString()});
-        settings_.iniFile = (dir_.path() + "/none.ini").toStdString();
-        app::registerModules();
-        std::string error;
-        tx_ = app::openDatabase(settings_, error);
-        QVERIFY2(tx_ != nullptr, error.c_str());
-        app::useDatabase(*tx_, settings_);
+        const std::string opened = apptest::openTestDatabase(dir_, "test_app_chooser", settings_, tx_);
+        QVERIFY2(opened.empty(), opened.c_str());
         for (const char* sql :
              {"insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')",
               "insert into bi_t_item_cls (item_clsno, item_flag, item_clsname) values ('T9', '0', '测试类'), "
@@ -106,19 +86,17 @@ private slots:
 
     void salesOrderChoosesOnScreen() {
         if (!host::WindowRegistry::has("sm_w_item_choose")) QSKIP("the item chooser is not built");
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        QVERIFY(hostFrame);
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
-        frame.show();
-        QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/SS"), 1);
+        auto frame = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(frame);
+        frame->show();
+        QCOMPARE(frame->openSheet("co_w_sheet_orderinfo", "/SS"), 1);
         host::Window* w = host::FindOpenWindow("co_w_sheet_orderinfo");
         auto* sheet = dynamic_cast<framework::pub_w_sheetno_input*>(w);
         QVERIFY(sheet);
         sheet->dw_1.SetItem(1, "customer_no", host::Value("TC01"));
 
         bool done = false;
-        whenShown("sm_w_item_choose", [&](QWidget* dlg) {
+        apptest::whenShown("sm_w_item_choose", [&](QWidget* dlg) {
             auto* tree = dlg->findChild<QTreeWidget*>();
             QVERIFY(tree);
             QCOMPARE(tree->topLevelItemCount(), 1);
@@ -190,7 +168,7 @@ private slots:
         QCOMPARE(QString::fromStdString(sheet->dw_2.GetItemString(2, "item_no").str()), QStringLiteral("TI002"));
         sheet->uo_1.uf_cb_enabled(2, false);
         host::Close(w);
-        frame.close();
+        frame->close();
     }
 
 private:

@@ -22,34 +22,26 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/window_view.h"
+#include "tests/app/app_test_support.h"
 #include "framework/windows.h"
 #include "host/window.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using apptest::qs;
 
 // Answers message boxes with their first button (Yes, OK) and keeps their
 // texts; runs `dialog` once on the collect-now dialog when it shows.
-class Operator : public QObject {
+class Operator : public apptest::BoxLog {
 public:
-    explicit Operator(app::QtOperator& op) : op_(op) {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(20);
-    }
-    QStringList texts;
+    explicit Operator(app::QtOperator& op)
+        : BoxLog([](QMessageBox& box) { return box.buttons().isEmpty() ? nullptr : box.buttons().first(); },
+                 [this] { dialogShown(); }),
+          op_(op) {}
     std::function<void(app::WindowView&, QWidget&)> dialog;
 
 private:
-    void poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
-            box->setProperty("answered", true);
-            texts << box->text();
-            if (!box->buttons().isEmpty()) QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-            return;
-        }
+    void dialogShown() {
         host::Window* form = host::FindOpenWindow("sm_w_sheet_paidall_form");
         if (!form || !dialog) return;
         app::WindowView* view = op_.viewOf(form);
@@ -60,7 +52,6 @@ private:
         run(*view, *shown);
     }
     app::QtOperator& op_;
-    QTimer timer_;
 };
 
 }  // namespace
@@ -69,14 +60,8 @@ class PaidAllScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
-        settings_ = app::parseSettings({"test_app_paidall", "--db", (dir_.path() + "/test.db").toStdString()});
-        settings_.iniFile = (dir_.path() + "/none.ini").toStdString();
-        app::registerModules();
-        std::string error;
-        tx_ = app::openDatabase(settings_, error);
-        QVERIFY2(tx_ != nullptr, error.c_str());
-        app::useDatabase(*tx_, settings_);
+        const std::string opened = apptest::openTestDatabase(dir_, "test_app_paidall", settings_, tx_);
+        QVERIFY2(opened.empty(), opened.c_str());
         QCOMPARE(tx_->execute("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name, credit_amt, "
                               "check_out_flag) values ('TC03', 'C', '即收客户', 0, '3')",
                               {}),

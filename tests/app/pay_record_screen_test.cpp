@@ -25,44 +25,34 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/window_view.h"
+#include "tests/app/app_test_support.h"
 #include "framework/windows.h"
 #include "host/datawindow.h"
 #include "host/window.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using apptest::qs;
 
 // Answers every message box as it comes: No to the offer to approve at
 // once, the first button (OK, Yes) to everything else; keeps the texts.
-class Boxes : public QObject {
+class Boxes : public apptest::BoxLog {
 public:
-    Boxes() {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(20);
-    }
-    QStringList texts;
+    Boxes() : BoxLog(pick) {}
 
 private:
-    void poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
-            box->setProperty("answered", true);
-            texts << box->text();
-            QList<QAbstractButton*> buttons = box->buttons();
-            QAbstractButton* pick = buttons.isEmpty() ? nullptr : buttons.first();
-            for (QAbstractButton* b : buttons) {
-                if (box->text().contains(QStringLiteral("是否审核")) && b->text().startsWith(QStringLiteral("否")))
-                    pick = b;
-                if (!box->text().contains(QStringLiteral("是否审核")) &&
-                    (b->text().startsWith(QStringLiteral("确定")) || b->text().startsWith(QStringLiteral("是"))))
-                    pick = b;
-            }
-            if (pick) QTest::mouseClick(pick, Qt::LeftButton);
+    static QAbstractButton* pick(QMessageBox& box) {
+        QList<QAbstractButton*> buttons = box.buttons();
+        QAbstractButton* pick = buttons.isEmpty() ? nullptr : buttons.first();
+        for (QAbstractButton* b : buttons) {
+            if (box.text().contains(QStringLiteral("是否审核")) && b->text().startsWith(QStringLiteral("否")))
+                pick = b;
+            if (!box.text().contains(QStringLiteral("是否审核")) &&
+                (b->text().startsWith(QStringLiteral("确定")) || b->text().startsWith(QStringLiteral("是"))))
+                pick = b;
         }
+        return pick;
     }
-    QTimer timer_;
 };
 
 }  // namespace
@@ -71,14 +61,8 @@ class PayRecordScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
-        settings_ = app::parseSettings({"test_app_pay_record", "--db", (dir_.path() + "/test.db").toStdString()});
-        settings_.iniFile = (dir_.path() + "/none.ini").toStdString();
-        app::registerModules();
-        std::string error;
-        tx_ = app::openDatabase(settings_, error);
-        QVERIFY2(tx_ != nullptr, error.c_str());
-        app::useDatabase(*tx_, settings_);
+        const std::string opened = apptest::openTestDatabase(dir_, "test_app_pay_record", settings_, tx_);
+        QVERIFY2(opened.empty(), opened.c_str());
         for (const char* sql :
              {"insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TC01', 'C', '测试客户')",
               "insert into rp_t_accout_payrec_flow (voucher_no, pay_type, sheet_amount, paid_amount, tax_amount, "
@@ -104,14 +88,10 @@ private slots:
 
     void receiptIsEnteredSavedAndApprovedOnScreen() {
         if (!host::WindowRegistry::has("rp_w_pay_record")) QSKIP("the receipt/payment sheet is not built");
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        QVERIFY(hostFrame);
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
-        frame.show();
-        QAction* open = nullptr;
-        for (QAction* a : frame.findChildren<QAction*>())
-            if (a->text() == QStringLiteral("收款单")) open = a;
+        auto frame = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(frame);
+        frame->show();
+        QAction* open = apptest::actionNamed(*frame, QStringLiteral("收款单"));
         QVERIFY(open);
         Boxes boxes;
         open->trigger();
@@ -185,7 +165,7 @@ private slots:
         QVERIFY(!approve->isEnabled());
         QVERIFY(boxes.texts.contains(QStringLiteral("审核成功!")));
         host::Close(w);
-        frame.close();
+        frame->close();
     }
 
     // Resting the pointer on a line's voucher number makes that line

@@ -52,11 +52,14 @@
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/window.h"
+#include "tests/app/app_test_support.h"
 #include "tests/support/test_sheet.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using apptest::BoxLog;
+using apptest::qs;
+using apptest::whenShown;
 
 // Answers the next message box that appears: records it and presses a
 // button (1-based), as the operator would.
@@ -102,33 +105,6 @@ private:
     QTimer timer_;
 };
 
-// Answers every message box while it lives: questions with No (or the
-// last button), others with OK; keeps what was shown.
-class BoxLog : public QObject {
-public:
-    BoxLog() {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(20);
-    }
-    QStringList texts;
-
-private:
-    void poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
-            box->setProperty("answered", true);
-            texts << box->text();
-            QList<QAbstractButton*> buttons = box->buttons();
-            QAbstractButton* pick = buttons.isEmpty() ? nullptr : buttons.first();
-            for (QAbstractButton* b : buttons)
-                if (b->text().startsWith(QStringLiteral("否"))) pick = b;
-            if (pick) QTest::mouseClick(pick, Qt::LeftButton);
-        }
-    }
-    QTimer timer_;
-};
-
 // Answers the next file dialog with a file name, typed into the dialog's
 // name field as the operator does.
 class FileAnswerer : public QObject {
@@ -150,21 +126,6 @@ private:
     QString file_;
     QTimer timer_;
 };
-
-// Runs `action` once a visible top-level widget of that object name is up.
-void whenShown(const QString& name, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(w);
-                return;
-            }
-    });
-    timer->start(20);
-}
 
 // --- windows of the tests --------------------------------------------------------
 
@@ -516,14 +477,8 @@ private slots:
         QVERIFY(dir_.isValid());
         app::setupFonts(*qApp);
         QVERIFY(app::installTranslations(*qApp));
-        settings_ = app::parseSettings({"test_app", "--db", (dir_.path() + "/test.db").toStdString()});
-        QVERIFY2(settings_.error.empty(), settings_.error.c_str());
-        settings_.iniFile = (dir_.path() + "/none.ini").toStdString();  // no settings of the machine's user
-        app::registerModules();
-        std::string error;
-        tx_ = app::openDatabase(settings_, error);
-        QVERIFY2(tx_ != nullptr, error.c_str());
-        app::useDatabase(*tx_, settings_);
+        const std::string opened = apptest::openTestDatabase(dir_, "test_app", settings_, tx_);
+        QVERIFY2(opened.empty(), opened.c_str());
         std::string e;
         QVERIFY2(host::GridLibrary::Add("tst_lines", kLinesDef, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_branch_report", kReportDef, &e), e.c_str());
@@ -789,10 +744,10 @@ private slots:
     }
 
     void sheetIsEnteredSavedAndApprovedThroughTheWidgets() {
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        QVERIFY(hostFrame);
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
+        host::Window* hostFrame = frame.hostFrame();
         frame.show();
         QVERIFY(frame.statusOperator()->text().contains("1001"));
         QVERIFY(frame.statusDatabase()->text().contains("sqlite"));
@@ -924,15 +879,12 @@ private slots:
         QFETCH(QString, partner);
         QFETCH(QString, prefix);
         QFETCH(QString, trans);
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        QVERIFY(hostFrame);
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
         frame.show();
         // The menu opens the order with its parameter.
-        QAction* open = nullptr;
-        for (QAction* a : frame.findChildren<QAction*>())
-            if (a->text() == menu) open = a;
+        QAction* open = apptest::actionNamed(frame, menu);
         QVERIFY(open);
         BoxLog boxes;
         open->trigger();
@@ -1025,10 +977,10 @@ private slots:
     }
 
     void closingTheFrameAsksForAModifiedSheet() {
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        QVERIFY(hostFrame);
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
+        host::Window* hostFrame = frame.hostFrame();
         frame.show();
         QCOMPARE(frame.openSheet("tst_w_sheet", "/TS"), 1);
         auto* sheet = dynamic_cast<TstSheet*>(host::FindOpenWindow("tst_w_sheet"));
@@ -1062,10 +1014,9 @@ private slots:
 
     void headButtonOpensTheChooserDialog() {
         if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        QVERIFY(hostFrame);
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
         frame.show();
         BoxLog boxes;
         QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/PO"), 1);
@@ -1442,9 +1393,9 @@ private slots:
         if (!host::WindowRegistry::has("co_w_sheet_orderinfo")) QSKIP("the order sheet is not built");
         QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
         frame.show();
         BoxLog boxes;
         QCOMPARE(frame.openSheet("co_w_sheet_orderinfo", "/PO"), 1);
@@ -1597,9 +1548,10 @@ column secret
     // Sheets open cascaded inside the visible area of the frame; the close
     // question keeps its sheet in front; at quit each sheet asks in front.
     void windowsOpenInsideTheFrameAndAskInFront() {
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
+        host::Window* hostFrame = frame.hostFrame();
         frame.resize(900, 640);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -1659,9 +1611,9 @@ column secret
     // The buttons and menus have keys, shown in tooltips and menus; the
     // grid's print and export commands are in the frame's menu.
     void shortcutsAndThePrintMenu() {
-        QCOMPARE(app::checkLogin(*tx_, "1001", "1001"), std::string());
-        host::Window* hostFrame = app::openHostFrame();
-        app::MainFrame frame(hostFrame, op_, app::currentSession(*tx_, settings_));
+        auto loggedIn = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(loggedIn);
+        app::MainFrame& frame = *loggedIn;
         frame.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         BoxLog boxes;
