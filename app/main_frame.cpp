@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -202,6 +203,7 @@ void MainFrame::openReports() {
     }
     auto* w = new ReportWindow(this);
     reports_ = mdi_->addSubWindow(w);
+    leaveKeysToTheSheet(reports_);
     reports_->setObjectName("reports");
     reports_->setAttribute(Qt::WA_DeleteOnClose);
     reports_->setWindowTitle(w->windowTitle());
@@ -236,8 +238,14 @@ void MainFrame::place(QMdiSubWindow* sub, bool fillWidth) {
     sub->setGeometry(offset, offset, std::max(w, 200), std::max(h, 150));
 }
 
+void leaveKeysToTheSheet(QMdiSubWindow* sub) {
+    if (QMenu* m = sub->systemMenu())
+        for (QAction* a : m->actions()) a->setShortcuts({});
+}
+
 QMdiSubWindow* MainFrame::addSheet(host::Window& w, WindowView* view) {
     auto* sub = new QMdiSubWindow;
+    leaveKeysToTheSheet(sub);
     sub->setWidget(view);
     sub->setObjectName(qs(w.ClassName()));
     sub->setProperty(kHostWindow, QVariant::fromValue(static_cast<void*>(&w)));

@@ -34,6 +34,10 @@ struct SessionInfo {
     QString database;  // "sqlite /path/x.db"
 };
 
+// A sub-window's own menu gives up its keys (its close answers Ctrl+W and
+// Ctrl+F4): the sheet's 退出 and the frame's Window menu own them.
+void leaveKeysToTheSheet(QMdiSubWindow* sub);
+
 class MainFrame : public QMainWindow {
     Q_OBJECT
 public:

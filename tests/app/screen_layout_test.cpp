@@ -3,6 +3,7 @@
 // picture, and a line grid whose columns hide by an expression keeping
 // them through a new sheet (the grid emptied, then a row inserted).
 #include <QApplication>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,7 +11,11 @@
 
 #include "app/grid_model.h"
 #include "app/grid_view.h"
+#include "app/main_frame.h"
 #include "app/print.h"
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "app/qt_operator.h"
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -324,6 +329,38 @@ private slots:
         QVERIFY(box.isValid());
         QVERIFY2(!box.intersects(progress->frameGeometry()), "the message covers the progress");
         op.progressEnd();
+    }
+
+    // Ctrl+W in a sheet is its 退出, Ctrl+F4 the frame's close: the
+    // sub-window's own close does not take them (two owners of one key
+    // make neither work).
+    void sheetKeysReachTheSheet() {
+        QMainWindow frame;
+        auto* mdi = new QMdiArea(&frame);
+        frame.setCentralWidget(mdi);
+        auto* closeOne = frame.addAction(QStringLiteral("关闭"));
+        closeOne->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        int closedByFrame = 0;
+        connect(closeOne, &QAction::triggered, [&] { ++closedByFrame; });
+        auto* sheet = new QWidget;
+        auto* field = new QLineEdit(sheet);
+        auto* quit = new QAction(QStringLiteral("退出"), sheet);
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+        quit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        sheet->addAction(quit);
+        int quitted = 0;
+        connect(quit, &QAction::triggered, [&] { ++quitted; });
+        QMdiSubWindow* sub = mdi->addSubWindow(sheet);
+        app::leaveKeysToTheSheet(sub);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(quitted, 1);
+        QTest::keyClick(field, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(closedByFrame, 1);
+        QVERIFY(sub->isVisible());
     }
 
     // Columns hidden by an expression stay hidden when the grid is emptied
