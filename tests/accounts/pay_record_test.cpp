@@ -50,11 +50,7 @@ protected:
     }
 
     rp_w_pay_record& open(const std::string& parm) {
-        host::Window* w = nullptr;
-        EXPECT_EQ(host::OpenWithParm("rp_w_pay_record", host::Parm(parm), &w), 1);
-        auto* sheet = dynamic_cast<rp_w_pay_record*>(w);
-        if (!sheet) throw std::runtime_error("the receipt/payment sheet did not open");
-        return *sheet;
+        return openWindow<rp_w_pay_record>("rp_w_pay_record", parm);
     }
     static int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
         if (dw.OperatorSetCell(row, column) < 0) return -2;

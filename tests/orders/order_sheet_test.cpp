@@ -45,11 +45,7 @@ protected:
     }
 
     co_w_sheet_orderinfo& open(const std::string& parm) {
-        host::Window* w = nullptr;
-        EXPECT_EQ(host::OpenWithParm("co_w_sheet_orderinfo", host::Parm(parm), &w), 1);
-        auto* sheet = dynamic_cast<co_w_sheet_orderinfo*>(w);
-        if (!sheet) throw std::runtime_error("the order sheet did not open");
-        return *sheet;
+        return openWindow<co_w_sheet_orderinfo>("co_w_sheet_orderinfo", parm);
     }
     // The head's partner set without the head's own checks.
     void setPartner(co_w_sheet_orderinfo& w, const std::string& column, const std::string& code) {

@@ -29,12 +29,9 @@ protected:
     }
 
     co_w_sheet_orderinfo& open() {
-        host::Window* w = nullptr;
-        EXPECT_EQ(host::OpenWithParm("co_w_sheet_orderinfo", host::Parm(std::string("/PO")), &w), 1);
-        auto* sheet = dynamic_cast<co_w_sheet_orderinfo*>(w);
-        if (!sheet) throw std::runtime_error("the order sheet did not open");
-        sheet->dw_1.SetItem(1, "sup_no", Value("TS01"));
-        return *sheet;
+        co_w_sheet_orderinfo& sheet = openWindow<co_w_sheet_orderinfo>("co_w_sheet_orderinfo", "/PO");
+        sheet.dw_1.SetItem(1, "sup_no", Value("TS01"));
+        return sheet;
     }
     static void importLine(co_w_sheet_orderinfo& w, const std::string& code, long qty) {
         w.is_import_itemno = code;

@@ -3,7 +3,6 @@
 // with lines changes, and every statement of both approvals failed in turn.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "framework/global.h"
@@ -44,11 +43,7 @@ protected:
 
     template <class W>
     W& open(const std::string& cls, const std::string& parm) {
-        host::Window* w = nullptr;
-        EXPECT_EQ(host::OpenWithParm(cls, host::Parm(parm), &w), 1);
-        auto* sheet = dynamic_cast<W*>(w);
-        if (!sheet) throw std::runtime_error(cls + " did not open");
-        return *sheet;
+        return openWindow<W>(cls, parm);
     }
     // A statement that may touch no row.
     void run(const std::string& sql) { ASSERT_GE(tx().execute(sql, {}), 0) << sql << ": " << tx().SQLErrText; }

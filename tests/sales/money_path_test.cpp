@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <future>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -65,11 +64,7 @@ protected:
 
     sm_w_sheet_saleaudit_info* openSheet() {
         host::resetWindows();
-        host::Window* w = nullptr;
-        EXPECT_EQ(host::OpenWithParm("sm_w_sheet_saleaudit_info", host::Parm(std::string(kSheet) + "/SO"), &w), 1);
-        auto* sheet = dynamic_cast<sm_w_sheet_saleaudit_info*>(w);
-        if (!sheet) throw std::runtime_error("the sales sheet did not open");
-        return sheet;
+        return &openWindow<sm_w_sheet_saleaudit_info>("sm_w_sheet_saleaudit_info", std::string(kSheet) + "/SO");
     }
 
     std::string accounts(host::Transaction& on) {

@@ -34,11 +34,7 @@ protected:
     }
 
     sm_w_sheet_saleaudit_info& open(const std::string& parm) {
-        host::Window* w = nullptr;
-        EXPECT_EQ(host::OpenWithParm("sm_w_sheet_saleaudit_info", host::Parm(parm), &w), 1);
-        auto* sheet = dynamic_cast<sm_w_sheet_saleaudit_info*>(w);
-        if (!sheet) throw std::runtime_error("the sales sheet did not open");
-        return *sheet;
+        return openWindow<sm_w_sheet_saleaudit_info>("sm_w_sheet_saleaudit_info", parm);
     }
     int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
         if (dw.OperatorSetCell(row, column) < 0) return -2;

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "data/demo.h"
@@ -106,6 +107,17 @@ protected:
         ASSERT_EQ(dw.OperatorSetCell(row, column), 1) << column;
         ASSERT_EQ(dw.OperatorType(text), 1) << column;
         ASSERT_EQ(dw.OperatorEnter(), 1) << column;
+    }
+
+    // Opens window `cls` with that parameter as the menu does; a window
+    // that does not open as a W throws, which ends the test.
+    template <class W>
+    static W& openWindow(const std::string& cls, const std::string& parm) {
+        host::Window* w = nullptr;
+        EXPECT_EQ(host::OpenWithParm(cls, host::Parm(parm), &w), 1) << cls;
+        auto* window = dynamic_cast<W*>(w);
+        if (!window) throw std::runtime_error(cls + " did not open");
+        return *window;
     }
 
     // Plain messages and warnings are taken with their one button;
