@@ -52,11 +52,6 @@ protected:
     rp_w_pay_record& open(const std::string& parm) {
         return openWindow<rp_w_pay_record>("rp_w_pay_record", parm);
     }
-    static int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
-        if (dw.OperatorSetCell(row, column) < 0) return -2;
-        if (dw.OperatorType(text) < 0) return -3;
-        return dw.OperatorEnter();
-    }
     // A receipt of 950 at 0.95 on the first item and 100 USD on the second.
     void fillReceipt(rp_w_pay_record& w) {
         EXPECT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);

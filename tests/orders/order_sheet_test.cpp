@@ -53,9 +53,7 @@ protected:
     }
     // The operator types into a line cell and presses Enter.
     int typeInto(co_w_sheet_orderinfo& w, long row, const std::string& column, const std::string& text) {
-        if (w.dw_2.OperatorSetCell(row, column) < 0) return -2;
-        if (w.dw_2.OperatorType(text) < 0) return -3;
-        return w.dw_2.OperatorEnter();
+        return SessionTest::typeInto(w.dw_2, row, column, text);
     }
     void byCode(co_w_sheet_orderinfo& w, long row, const std::string& column, const std::string& data) {
         w.dw_2.TriggerEvent("ue_itemchanged", {Value(row), Value(column), Value(data)});

@@ -47,11 +47,6 @@ protected:
     }
     // A statement that may touch no row.
     void run(const std::string& sql) { ASSERT_GE(tx().execute(sql, {}), 0) << sql << ": " << tx().SQLErrText; }
-    static int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
-        if (dw.OperatorSetCell(row, column) < 0) return -2;
-        if (dw.OperatorType(text) < 0) return -3;
-        return dw.OperatorEnter();
-    }
     static void byCode(host::DataWindow& dw, long row, const std::string& column, const std::string& data) {
         dw.TriggerEvent("ue_itemchanged", {Value(row), Value(column), Value(data)});
     }

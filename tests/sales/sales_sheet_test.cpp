@@ -36,11 +36,6 @@ protected:
     sm_w_sheet_saleaudit_info& open(const std::string& parm) {
         return openWindow<sm_w_sheet_saleaudit_info>("sm_w_sheet_saleaudit_info", parm);
     }
-    int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
-        if (dw.OperatorSetCell(row, column) < 0) return -2;
-        if (dw.OperatorType(text) < 0) return -3;
-        return dw.OperatorEnter();
-    }
     std::string stored() {
         const std::string notDemo = kNotDemo;
         return testsupport::rowsText(tx(), "select sheet_no, cust_no, real_amount, approve_flag "

@@ -120,6 +120,15 @@ protected:
         return *window;
     }
 
+    // The operator moves to a cell, types the text and presses Enter: what
+    // Enter answers, -2 when the cell cannot be reached, -3 when the text
+    // cannot be typed.
+    static int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
+        if (dw.OperatorSetCell(row, column) < 0) return -2;
+        if (dw.OperatorType(text) < 0) return -3;
+        return dw.OperatorEnter();
+    }
+
     // Plain messages and warnings are taken with their one button;
     // questions still need an answer queued by the test.
     void takePlainMessages() {
