@@ -20,7 +20,11 @@ namespace {
 // Rows ahead whose values a scan asks the memory for before it reads them.
 constexpr size_t kAhead = 32;
 
-void prefetchValue(const Value* v) { __builtin_prefetch(v); }
+// A value may straddle two cache lines (rows are not line-aligned): both.
+void prefetchValue(const Value* v) {
+    __builtin_prefetch(v);
+    __builtin_prefetch(reinterpret_cast<const char*>(v) + sizeof(Value) - 1);
+}
 
 // The first values of a row (a row of ten fills a few cache lines).
 void prefetchRow(const GridRow& r) {
@@ -89,8 +93,22 @@ int DataWindow::Impl::applyFilter() {
     std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
     if (e) {
         Ctx cp(*this, primary);
+        // Only the values the filter reads are asked of the memory ahead;
+        // a filter on computed fields reads whole rows.
+        std::vector<int> cols;
+        bool wholeRows = false;
+        for (const NameRef& n : e->names()) {
+            if (n.kind == NameRef::Column) cols.push_back(n.index);
+            else if (n.kind == NameRef::Computed) wholeRows = true;
+        }
         for (size_t i = 0; i < primary.size(); ++i) {
-            if (i + kAhead < primary.size()) prefetchRow(primary[i + kAhead]);
+            if (i + kAhead < primary.size()) {
+                const GridRow& ahead = primary[i + kAhead];
+                if (wholeRows) prefetchRow(ahead);
+                else
+                    for (int c : cols)
+                        if (c >= 0 && static_cast<size_t>(c) < ahead.v.size()) prefetchValue(ahead.v.data() + c);
+            }
             keepP[i] = e->test(cp, static_cast<long>(i + 1));
         }
         Ctx cf(*this, filtered);
