@@ -15,10 +15,6 @@ using text::trim;
 
 namespace {
 
-void warn(const std::string& message) {
-    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
-
 // A cell's text without blanks, tabs and line ends ("" for null).
 std::string cellText(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 

@@ -56,6 +56,10 @@ bool setting(host::Transaction* tx, const std::string& initfile, const std::stri
 
 }  // namespace
 
+void warn(const std::string& message) {
+    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
+}
+
 bool settingIsOn(const std::string& text) {
     std::string t = upper(trim(text));
     return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "ON";

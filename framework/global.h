@@ -48,4 +48,8 @@ int loadSettings(host::Transaction* tx, const std::string& initfile);
 // Text of a boolean setting as it is stored ("1"/"0").
 bool settingIsOn(const std::string& text);
 
+// A sheet's warning: a message box titled with the application title, with
+// the exclamation icon and the OK button.
+void warn(const std::string& message);
+
 }  // namespace framework

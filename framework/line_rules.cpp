@@ -19,10 +19,6 @@ namespace {
 
 bool isNullOrEmpty(const Value& v) { return v.isNull() || v.str().empty(); }
 
-void warn(const std::string& message) {
-    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
-
 // A typed text as a decimal: text that is not a number counts as 0.
 Value typed(const std::string& data) { return toDecimal(host::Dec(Value(data))); }
 

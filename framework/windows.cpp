@@ -413,8 +413,6 @@ int pub_w_sheetno_input::approvalInDatabase() {
     return -1;
 }
 
-bool pub_w_sheetno_input::approvedInDatabase() { return approvalInDatabase() != 0; }
-
 bool pub_w_sheetno_input::refuseApproved(const std::string& text) {
     if (!wf_is_approved()) {
         const int state = approvalInDatabase();

@@ -245,10 +245,8 @@ public:
     // without that column, whether the database says so.
     bool wf_is_approved();
     // Whether the database says the stored sheet on screen is approved
-    // (another workstation may have approved it since it was loaded).
-    // (A failed read counts as approved, after telling the operator.)
-    bool approvedInDatabase();
-    // 1 approved, 0 not, -1 the read failed and the operator was told.
+    // (another workstation may have approved it since it was loaded): 1
+    // approved, 0 not, -1 the read failed and the operator was told.
     int approvalInDatabase();
     // Tells `text` and answers true when the sheet is approved on screen or
     // in the database; also true, after its own message, when the database

@@ -23,9 +23,7 @@ inline std::string lower(std::string s) { return host::text::lowerAscii(std::mov
 inline std::string text(const host::Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
 // A warning: the application title, the text, the warning icon and OK.
-inline void warn(const std::string& message) {
-    host::MessageBox(framework::gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
+using framework::warn;
 
 // A plain message: title and text with the host's default icon and OK.
 inline void tell(const std::string& title, const std::string& message) { host::MessageBox(title, message); }

@@ -19,6 +19,7 @@ namespace pricing {
 
 using framework::gfunc;
 using framework::gvar;
+using framework::warn;
 using framework::text::lower;
 using framework::text::trim;
 using framework::text::upper;
@@ -28,10 +29,6 @@ using support::cellText;
 using support::startOfToday;
 
 namespace {
-
-void warn(const std::string& message) {
-    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
 
 bool aboveZero(const Value& v) { return !v.isNull() && v.dec().sign() > 0; }
 

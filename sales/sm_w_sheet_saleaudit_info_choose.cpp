@@ -14,14 +14,11 @@
 namespace sales {
 
 using framework::gvar;
+using framework::warn;
 using host::Decimal;
 using host::Value;
 
 namespace {
-
-void warn(const std::string& text) {
-    host::MessageBox(gvar.apptitle, text, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
 
 }  // namespace
 

@@ -14,14 +14,13 @@ namespace sales {
 
 using framework::gfunc;
 using framework::gvar;
+using framework::warn;
 using framework::text::lower;
 using framework::text::trim;
 using host::Decimal;
 using host::Value;
 
 namespace {
-
-void warn(const std::string& text) { host::MessageBox(gvar.apptitle, text, host::Icon::Exclamation); }
 
 Decimal decimalOf(const Value& v) { return v.isNull() ? Decimal(0) : v.dec(); }
 

@@ -16,6 +16,7 @@ namespace sales {
 
 using framework::gfunc;
 using framework::gvar;
+using framework::warn;
 using framework::ItemInfo;
 using framework::text::lower;
 using framework::text::trim;
@@ -24,10 +25,6 @@ using host::Value;
 namespace lines = framework::lines;
 
 namespace {
-
-void warn(const std::string& message) {
-    host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
-}
 
 std::string text(const Value& v) { return v.isNull() ? std::string() : v.str(); }
 
