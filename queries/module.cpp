@@ -1,0 +1,12 @@
+// The business queries as the program takes them in: the query windows and
+// their menu entries. They only read the database, so they save no sheet.
+#include "framework/module.h"
+#include "queries/register.h"
+
+namespace queries {
+
+framework::Module module() {
+    return {"queries", registerWindows, {}, {}};
+}
+
+}  // namespace queries
