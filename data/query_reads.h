@@ -17,17 +17,21 @@ namespace data {
 struct CodeName {
     host::Value code = host::Value::null(host::VType::String);
     host::Value name = host::Value::null(host::VType::String);
+    std::vector<host::Value*> fields() { return {&code, &name}; }
 };
 
 namespace detail {
 
-inline int readCodeNames(host::Transaction& tx, const std::string& sql, std::vector<CodeName>& rows) {
-    db::Cursor cur(tx, sql);
+// Fetches every row of an open-able cursor into rows (Row::fields() names
+// the variables); the rows before an error stay.
+template <class Row>
+int readRows(host::Transaction& tx, const std::string& sql, const host::Values& params, std::vector<Row>& rows) {
+    db::Cursor cur(tx, sql, params);
     if (cur.open() != 0) return -1;
     int rc = 0;
     for (;;) {
-        CodeName r;
-        rc = cur.fetch({&r.code, &r.name});
+        Row r;
+        rc = cur.fetch(r.fields());
         if (rc != 0) break;
         rows.push_back(std::move(r));
     }
@@ -35,6 +39,10 @@ inline int readCodeNames(host::Transaction& tx, const std::string& sql, std::vec
     cur.close();
     tx.SQLCode = code;
     return rc;
+}
+
+inline int readCodeNames(host::Transaction& tx, const std::string& sql, std::vector<CodeName>& rows) {
+    return readRows(tx, sql, {}, rows);
 }
 
 }  // namespace detail
@@ -110,23 +118,11 @@ struct LayoutRow {
 // The distinct rows of a stored layout, in the order the server gives them.
 inline int readLayoutRows(host::Transaction& tx, const std::string& mainName, const std::string& templateName,
                           std::vector<LayoutRow>& rows) {
-    db::Cursor cur(tx,
-                   "SELECT DISTINCT column_code, head_name, head_code, print_flag, display_flag, masterdetail_flag, "
-                   "order_no, x, y, width, height, font, fontsize, other_property FROM sys_t_sheet_detail_info "
-                   "WHERE main_name = ? AND template_name = ?",
-                   {host::Value(mainName), host::Value(templateName)});
-    if (cur.open() != 0) return -1;
-    int rc = 0;
-    for (;;) {
-        LayoutRow r;
-        rc = cur.fetch(r.fields());
-        if (rc != 0) break;
-        rows.push_back(std::move(r));
-    }
-    const long code = tx.SQLCode;
-    cur.close();
-    tx.SQLCode = code;
-    return rc;
+    return detail::readRows(tx,
+                            "SELECT DISTINCT column_code, head_name, head_code, print_flag, display_flag, "
+                            "masterdetail_flag, order_no, x, y, width, height, font, fontsize, other_property FROM "
+                            "sys_t_sheet_detail_info WHERE main_name = ? AND template_name = ?",
+                            {host::Value(mainName), host::Value(templateName)}, rows);
 }
 
 // Replaces the stored layout of a layout and template name: its grid rows

@@ -143,10 +143,7 @@ int pub_w_sheet_setup::wf_save() {
 
 void pub_w_sheet_setup::cancel() {
     answered_ = true;
-    if (host::IsOpenWindow(this))
-        host::CloseWithReturn(this, host::Parm(std::string()));
-    else
-        host::Message().StringParm.clear();
+    closeWithAnswer(this, "");
 }
 
 }  // namespace framework

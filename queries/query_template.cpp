@@ -139,31 +139,37 @@ long st_w_query_template::st_link_clicked(st_link& link) {
 // --- branch list and code choosers -----------------------------------------------------------
 
 host::Value st_w_query_template::wf_get_branch() {
-    if (ddlb_branch.TotalItems() > 1) {
+    return wf_code_list(ddlb_branch, is_branch, data::readBranchList, "[%] 所有仓库", data::readBranchMaxima);
+}
+
+host::Value st_w_query_template::wf_code_list(host::DropDownListBox& list, std::string& code, const ListRead& readList,
+                                               const std::string& allEntry, const MaximaRead& readMaxima) {
+    if (list.TotalItems() > 1) {
         // Read-back: the chosen entry's code.
-        const std::string txt = host::text::trimBlankChars(ddlb_branch.Text());
+        const std::string txt = host::text::trimBlankChars(list.Text());
         if (txt.empty()) return Value("");
-        is_branch = entryCode(txt);
+        code = entryCode(txt);
         return Value("");
     }
     if (!framework::hasSqlca()) return Value::null(host::VType::String);
     host::Transaction& tx = framework::sqlca();
     std::vector<data::CodeName> rows;
-    data::readBranchList(tx, rows);
+    readList(tx, rows);
     // A row whose code or name is null gives no entry.
     for (const data::CodeName& r : rows) {
         const Value entry = entryText(r.code, r.name);
-        if (!entry.isNull()) ddlb_branch.AddItem(entry.str());
+        if (!entry.isNull()) list.AddItem(entry.str());
     }
-    ddlb_branch.AddItem("[%] 所有仓库");
+    list.AddItem(allEntry);
+    // A failed look-up keeps the last row fetched.
     Value no = Value::null(host::VType::String), name = Value::null(host::VType::String);
     if (!rows.empty()) {
         no = rows.back().code;
         name = rows.back().name;
     }
-    data::readBranchMaxima(tx, is_branch, no, name);
+    readMaxima(tx, code, no, name);
     const Value txt = entryText(no, name);
-    if (!txt.isNull()) ddlb_branch.SelectItem(txt.str(), 1);
+    if (!txt.isNull()) list.SelectItem(txt.str(), 1);
     return txt;
 }
 

@@ -21,8 +21,11 @@
 // layout editor, which stores the layout it edits.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "data/query_reads.h"
 #include "framework/user_objects.h"
 #include "framework/windows.h"
 #include "host/controls.h"
@@ -109,6 +112,12 @@ public:
     // is_branch names and answers its text (null when none matches).
     // Otherwise reads the shown entry's code into is_branch and answers "".
     host::Value wf_get_branch();
+    // The same for any code list: its rows, its all-entry, the look-up of
+    // the maxima of the codes like `code`; `code` takes the read-back.
+    using ListRead = std::function<int(host::Transaction&, std::vector<data::CodeName>&)>;
+    using MaximaRead = std::function<int(host::Transaction&, const std::string&, host::Value&, host::Value&)>;
+    host::Value wf_code_list(host::DropDownListBox& list, std::string& code, const ListRead& readList,
+                             const std::string& allEntry, const MaximaRead& readMaxima);
     // Opens the code chooser for a kind ("0" item classes, "i" items, "1"
     // brands, "2" brand names, "s" suppliers), several rows at once; answers
     // the chosen codes joined by "," ("" when nothing was chosen).

@@ -119,29 +119,7 @@ long st_w_flow_query::open() {
 }
 
 host::Value st_w_flow_query::wf_get_transcode() {
-    if (ddlb_type.TotalItems() > 1) {
-        const std::string txt = host::text::trimBlankChars(ddlb_type.Text());
-        if (txt.empty()) return Value("");
-        is_transno = entryCode(txt);
-        return Value("");
-    }
-    host::Transaction& tx = framework::sqlca();
-    std::vector<data::CodeName> rows;
-    data::readBusinessCodeList(tx, rows);
-    for (const data::CodeName& r : rows)
-        if (!r.code.isNull() && !r.name.isNull()) ddlb_type.AddItem("[" + r.code.str() + "] " + r.name.str());
-    ddlb_type.AddItem("[%] 所有业务");
-    // A failed look-up keeps the last row fetched.
-    Value no = Value::null(host::VType::String), name = Value::null(host::VType::String);
-    if (!rows.empty()) {
-        no = rows.back().code;
-        name = rows.back().name;
-    }
-    data::readBusinessCodeMaxima(tx, is_transno, no, name);
-    if (no.isNull() || name.isNull()) return Value::null(host::VType::String);
-    const std::string txt = "[" + no.str() + "] " + name.str();
-    ddlb_type.SelectItem(txt, 1);
-    return Value(txt);
+    return wf_code_list(ddlb_type, is_transno, data::readBusinessCodeList, "[%] 所有业务", data::readBusinessCodeMaxima);
 }
 
 std::string st_w_flow_query::wf_like_pattern(const std::string& value) const {
