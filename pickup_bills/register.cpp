@@ -2,11 +2,13 @@
 
 #include "grids/grids.h"
 #include "host/window.h"
+#include "pickup_bills/vrel_sm_w_salesheet_batch_input.h"
 
 namespace pickup_bills {
 
 void registerWindows() {
     grids::registerAll();
+    host::WindowRegistry::add<vrel_sm_w_salesheet_batch_input>("vrel_sm_w_salesheet_batch_input");
 }
 
 }  // namespace pickup_bills
