@@ -102,6 +102,7 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
 
 }  // namespace data
