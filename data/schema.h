@@ -111,6 +111,8 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep pickupGrantsSchemaStep();
+SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
 
 }  // namespace data
