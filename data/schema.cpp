@@ -127,6 +127,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         accountsSchemaStep(),
         stockFlowSchemaStep(),
         pickupGrantsSchemaStep(),
+        pickupRedeemSchemaStep(),
     };
     return steps;
 }

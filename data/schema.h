@@ -103,5 +103,6 @@ SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
 SchemaStep pickupGrantsSchemaStep();
+SchemaStep pickupRedeemSchemaStep();
 
 }  // namespace data
