@@ -55,6 +55,10 @@ int loadAccountsDemo(host::Transaction& tx, std::string& error);
 // show something; part of loadDemoData. 0, or -1 with `error` set.
 int loadStockFlowDemo(host::Transaction& tx, std::string& error);
 
+// Approved purchase receipts and a purchase return on the in/out sheets
+// (with one receipt not approved), so that the purchase reports show
+// something; part of loadDemoData. 0, or -1 with `error` set.
+int loadStockReportsDemo(host::Transaction& tx, std::string& error);
 // The business codes of the stock flow and the direction of the demo
 // movements; part of loadDemoData. 0, or -1 with `error` set.
 int loadQueriesDemo(host::Transaction& tx, std::string& error);

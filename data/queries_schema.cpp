@@ -5,22 +5,6 @@
 
 namespace data {
 
-namespace {
-
-// ic_t_flow gets the direction of a movement: '+' into the branch's stock,
-// anything else (also null) out of it.
-int addFlowDirection(host::Transaction& tx, Backend backend, std::string& error) {
-    std::string type;
-    if (!columnType(backend, "char(1)", type, error)) return -1;
-    if (tx.execute("ALTER TABLE ic_t_flow ADD COLUMN db_no " + type, {}) != 0) {
-        error = "ic_t_flow.db_no: " + tx.SQLErrText;
-        return -1;
-    }
-    return 0;
-}
-
-}  // namespace
-
 SchemaStep queriesSchemaStep() {
     SchemaStep s;
     s.id = "0008_queries";
@@ -65,7 +49,11 @@ SchemaStep queriesSchemaStep() {
          "",
          {{"ix_sys_t_sheet_detail_info_name", "main_name, template_name"}}},
     };
-    s.apply = addFlowDirection;
+    // ic_t_flow gets the direction of a movement: '+' into the branch's
+    // stock, anything else (also null) out of it.
+    s.apply = [](host::Transaction& tx, Backend backend, std::string& error) {
+        return addColumnIfMissing(tx, backend, "ic_t_flow", {"db_no", "char(1)"}, error);
+    };
     return s;
 }
 
