@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/controls.h"
@@ -120,6 +121,29 @@ void registerCheckSteps() {
                 got = c.Text();
             }
             ctx.expect(s, "selection of " + l[0], e, got);
+        },
+        true);
+
+    // Every item of a tree: labels depth first, the children of an item
+    // in parentheses after it, siblings separated by ", ".
+    addCommand(
+        "tree",
+        [](Context& ctx, const Step& s) {
+            auto [l, e] = splitExpect(s);
+            if (l.size() != 1) throw StepError("usage: tree TREE = ITEMS");
+            auto& tv = ctx.control<host::TreeView>(l[0], "a tree view");
+            std::function<std::string(long)> items = [&](long parent) {
+                std::string out;
+                for (long h : tv.children(parent)) {
+                    host::TreeViewItem it;
+                    tv.GetItem(h, it);
+                    if (!out.empty()) out += ", ";
+                    out += it.Label;
+                    if (!tv.children(h).empty()) out += " (" + items(h) + ")";
+                }
+                return out;
+            };
+            ctx.expect(s, "items of " + l[0], e, items(0));
         },
         true);
 
