@@ -8,13 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "framework/global.h"
-#include "host/ui.h"
-#include "host/window.h"
-#include "pickup_bills/register.h"
-#include "pickup_bills/vrel_sm_dw_salesheet_get.h"
+#include "tests/pickup_redeem/redeem_dialog.h"
 #include "tests/support/fault_walk.h"
-#include "tests/support/session.h"
 
 namespace {
 
@@ -23,18 +18,8 @@ using pickup_bills::vrel_sm_dw_salesheet_get;
 
 const char* kSheet = "200903010001";
 
-class RedeemFaultsTest : public testsupport::SessionTest {
+class RedeemFaultsTest : public redeemtest::RedeemDialogTest {
 protected:
-    RedeemFaultsTest() : SessionTest(testsupport::Contents::DemoData) {}
-    void SetUp() override {
-        testsupport::SessionTest::SetUp();
-        if (HasFatalFailure()) return;
-        pickup_bills::registerWindows();
-        ASSERT_NO_FATAL_FAILURE(logIn());
-        exec("insert into sa_t_oper_grant (oper_id, func_id, grant_string) values ('1001', 'QX02', '111111')");
-        ASSERT_EQ(tx().commit(), 0);
-    }
-
     // The rows of the table the dialog writes, without time stamps.
     std::string stored() {
         return testsupport::rowsText(tx(),
@@ -57,14 +42,25 @@ protected:
         ASSERT_EQ(tx().commit(), 0);
     }
 
-    // Runs `body` inside the open dialog, then closes it.
-    void inDialog(const std::function<void(vrel_sm_dw_salesheet_get&)>& body) {
-        op.onDialog("vrel_sm_dw_salesheet_get", [&](host::Window& w) {
-            body(dynamic_cast<vrel_sm_dw_salesheet_get&>(w));
-            host::Close(&w);
-        });
-        ASSERT_EQ(host::Open("vrel_sm_dw_salesheet_get"), 1);
-        EXPECT_EQ(op.pendingDialogs(), 0u);
+    // Walks the faults of a button on the stored, entered sheet loaded in
+    // the grid: the grid stays as loaded and the failure message begins
+    // with `told`. Answers the number of statements walked.
+    long walkOnStoredSheet(vrel_sm_dw_salesheet_get& d, host::CommandButton& button, const std::string& told) {
+        std::string grid;
+        testsupport::FaultWalk walk;
+        walk.prepare = [&] {
+            storeEnteredSheet();
+            ASSERT_EQ(d.dw_1.Retrieve(Value(kSheet)), 2);
+            d.dw_1.SetRow(1);
+            grid = testsupport::gridText(d.dw_1);
+        };
+        walk.act = [&] { button.OperatorClick(); };
+        walk.database = [&] { return stored(); };
+        walk.checkWindow = [&](const std::string& step) {
+            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
+            EXPECT_EQ(op.boxes().back().text.rfind(told, 0), 0u) << step;
+        };
+        return testsupport::walkFaults(tx(), op, walk);
     }
 };
 
@@ -125,22 +121,7 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheSaveFailingKeepsTheNewSheet) {
 
 // Deleting the stored, entered sheet shown in the grid.
 TEST_P(RedeemFaultsTest, EveryStatementOfTheDeletionFailingKeepsTheSheet) {
-    inDialog([&](vrel_sm_dw_salesheet_get& d) {
-        std::string grid;
-        testsupport::FaultWalk walk;
-        walk.prepare = [&] {
-            storeEnteredSheet();
-            ASSERT_EQ(d.dw_1.Retrieve(Value(kSheet)), 2);
-            grid = testsupport::gridText(d.dw_1);
-        };
-        walk.act = [&] { d.cb_delete.OperatorClick(); };
-        walk.database = [&] { return stored(); };
-        walk.checkWindow = [&](const std::string& step) {
-            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
-            EXPECT_EQ(op.boxes().back().text.rfind("单据删除失败！\r\n", 0), 0u) << step;
-        };
-        EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 1);
-    });
+    inDialog([&](vrel_sm_dw_salesheet_get& d) { EXPECT_EQ(walkOnStoredSheet(d, d.cb_delete, "单据删除失败！\r\n"), 1); });
 }
 
 // Approving the stored, entered sheet: the read of its first row, the mark
@@ -148,21 +129,7 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheDeletionFailingKeepsTheSheet) {
 // sheet stays entered in the table and in the grid.
 TEST_P(RedeemFaultsTest, EveryStatementOfTheApprovalFailingKeepsTheSheetEntered) {
     inDialog([&](vrel_sm_dw_salesheet_get& d) {
-        std::string grid;
-        testsupport::FaultWalk walk;
-        walk.prepare = [&] {
-            storeEnteredSheet();
-            ASSERT_EQ(d.dw_1.Retrieve(Value(kSheet)), 2);
-            d.dw_1.SetRow(1);
-            grid = testsupport::gridText(d.dw_1);
-        };
-        walk.act = [&] { d.cb_audit.OperatorClick(); };
-        walk.database = [&] { return stored(); };
-        walk.checkWindow = [&](const std::string& step) {
-            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
-            EXPECT_EQ(op.boxes().back().text.rfind("单据审核失败！\r\n", 0), 0u) << step;
-        };
-        EXPECT_EQ(testsupport::walkFaults(tx(), op, walk), 3);
+        EXPECT_EQ(walkOnStoredSheet(d, d.cb_audit, "单据审核失败！\r\n"), 3);
         EXPECT_EQ(stored(), "200903010001|T0001|C001|100|1|1001\n200903010001|T0002|C002|50.5|1|1001\n");
     });
 }
