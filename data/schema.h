@@ -102,6 +102,8 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep pickupGrantsSchemaStep();
+SchemaStep pickupRedeemSchemaStep();
 SchemaStep pickupBatchSchemaStep();
 
 }  // namespace data

@@ -33,15 +33,6 @@ inline int readSystemVariable(host::Transaction& tx, const host::Value& name, ho
     return tx.selectInto("select sys_var_value from sys_t_system where sys_var_id = ?", {name}, {&value});
 }
 
-// The database server's clock now, moved back by `days` days (time of day
-// kept), read from the one 'database_version' row of the system table: 100
-// when that row is missing.
-inline int readServerDateDaysBack(host::Transaction& tx, int days, host::Value& when) {
-    return tx.selectInto("select dateadd(dd, " + std::to_string(-days) +
-                             ", getdate()) from sys_t_system where lower(sys_var_id) = 'database_version'",
-                         {}, {&when});
-}
-
 // A counter row for a sheet type, made when it is missing (two workstations
 // that meet a new type at once both succeed).
 inline int ensureSheetCounter(host::Transaction& tx, const host::Value& type, const host::Value& day) {

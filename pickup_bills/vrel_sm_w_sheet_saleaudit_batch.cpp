@@ -6,7 +6,8 @@
 #include <initializer_list>
 
 #include "data/pickup_batch.h"
-#include "data/system_reads.h"
+#include "data/pickup_grants.h"
+#include "data/pickup_redeem.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/functions.h"
@@ -174,7 +175,7 @@ long vrel_sm_w_sheet_saleaudit_batch::open() {
     // The period of the tree: from the server's clock five days back to the
     // end of the workstation's day.
     host::Transaction& tx = framework::sqlca();
-    data::readServerDateDaysBack(tx, 5, idt_from);
+    data::readServerDateBack(tx, data::ServerDateStep::FiveDaysBack, idt_from);
     idt_to = host::fn::DateTime(host::RelativeDate(host::Today(), Value(1L)), Value(host::Time{}));
     tv_1.TriggerEvent("constructor");
 
@@ -191,13 +192,37 @@ long vrel_sm_w_sheet_saleaudit_batch::open() {
     return host::defaultResult();
 }
 
+// One grant string of the operator; empty when there is none or it cannot be read.
+static std::string grantString(const char* function) {
+    Value grant = Value(std::string());
+    data::readOperatorGrant(framework::sqlca(), Value(operatorCode()), Value(function), grant);
+    return grant.isNull() ? std::string() : grant.str();
+}
+
 bool vrel_sm_w_sheet_saleaudit_batch::applyRights() {
-    // The administrator keeps every button.
-    if (operatorCode() == "6616") return true;
-    // Until the operators' grant strings can be read, nobody else may use the window.
-    host::MessageBox(gvar.apptitle, "您没有对本窗口的操作权限！");
-    host::Close(this);
-    return false;
+    // The administrator keeps every button; his grant strings are not read.
+    if (framework::isAdministrator(operatorCode())) return true;
+
+    // The batch window: without the right to open it, the window closes.
+    const std::string batch = grantString(data::kGrantBatch);
+    if (batch.size() < 6 || (kOpenRightTested && !data::grantAt(batch, 1))) {
+        host::MessageBox(gvar.apptitle, "您没有对本窗口的操作权限！");
+        host::Close(this);
+        return false;
+    }
+    // Each right withheld disables its buttons.
+    const std::initializer_list<std::pair<int, std::vector<host::Control*>>> rights = {
+        {2, {&cb_add, &cb_save}}, {3, {&cb_audit}}, {4, {&cb_print, &cb_singleprint}}, {5, {&cb_end}},
+        {6, {&cb_delete}}};
+    for (const auto& [position, buttons] : rights)
+        if (!data::grantAt(batch, position))
+            for (host::Control* b : buttons) b->SetEnabled(false);
+
+    // The redemption: its right to open governs the redeem button.
+    if (!data::grantAt(grantString(data::kGrantRedeem), 1)) cb_get.SetEnabled(false);
+    // Grants are the administrator's alone.
+    cb_grant.SetEnabled(false);
+    return true;
 }
 
 // ============================================================================

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/user_objects.h"
 #include "framework/uo_dw.h"
@@ -101,6 +102,9 @@ public:
     // be loaded, and the system's own.
     static constexpr const char* kPreferredPrintLayout = "vrel_sm_d_salesheet_print1";
     static constexpr const char* kPrintLayout = "vrel_sm_d_salesheet_print";
+    // Whether the right to open the window (position 1 of its grant string)
+    // is tested at opening, besides the string's length of six characters.
+    static constexpr bool kOpenRightTested = true;
 
 private:
     // The buttons, in the order of the bottom row.
