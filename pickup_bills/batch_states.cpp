@@ -6,6 +6,7 @@
 // committed alone, then all its bills together. A failure in the second unit
 // leaves the batch in its new state with its bills as they were; the grid is
 // reloaded and shows the batch as stored.
+#include <functional>
 #include <string>
 
 #include "data/pickup_batch.h"
@@ -28,6 +29,49 @@ void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
 
 // The workstation's date and time now, the stamp of an approval or a void.
 Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
+
+// The batch row's own unit of work: `mark` changes its state (SQLCode, 100
+// when the stored batch is no longer in a state it changes). false when the
+// batch was not changed: the operator was told (`stale` for a batch changed
+// meanwhile elsewhere, which the grid then shows as stored).
+bool markBatchAlone(host::Transaction& tx, host::DataWindow& dw, const Value& sheetNo, const std::function<int()>& mark,
+                    const std::string& failed, const std::string& stale) {
+    db::UnitOfWork unit(tx);
+    const int rc = mark();
+    if (rc < 0) {
+        tell(failed + tx.SQLErrText);
+        return false;
+    }
+    if (rc == 100) {
+        unit.rollback();
+        tell(stale);
+        dw.Retrieve(sheetNo);
+        return false;
+    }
+    if (!unit.commit()) {
+        tell(failed + unit.text());
+        return false;
+    }
+    return true;
+}
+
+// The end of the bills' unit of work: a failure (`ok` false, or the bill
+// list could not be read) is told and rolled back; otherwise the unit
+// commits and `success` is told. The cursor is closed and the grid shows
+// the batch as stored.
+void finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill, host::DataWindow& dw,
+                 const Value& sheetNo, bool ok, const std::string& failed, const std::function<std::string()>& success) {
+    if (!ok) {
+        tell(failed + tx.SQLErrText);
+        unit.rollback();
+    } else if (!unit.commit()) {
+        tell(failed + unit.text());
+    } else {
+        tell(success());
+    }
+    if (cbill.isOpen()) cbill.close();
+    dw.Retrieve(sheetNo);
+}
 
 }  // namespace
 
@@ -55,53 +99,19 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_audit_clicked() {
 
     // The batch row, alone. Only a batch still entered in the table is
     // approved: one approved meanwhile elsewhere is not approved twice.
-    {
-        db::UnitOfWork unit(tx);
-        const int rc = data::markBatchApproved(tx, sheetNo, Value(gvar.operinfo.operid), when);
-        if (rc < 0) {
-            tell(failed + tx.SQLErrText);
-            return host::defaultResult();
-        }
-        if (rc == 100) {
-            unit.rollback();
-            tell("单据已经审核！");
-            dw_1.Retrieve(sheetNo);
-            return host::defaultResult();
-        }
-        if (!unit.commit()) {
-            tell(failed + unit.text());
-            return host::defaultResult();
-        }
-    }
+    if (!markBatchAlone(
+            tx, dw_1, sheetNo, [&] { return data::markBatchApproved(tx, sheetNo, Value(gvar.operinfo.operid), when); },
+            failed, "单据已经审核！"))
+        return host::defaultResult();
 
     // The bills, all in one unit: each becomes issued.
     db::UnitOfWork unit(tx);
     db::Cursor cbill(tx, data::batchBillsQuery(), {sheetNo});
     int rc = cbill.open();
-    if (rc == 0) {
-        Value billNo;
-        while ((rc = cbill.fetch({&billNo})) == 0)
-            if (data::issueBill(tx, billNo) < 0) break;
-        if (rc == 0 || rc < 0) {
-            // A bill that could not be issued, or a bill list that could not be read.
-            tell(failed + tx.SQLErrText);
-            unit.rollback();
-            cbill.close();
-            dw_1.Retrieve(sheetNo);
-            return host::defaultResult();
-        }
-    } else {
-        tell(failed + tx.SQLErrText);
-        unit.rollback();
-        dw_1.Retrieve(sheetNo);
-        return host::defaultResult();
-    }
-    if (unit.commit())
-        tell("审核成功！");
-    else
-        tell(failed + unit.text());
-    cbill.close();
-    dw_1.Retrieve(sheetNo);
+    bool ok = rc == 0;
+    Value billNo;
+    while (ok && (rc = cbill.fetch({&billNo})) == 0) ok = data::issueBill(tx, billNo) >= 0;
+    finishBills(tx, unit, cbill, dw_1, sheetNo, ok && rc == 100, failed, [] { return std::string("审核成功！"); });
     return host::defaultResult();
 }
 
@@ -183,24 +193,10 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
     const std::string failed = "单据作废失败！\r\n";
 
     // The batch row, alone: only an approved or printed batch is voided.
-    {
-        db::UnitOfWork unit(tx);
-        const int rc = data::markBatchVoided(tx, sheetNo, Value(gvar.operinfo.operid), ldt_date);
-        if (rc < 0) {
-            tell(failed + tx.SQLErrText);
-            return host::defaultResult();
-        }
-        if (rc == 100) {
-            unit.rollback();
-            tell("单据已作废！");
-            dw_1.Retrieve(sheetNo);
-            return host::defaultResult();
-        }
-        if (!unit.commit()) {
-            tell(failed + unit.text());
-            return host::defaultResult();
-        }
-    }
+    if (!markBatchAlone(
+            tx, dw_1, sheetNo, [&] { return data::markBatchVoided(tx, sheetNo, Value(gvar.operinfo.operid), ldt_date); },
+            failed, "单据已作废！"))
+        return host::defaultResult();
 
     // The issued bills, all in one unit: a bill not handed in on any
     // redemption sheet is voided; the others stay issued.
@@ -225,23 +221,10 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
         }
         if (voided == 0) ++li_cnt;
     }
-    if (!ok || rc < 0) {
-        // A bill that could not be voided, or bills that could not be read.
-        tell(failed + tx.SQLErrText);
-        unit.rollback();
-        if (cbill.isOpen()) cbill.close();
-        dw_1.Retrieve(sheetNo);
-        return host::defaultResult();
-    }
-    if (!unit.commit()) {
-        tell(failed + unit.text());
-    } else if (li_tol == li_cnt) {
-        tell("作废成功！");
-    } else {
-        tell("部分提货单已经回收，仅作废了" + std::to_string(li_cnt) + "/" + std::to_string(li_tol) + "张提货单！");
-    }
-    if (cbill.isOpen()) cbill.close();
-    dw_1.Retrieve(sheetNo);
+    finishBills(tx, unit, cbill, dw_1, sheetNo, ok && rc == 100, failed, [&] {
+        if (li_tol == li_cnt) return std::string("作废成功！");
+        return "部分提货单已经回收，仅作废了" + std::to_string(li_cnt) + "/" + std::to_string(li_tol) + "张提货单！";
+    });
     return host::defaultResult();
 }
 
