@@ -2,7 +2,7 @@
 //
 //   clock yyyy-mm-dd hh:mm:ss      the workstation's clock stands at that time
 //   clock off                      the clock runs again
-//   tree TREE = TEXT               check: the whole tree, each item as
+//   treepics TREE = TEXT           check: the whole tree, each item as
 //                                  label#picture, its children in ( ),
 //                                  siblings separated by ", "
 //   pick TREE LABEL                the operator clicks the first item of
@@ -49,9 +49,9 @@ void registerPickupBillsSteps() {
     });
 
     addCommand(
-        "tree",
+        "treepics",
         [](Context& ctx, const Step& s) {
-            if (s.args.size() < 2 || s.args[1] != "=") throw StepError("usage: tree TREE = TEXT");
+            if (s.args.size() < 2 || s.args[1] != "=") throw StepError("usage: treepics TREE = TEXT");
             auto& tv = ctx.control<host::TreeView>(s.args[0], "a tree view");
             ctx.expect(s, "tree " + s.args[0], s.args.size() > 2 ? s.args[2] : "''", treeText(tv, 0));
         },
