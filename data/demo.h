@@ -60,6 +60,10 @@ int loadStockFlowDemo(host::Transaction& tx, std::string& error);
 // something; part of loadDemoData. 0, or -1 with `error` set.
 int loadStockReportsDemo(host::Transaction& tx, std::string& error);
 
+// The demo's pick-up bill grants (sa_t_oper_grant: 1001 may do everything);
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
+
 // One statement of the demo data; false with `error` set (the database's
 // text) when it fails.
 bool demoExec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error);
