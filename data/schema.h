@@ -114,5 +114,6 @@ SchemaStep stockFlowSchemaStep();
 SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
+SchemaStep queriesSchemaStep();
 
 }  // namespace data
