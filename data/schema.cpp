@@ -126,6 +126,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         pricingSchemaStep(),
         accountsSchemaStep(),
         stockFlowSchemaStep(),
+        documentQuerySchemaStep(),
     };
     return steps;
 }
@@ -147,6 +148,31 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
         return false;
     }
     exists = n.lng() > 0;
+    return true;
+}
+
+bool addColumnIfMissing(host::Transaction& tx, Backend backend, const std::string& table,
+                        const ColumnDef& column, std::string& error) {
+    host::Value n(0LL);
+    const char* sql = backend == Backend::PostgreSQL
+        ? "SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+          "AND table_name = ? AND column_name = ?"
+        : "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?";
+    if (tx.selectInto(sql, {host::Value(host::text::lowerAscii(table)), host::Value(host::text::lowerAscii(column.name))},
+                      {&n}) != 0) {
+        error = "cannot read the columns of " + table + ": " + dbError(tx);
+        return false;
+    }
+    if (n.lng() > 0) return true;
+    std::string phys;
+    if (!columnType(backend, column.type, phys, error)) {
+        error = table + "." + column.name + ": " + error;
+        return false;
+    }
+    if (tx.execute("ALTER TABLE " + table + " ADD COLUMN " + column.name + " " + phys, {}) < 0) {
+        error = "table " + table + ", column " + column.name + ": " + dbError(tx);
+        return false;
+    }
     return true;
 }
 

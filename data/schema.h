@@ -94,6 +94,12 @@ bool lockSchema(host::Transaction& tx, std::string& error);
 // Whether a table exists in the connected database.
 bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, std::string& error);
 
+// Adds a column to an existing table (ALTER TABLE, for a step's apply
+// function) unless the table has a column of that name already; steps of
+// several subsystems may need one column. false with `error`.
+bool addColumnIfMissing(host::Transaction& tx, Backend backend, const std::string& table,
+                        const ColumnDef& column, std::string& error);
+
 // The steps of each subsystem (defined next to their tables).
 SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
@@ -102,5 +108,6 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep documentQuerySchemaStep();
 
 }  // namespace data

@@ -2,11 +2,13 @@
 
 #include "grids/grids.h"
 #include "host/window.h"
+#include "queries/st_w_parent_query_condition.h"
 
 namespace queries {
 
 void registerWindows() {
     grids::registerAll();
+    registerConditionDialog();
 }
 
 }  // namespace queries
