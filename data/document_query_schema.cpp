@@ -3,8 +3,7 @@
 // and its cashiers. They are written by the stock and point-of-sale sides
 // of the system; here they are only read. The step also gives the in/out
 // sheets the columns the query's grid reads (the direction of the movement,
-// the sheet amount, the line's second price) and the operators their kind
-// (a role row is no operator).
+// the sheet amount, the line's second price).
 #include "data/schema.h"
 
 namespace data {
@@ -20,8 +19,6 @@ int addDocumentQueryColumns(host::Transaction& tx, Backend backend, std::string&
         {"ic_t_inout_store_master", {"db_no", "char(1)"}},
         {"ic_t_inout_store_master", {"sub_amount", "decimal(18,4)"}},
         {"ic_t_inout_store_detail", {"orgi_price", "decimal(18,4)"}},
-        // '角色' marks a role, which the operator lists leave out.
-        {"sa_t_operator_i", {"oper_type", "char(10)"}},
     };
     for (const auto& a : added)
         if (!addColumnIfMissing(tx, backend, a.table, a.column, error)) return -1;

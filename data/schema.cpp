@@ -126,6 +126,8 @@ const std::vector<SchemaStep>& schemaSteps() {
         pricingSchemaStep(),
         accountsSchemaStep(),
         stockFlowSchemaStep(),
+        pickupGrantsSchemaStep(),
+        pickupRedeemSchemaStep(),
         documentQuerySchemaStep(),
     };
     return steps;

@@ -108,6 +108,8 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep pickupGrantsSchemaStep();
+SchemaStep pickupRedeemSchemaStep();
 SchemaStep documentQuerySchemaStep();
 
 }  // namespace data
