@@ -55,6 +55,11 @@ int loadAccountsDemo(host::Transaction& tx, std::string& error);
 // show something; part of loadDemoData. 0, or -1 with `error` set.
 int loadStockFlowDemo(host::Transaction& tx, std::string& error);
 
+// Approved purchase receipts and a purchase return on the in/out sheets
+// (with one receipt not approved), so that the purchase reports show
+// something; part of loadDemoData. 0, or -1 with `error` set.
+int loadStockReportsDemo(host::Transaction& tx, std::string& error);
+
 // The demo stock-take sheet, cashiers and POS flow of the document query;
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);

@@ -1,7 +1,7 @@
 // Demo documents of the document query's stock-take and POS flow kinds in
 // December 2026: two cashiers, a stock-take sheet of the head office's
-// warehouse, and the tills' flow of 一分店 (sales, a return, a gift). The
-// demo in/out sheets (the sales returns) count their lines positive.
+// warehouse, and the tills' flow of 一分店 (sales, a return, a gift); the
+// direction of the demo in/out sheets.
 #include "data/demo.h"
 
 namespace data {
@@ -60,8 +60,14 @@ int loadDocumentQueryDemo(host::Transaction& tx, std::string& error) {
                       error))
             return -1;
     }
-    // A sales return brings the goods back: its lines count positive.
-    return demoExec(tx, "UPDATE ic_t_inout_store_master SET db_no = '+' WHERE trans_no = 'D'", {}, error) ? 0 : -1;
+    // The direction of the demo in/out sheets: receipts, sales returns and
+    // gifts received bring goods in, the other kinds take them out.
+    return demoExec(tx,
+                    "UPDATE ic_t_inout_store_master SET db_no = CASE WHEN trans_no IN ('A', 'D', 'E') THEN '+' "
+                    "ELSE '-' END WHERE db_no IS NULL",
+                    {}, error)
+               ? 0
+               : -1;
 }
 
 }  // namespace data

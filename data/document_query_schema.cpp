@@ -3,7 +3,7 @@
 // and its cashiers. They are written by the stock and point-of-sale sides
 // of the system; here they are only read. The step also gives the in/out
 // sheets the columns the query's grid reads (the direction of the movement,
-// the sheet amount, the line's second price).
+// the sheet amount).
 #include "data/schema.h"
 
 namespace data {
@@ -18,10 +18,9 @@ int addDocumentQueryColumns(host::Transaction& tx, Backend backend, std::string&
         // '+' counts the sheet's lines positive in totals, any other value negative.
         {"ic_t_inout_store_master", {"db_no", "char(1)"}},
         {"ic_t_inout_store_master", {"sub_amount", "decimal(18,4)"}},
-        {"ic_t_inout_store_detail", {"orgi_price", "decimal(18,4)"}},
     };
     for (const auto& a : added)
-        if (!addColumnIfMissing(tx, backend, a.table, a.column, error)) return -1;
+        if (addColumnIfMissing(tx, backend, a.table, a.column, error) != 0) return -1;
     return 0;
 }
 

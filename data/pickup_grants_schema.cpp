@@ -6,15 +6,6 @@
 
 namespace data {
 
-namespace {
-
-// Adds sa_t_operator_i.oper_type unless another step has added it already.
-int addOperatorType(host::Transaction& tx, Backend backend, std::string& error) {
-    return addColumnIfMissing(tx, backend, "sa_t_operator_i", {"oper_type", "varchar(20)"}, error) ? 0 : -1;
-}
-
-}  // namespace
-
 SchemaStep pickupGrantsSchemaStep() {
     SchemaStep s;
     s.id = "0013_pickup_grants";
@@ -29,7 +20,10 @@ SchemaStep pickupGrantsSchemaStep() {
          "oper_id, func_id",
          {}},
     };
-    s.apply = addOperatorType;
+    // The operator type, unless another step has added it already.
+    s.apply = [](host::Transaction& tx, Backend backend, std::string& error) {
+        return addColumnIfMissing(tx, backend, "sa_t_operator_i", {"oper_type", "varchar(20)"}, error);
+    };
     return s;
 }
 

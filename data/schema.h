@@ -94,11 +94,14 @@ bool lockSchema(host::Transaction& tx, std::string& error);
 // Whether a table exists in the connected database.
 bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, std::string& error);
 
-// Adds a column to an existing table (ALTER TABLE, for a step's apply
-// function) unless the table has a column of that name already; steps of
-// several subsystems may need one column. false with `error`.
-bool addColumnIfMissing(host::Transaction& tx, Backend backend, const std::string& table,
-                        const ColumnDef& column, std::string& error);
+// Whether a table of the connected database has a column.
+bool columnExists(host::Transaction& tx, const std::string& table, const std::string& column, bool& exists,
+                  std::string& error);
+
+// Adds a column to an existing table (ALTER TABLE ... ADD) unless the table
+// has it already; for a step's apply function. 0, or -1 with `error` set.
+int addColumnIfMissing(host::Transaction& tx, Backend backend, const std::string& table, const ColumnDef& column,
+                       std::string& error);
 
 // The steps of each subsystem (defined next to their tables).
 SchemaStep systemSchemaStep();
@@ -110,6 +113,7 @@ SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
 SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
+SchemaStep stockReportsSchemaStep();
 SchemaStep documentQuerySchemaStep();
 
 }  // namespace data
