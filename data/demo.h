@@ -60,6 +60,10 @@ int loadStockFlowDemo(host::Transaction& tx, std::string& error);
 // something; part of loadDemoData. 0, or -1 with `error` set.
 int loadStockReportsDemo(host::Transaction& tx, std::string& error);
 
+// The demo's pick-up bill grants (sa_t_oper_grant: 1001 may do everything);
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
+
 // The demo stock-take sheet, cashiers and POS flow of the document query;
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);
