@@ -9,6 +9,7 @@
 #include "host/message.h"
 #include "host/text.h"
 #include "host/window.h"
+#include "queries/query_template.h"
 
 namespace queries {
 
@@ -42,6 +43,16 @@ const CodeChoice kCodeChoices[] = {
 
 std::string trimmedText(const std::string& s) { return gfunc.pub_f_str2str(host::text::trimBlankChars(s)); }
 
+// The code of a list's entry as the dialog reads it back.
+std::string pickListCode(const std::string& entry) { return st_w_query_template::entryCode(trimmedText(entry)); }
+
+// "[code]\tname" and the suffix for each row (a row with a null code or
+// name adds nothing, as appending a null text does).
+void addEntries(host::DropDownListBox& list, const std::vector<data::CodeName>& rows, const char* suffix) {
+    for (const data::CodeName& r : rows)
+        if (!r.code.isNull() && !r.name.isNull()) list.AddItem("[" + r.code.str() + "]\t" + r.name.str() + suffix);
+}
+
 }  // namespace
 
 std::string quotedLiteral(const std::string& value) {
@@ -51,13 +62,6 @@ std::string quotedLiteral(const std::string& value) {
         out += c;
     }
     return out + "'";
-}
-
-std::string pickListCode(const std::string& entry) {
-    std::string t = host::text::trimBlankChars(entry);
-    auto close = t.find(']');
-    if (t.empty() || close == std::string::npos || close < 1) return {};
-    return t.substr(1, close - 1);
 }
 
 std::string buildAdvancedCondition(const ConditionFields& f) {
@@ -72,13 +76,13 @@ std::string buildAdvancedCondition(const ConditionFields& f) {
     // Approved or entered sheets, never both; the POS flow has no approval.
     if (f.kind != "pos") ls_where += " AND (" + T + ".approve_flag ='" + (f.approved ? "1" : "0") + "')";
     // The partner: the supplier of in/out sheets, the customer of sales sheets.
-    std::string ls_sup = pickListCode(trimmedText(f.partner));
+    std::string ls_sup = pickListCode(f.partner);
     if (!ls_sup.empty()) {
         if (f.kind == "in") ls_where += fragment("supcust_no", ls_sup);
         else if (f.kind == "out") ls_where += fragment("cust_no", ls_sup);
     }
     // The operator or cashier, in every kind.
-    std::string ls_oper = pickListCode(trimmedText(f.oper));
+    std::string ls_oper = pickListCode(f.oper);
     if (!ls_oper.empty()) ls_where += fragment("oper_id", ls_oper);
     // The memo: other1 of in/out and sales sheets, meno of stock-take sheets.
     std::string ls_memo = trimmedText(f.memo);
@@ -199,12 +203,12 @@ std::string st_w_parent_query_condition::wf_get_operinfo() {
     if (ddlb_oper.TotalItems() > 1) return {};
     host::Transaction& tx = framework::sqlca();
     // Front-desk cashiers first, then the back-office operators.
-    data::CodeNames rows;
+    std::vector<data::CodeName> rows;
     data::readCashiers(tx, rows);
-    for (const auto& [no, name] : rows) ddlb_oper.AddItem("[" + no + "]\t" + name + "\t--前台收银员");
+    addEntries(ddlb_oper, rows, "\t--前台收银员");
     rows.clear();
     data::readOperatorsNotRoles(tx, rows);
-    for (const auto& [no, name] : rows) ddlb_oper.AddItem("[" + no + "]\t" + name + "\t--后台操作员");
+    addEntries(ddlb_oper, rows, "\t--后台操作员");
     // The signed-in operator is chosen: the first entry of that code and name.
     host::Value ls_no = host::Value::null(host::VType::String), ls_name = host::Value::null(host::VType::String);
     data::readOperatorLike(tx, host::Value(gvar.operinfo.operid), ls_no, ls_name);

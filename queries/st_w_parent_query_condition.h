@@ -29,10 +29,6 @@ struct ConditionFields {
 // The advanced condition the fields give (empty when no fragment applies).
 std::string buildAdvancedCondition(const ConditionFields& f);
 
-// The code of a pick-list entry: from its second character up to the first
-// "]", after blanks at both ends are removed; "" when there is no "]".
-std::string pickListCode(const std::string& entry);
-
 // The value as a quoted SQL string literal, every single quote doubled.
 std::string quotedLiteral(const std::string& value);
 
