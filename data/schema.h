@@ -115,5 +115,6 @@ SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
 SchemaStep queriesSchemaStep();
+SchemaStep pickupBatchSchemaStep();
 
 }  // namespace data
