@@ -121,7 +121,7 @@ long st_w_parent_query::open() {
     is_dw1sql = dw_1.GetSQLSelect();
     wf_get_branch();
     // The receiving kind's stored column layout, when one is registered.
-    wf_apply_registered_layout(Title + "-验收");
+    wf_apply_registered_layout(Title + queryKindInfo(QueryKind::In)->layoutSuffix);
     uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
     uo_statusbar.of_settext(0, "通用业务查询--可分类查询各业务单据明细数据！");
     uo_statusbar.of_settext(1, "记录数：");
