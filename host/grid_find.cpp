@@ -115,7 +115,16 @@ int DataGrid::Impl::applyFilter() {
         if (!e || e->hasAggregate()) return -1;
     }
     std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
-    if (e) {
+    // A filter of column comparisons reads the typed columns; any other
+    // expression is evaluated row by row.
+    struct Source : ColumnSource {
+        Impl& im;
+        explicit Source(Impl& i) : im(i) {}
+        const TypedColumn* column(int index) override { return im.typedColumn(index); }
+    } source(*this);
+    if (e && !(e->testColumns(source, 0, primary.size(), keepP) && e->testColumns(source, 1, filtered.size(), backF))) {
+        keepP.assign(primary.size(), 1);
+        backF.assign(filtered.size(), 1);
         Ctx cp(*this, primary);
         // Only the values the filter reads are asked of the memory ahead;
         // a filter on computed fields reads whole rows.
@@ -138,14 +147,18 @@ int DataGrid::Impl::applyFilter() {
         Ctx cf(*this, filtered);
         for (size_t i = 0; i < filtered.size(); ++i) backF[i] = e->test(cf, static_cast<long>(i + 1));
     }
+    const bool wasTyped = typedValid();
     Rows np, nf;
-    np.reserve(primary.size() + filtered.size());
+    const size_t kept = static_cast<size_t>(std::count(keepP.begin(), keepP.end(), 1) + std::count(backF.begin(), backF.end(), 1));
+    np.reserve(kept);
+    nf.reserve(primary.size() + filtered.size() - kept);
     for (size_t i = 0; i < primary.size(); ++i) (keepP[i] ? np : nf).push_back(std::move(primary[i]));
     for (size_t i = 0; i < filtered.size(); ++i) (backF[i] ? np : nf).push_back(std::move(filtered[i]));
     primary = std::move(np);
     filtered = std::move(nf);
     ++structure;
     touch();
+    filterTyped(wasTyped, keepP, backF);
     dw.editPending_ = false;
     notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     fixCurrentRow();
@@ -195,6 +208,21 @@ int DataGrid::Impl::applySort() {
             for (size_t i = 0; i < n; ++i) computed[i] = keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
         }
         KeyValues& K = kv[k];
+        if (keys[k].column >= 0) {
+            // a column with a typed form: its keys are integers already
+            if (const TypedColumn* tc = typedColumn(keys[k].column)) {
+                const TypedColumn::Part& P = tc->part[0];
+                K.kind = KeyValues::Scaled;
+                K.null.assign(P.null.begin(), P.null.end());
+                if (tc->kind == TypedColumn::Kind::Text) {
+                    K.scaled.resize(n);
+                    for (size_t i = 0; i < n; ++i) K.scaled[i] = P.null[i] ? 0 : tc->rank[static_cast<size_t>(P.key[i])];
+                } else {
+                    K.scaled = P.key;
+                }
+                continue;
+            }
+        }
         K.null.assign(n, 0);
         // One pass over the rows reads each key value once, while it is at
         // hand: a text becomes the number of its distinct text, a number its
@@ -412,7 +440,9 @@ int DataGrid::Impl::applySort() {
         sorted.push_back(std::move(primary[idx[i]]));
     }
     primary = std::move(sorted);
+    const bool wasTyped = typedValid();
     touch();
+    sortTyped(wasTyped, idx);
     dw.editPending_ = false;
     notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     return 1;
