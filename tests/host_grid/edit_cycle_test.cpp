@@ -567,10 +567,15 @@ column n
         for (long r = 1; r <= ds.RowCount(); ++r) s += ds.GetItemString(r, "code").str() + ",";
         return s + "|" + std::to_string(ds.FilteredCount());
     };
+    // the rows a filter keeps (their order depends on the filters before)
     auto filtered = [&](const std::string& expr) {
         EXPECT_EQ(ds.SetFilter(expr), 1) << expr;
         EXPECT_EQ(ds.Filter(), 1) << expr;
-        std::string s = shown();
+        std::vector<std::string> kept;
+        for (long r = 1; r <= ds.RowCount(); ++r) kept.push_back(ds.GetItemString(r, "code").str());
+        std::sort(kept.begin(), kept.end());
+        std::string s;
+        for (auto& k : kept) s += k + ",";
         EXPECT_EQ(ds.SetFilter(""), 1);
         EXPECT_EQ(ds.Filter(), 1);
         return s;
@@ -580,19 +585,26 @@ column n
         "qty < -0.005", "not (qty = 2)", "qty > 99999999999999999999", "code = 'B' or code > '张'",
         "code <> 'A' and qty <= 2", "code < '李' and not (code = '')", "n > 2 and qty > 0", "code = 'x'",
     };
-    for (int round = 0; round < 3; ++round) {
+    auto same = [&](int step) {
         for (const char* e : exprs) {
-            std::string rowWise = filtered(std::string("if(") + e + ", 1, 0) = 1");
-            EXPECT_EQ(filtered(e), rowWise) << e << " round " << round;
+            std::string typed = filtered(e);  // typed copies made or kept from the step before
+            EXPECT_EQ(typed, filtered(std::string("if(") + e + ", 1, 0) = 1")) << e << " step " << step;
         }
-        // the typed copies follow a sort, an edit and a filter that stays
-        ds.SetSort(round == 0 ? "qty D, code A" : "code A");
-        ds.Sort();
-        ds.SetItem(2, "qty", Value(*host::Decimal::parse("1.551")));
-        ds.SetItem(3, "code", Value("B"));
-        ds.SetFilter("qty > 0");
-        ds.Filter();
-    }
+    };
+    same(0);
+    // the typed copies follow a sort, a filter that stays and an edit
+    ds.SetSort("qty D, code A");
+    ds.Sort();
+    same(1);
+    ds.SetFilter("qty > 0");
+    ds.Filter();
+    same(2);
+    ds.SetSort("code A");
+    ds.Sort();
+    same(3);
+    ds.SetItem(2, "qty", Value(*host::Decimal::parse("1.551")));
+    ds.SetItem(3, "code", Value("B"));
+    same(4);
     // a sort by typed columns with rows in the filter buffer, then all back
     ds.SetFilter("qty > 0");
     ds.Filter();
