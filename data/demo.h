@@ -59,6 +59,17 @@ int loadStockFlowDemo(host::Transaction& tx, std::string& error);
 // (with one receipt not approved), so that the purchase reports show
 // something; part of loadDemoData. 0, or -1 with `error` set.
 int loadStockReportsDemo(host::Transaction& tx, std::string& error);
+// The business codes of the stock flow and the direction of the demo
+// movements; part of loadDemoData. 0, or -1 with `error` set.
+int loadQueriesDemo(host::Transaction& tx, std::string& error);
+
+// The demo's pick-up bill grants (sa_t_oper_grant: 1001 may do everything);
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
+
+// The demo stock-take sheet, cashiers and POS flow of the document query;
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);
 
 // One statement of the demo data; false with `error` set (the database's
 // text) when it fails.

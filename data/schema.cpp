@@ -129,6 +129,9 @@ const std::vector<SchemaStep>& schemaSteps() {
         pickupGrantsSchemaStep(),
         pickupRedeemSchemaStep(),
         stockReportsSchemaStep(),
+        queriesSchemaStep(),
+        pickupBatchSchemaStep(),
+        documentQuerySchemaStep(),
     };
     return steps;
 }

@@ -114,5 +114,8 @@ SchemaStep stockFlowSchemaStep();
 SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
+SchemaStep queriesSchemaStep();
+SchemaStep pickupBatchSchemaStep();
+SchemaStep documentQuerySchemaStep();
 
 }  // namespace data
