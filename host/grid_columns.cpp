@@ -128,7 +128,10 @@ void DataGrid::Impl::buildTypedColumn(int col, TypedColumn& tc) const {
 }
 
 void DataGrid::Impl::filterTyped(bool valid, const std::vector<char>& keepP, const std::vector<char>& backF) {
-    if (!valid) return;
+    if (!valid) {
+        typed.columns.clear();
+        return;
+    }
     for (auto& [col, tc] : typed.columns) {
         if (tc.kind == TypedColumn::Kind::Other) continue;
         TypedColumn::Part np, nf;
@@ -153,7 +156,10 @@ void DataGrid::Impl::filterTyped(bool valid, const std::vector<char>& keepP, con
 }
 
 void DataGrid::Impl::sortTyped(bool valid, const std::vector<size_t>& idx) {
-    if (!valid) return;
+    if (!valid) {
+        typed.columns.clear();
+        return;
+    }
     for (auto& [col, tc] : typed.columns) {
         if (tc.kind == TypedColumn::Kind::Other) continue;
         TypedColumn::Part& P = tc.part[0];

@@ -157,7 +157,7 @@ int DataGrid::Impl::applyFilter() {
     primary = std::move(np);
     filtered = std::move(nf);
     ++structure;
-    touch();
+    typed.columns = touchKeepingTyped();
     filterTyped(wasTyped, keepP, backF);
     dw.editPending_ = false;
     notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
@@ -441,7 +441,7 @@ int DataGrid::Impl::applySort() {
     }
     primary = std::move(sorted);
     const bool wasTyped = typedValid();
-    touch();
+    typed.columns = touchKeepingTyped();
     sortTyped(wasTyped, idx);
     dw.editPending_ = false;
     notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });

@@ -163,6 +163,15 @@ struct DataGrid::Impl {
 
     void touch() {
         ++version;
+        // typed columns of the data before are of no use any more
+        if (!typed.columns.empty()) typed.columns.clear();
+    }
+    // The same for a filter or a sort, which bring the typed columns along.
+    std::map<int, TypedColumn> touchKeepingTyped() {
+        auto kept = std::move(typed.columns);
+        typed.columns.clear();
+        ++version;
+        return kept;
     }
 
     // --- listeners ---
