@@ -126,6 +126,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         pricingSchemaStep(),
         accountsSchemaStep(),
         stockFlowSchemaStep(),
+        pickupPrintSchemaStep(),
     };
     return steps;
 }

@@ -102,5 +102,6 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep pickupPrintSchemaStep();
 
 }  // namespace data

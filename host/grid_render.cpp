@@ -42,6 +42,9 @@ int DataWindow::Print(bool preview) {
     job.title = t != def_->props.end() && !t->second.empty() ? t->second : dataObject_;
     job.content = renderText();
     job.preview = preview;
+    // The grid as laid out, on the current printer.
+    job.grids.push_back(this);
+    job.askPrinter = false;
     return ui().print(job) == 1 ? 1 : -1;
 }
 
