@@ -135,7 +135,7 @@ void rp_w_pay_record::wf_open_recpay() {
         dw_1.Modify(cp ? "sheet_amount_t.text ='现收金额'" : "sheet_amount_t.text ='现付金额'");
         dw_2.Modify(cp ? "rp_yfamt_t.text ='应收金额'" : "rp_yfamt_t.text ='应付金额'");
         // The partner list offers the mode's kind of partner only.
-        host::DataWindow* partners = nullptr;
+        host::DataGrid* partners = nullptr;
         if (dw_1.GetChild("supcust_no", partners) == 1 && partners) {
             partners->SetFilter(cp ? "supcust_flag = 'C'" : "supcust_flag = 'S'");
             partners->Filter();

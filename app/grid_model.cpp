@@ -44,14 +44,14 @@ QString withoutSecondFractions(const QString& text) {
     return m.hasMatch() ? m.captured(1) : text;
 }
 
-long probeRow(const host::DataWindow& dw) { return dw.RowCount() > 0 ? 1 : 0; }
+long probeRow(const host::DataGrid& dw) { return dw.RowCount() > 0 ? 1 : 0; }
 
-bool hiddenObject(const host::DataWindow& dw, const std::string& name, long row) {
+bool hiddenObject(const host::DataGrid& dw, const std::string& name, long row) {
     std::string v = dw.propertyFor(name, "visible", row);
     return v == "0" || v == "false" || v == "no";
 }
 
-const host::ColumnDef* columnDef(const host::DataWindow& dw, int column) {
+const host::ColumnDef* columnDef(const host::DataGrid& dw, int column) {
     const host::GridDef* def = dw.definition();
     if (!def || column < 1 || column > static_cast<int>(def->columns.size())) return nullptr;
     return &def->columns[static_cast<size_t>(column - 1)];
@@ -66,7 +66,7 @@ Qt::Alignment alignmentOf(const std::string& a, bool numeric) {
 
 }  // namespace
 
-std::string columnHeading(const host::DataWindow& dw, const std::string& name) {
+std::string columnHeading(const host::DataGrid& dw, const std::string& name) {
     std::string h = dw.propertyFor(name + "_t", "text", 0);
     if (h.size() >= 2 && (h.front() == '"' || h.front() == '\'') && h.back() == h.front())
         h = h.substr(1, h.size() - 2);
@@ -88,7 +88,7 @@ QColor hostColor(const std::string& text) {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-std::vector<ShownColumn> shownColumns(const host::DataWindow& dw) {
+std::vector<ShownColumn> shownColumns(const host::DataGrid& dw) {
     std::vector<ShownColumn> out;
     const host::GridDef* def = dw.definition();
     if (!def) return out;
@@ -157,7 +157,7 @@ std::vector<ShownColumn> shownColumns(const host::DataWindow& dw) {
     return out;
 }
 
-std::string computeText(const host::DataWindow& dw, const std::string& name, long row) {
+std::string computeText(const host::DataGrid& dw, const std::string& name, long row) {
     std::string fmt = dw.propertyFor(name, "format", row);
     host::Value v = dw.GetItemString(row, name);
     if (!fmt.empty() && fmt != "[general]" && fmt != "?") {
@@ -169,13 +169,13 @@ std::string computeText(const host::DataWindow& dw, const std::string& name, lon
     return v.str();
 }
 
-std::vector<DropDownEntry> dropDownEntries(host::DataWindow& dw, const std::string& column) {
+std::vector<DropDownEntry> dropDownEntries(host::DataGrid& dw, const std::string& column) {
     std::vector<DropDownEntry> out;
     int n = dw.columnNumber(column);
     const host::ColumnDef* col = columnDef(dw, n);
     if (!col) return out;
     if (col->edit.style == "dddw") {
-        host::DataWindow* child = nullptr;
+        host::DataGrid* child = nullptr;
         if (dw.GetChild(column, child) != 1 || !child) return out;
         const host::GridDef* cdef = child->definition();
         if (child->RowCount() == 0 && cdef && cdef->arguments.empty()) {

@@ -32,15 +32,15 @@ struct ShownColumn {
 // for the columns the operator enters (each in a slot of the definition
 // order), the other columns and the detail band's computed fields where the
 // definition places them.
-std::vector<ShownColumn> shownColumns(const host::DataWindow& dw);
+std::vector<ShownColumn> shownColumns(const host::DataGrid& dw);
 // The heading of a column: the text of the object "<name>_t", else the name.
-std::string columnHeading(const host::DataWindow& dw, const std::string& name);
+std::string columnHeading(const host::DataGrid& dw, const std::string& name);
 // The colour of a host colour number (0xBBGGRR); invalid for the host's
 // "default" colours.
 QColor hostColor(const std::string& text);
 
 // The text of a computed field for a row, in its display format.
-std::string computeText(const host::DataWindow& dw, const std::string& name, long row);
+std::string computeText(const host::DataGrid& dw, const std::string& name, long row);
 
 // One entry of a drop-down list: what the operator sees and the value stored.
 struct DropDownEntry {
@@ -49,7 +49,7 @@ struct DropDownEntry {
 };
 // The entries of a ddlb or dddw column (the code table, or the child grid's
 // rows by its display and data columns).
-std::vector<DropDownEntry> dropDownEntries(host::DataWindow& dw, const std::string& column);
+std::vector<DropDownEntry> dropDownEntries(host::DataGrid& dw, const std::string& column);
 
 class GridModel : public QAbstractTableModel, public host::GridListener {
     Q_OBJECT

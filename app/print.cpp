@@ -896,7 +896,7 @@ void pdfGrid(const host::DataWindow& dw, const QString& title) {
     if (!writePdf(documentOf(dw, title), qs(file))) host::MessageBox("导出PDF", "无法写入文件 " + file, host::Icon::StopSign);
 }
 
-int exportGrid(host::DataWindow& dw, const QString& suggestedName, const QString& title) {
+int exportGrid(host::DataGrid& dw, const QString& suggestedName, const QString& title) {
     std::string file = host::ui().chooseFile(
         host::FileMode::Save, "导出数据",
         "Excel 工作簿 (*.xlsx),*.xlsx,文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv", suggestedName.toStdString());

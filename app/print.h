@@ -103,7 +103,7 @@ QString picturePath(const std::string& name);
 // workbook (.xlsx, with the title), CSV (.csv) or tab-separated text (the
 // last two through the grid's SaveAs, GBK). Answers 1, -1 on failure (the
 // operator is told), 0 when he cancelled.
-int exportGrid(host::DataWindow& dw, const QString& suggestedName, const QString& title = {});
+int exportGrid(host::DataGrid& dw, const QString& suggestedName, const QString& title = {});
 
 // A grid's own print commands (its context menu and the frame's print
 // menu): preview, print, and PDF to a file the operator chooses.

@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 // The display format of a column or computed field, "" when none.
-std::string formatOf(const host::DataWindow& dw, const ShownColumn& c) {
+std::string formatOf(const host::DataGrid& dw, const ShownColumn& c) {
     const host::GridDef* def = dw.definition();
     const host::PropertyMap* props = nullptr;
     if (c.compute) {
@@ -42,7 +42,7 @@ std::string sheetName(const QString& title) {
 
 }  // namespace
 
-bool writeXlsx(const host::DataWindow& dw, const QString& title, const QString& file, std::string& error) {
+bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& file, std::string& error) {
     if (!dw.definition()) {
         error = "数据窗口没有定义";
         return false;

@@ -8,12 +8,13 @@
 #include <string>
 
 namespace host {
+class DataGrid;
 class DataWindow;
 }
 
 namespace app {
 
 // Writes the workbook; answers true, or false with a text for the operator.
-bool writeXlsx(const host::DataWindow& dw, const QString& title, const QString& file, std::string& error);
+bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& file, std::string& error);
 
 }  // namespace app

@@ -126,6 +126,9 @@ const std::vector<SchemaStep>& schemaSteps() {
         pricingSchemaStep(),
         accountsSchemaStep(),
         stockFlowSchemaStep(),
+        pickupGrantsSchemaStep(),
+        pickupRedeemSchemaStep(),
+        stockReportsSchemaStep(),
         pickupPrintSchemaStep(),
     };
     return steps;
@@ -149,6 +152,39 @@ bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, 
     }
     exists = n.lng() > 0;
     return true;
+}
+
+bool columnExists(host::Transaction& tx, const std::string& table, const std::string& column, bool& exists,
+                  std::string& error) {
+    host::Value n(0LL);
+    const char* sql = backendOf(tx) == Backend::PostgreSQL
+        ? "SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+          "AND table_name = ? AND column_name = ?"
+        : "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?";
+    if (tx.selectInto(sql, {host::Value(host::text::lowerAscii(table)), host::Value(host::text::lowerAscii(column))},
+                      {&n}) != 0) {
+        error = "cannot read the columns of " + table + ": " + dbError(tx);
+        return false;
+    }
+    exists = n.lng() > 0;
+    return true;
+}
+
+int addColumnIfMissing(host::Transaction& tx, Backend backend, const std::string& table, const ColumnDef& column,
+                       std::string& error) {
+    bool exists = false;
+    if (!columnExists(tx, table, column.name, exists, error)) return -1;
+    if (exists) return 0;
+    std::string phys;
+    if (!columnType(backend, column.type, phys, error)) {
+        error = table + "." + column.name + ": " + error;
+        return -1;
+    }
+    if (tx.execute("ALTER TABLE " + table + " ADD COLUMN " + column.name + " " + phys, {}) < 0) {
+        error = "cannot add " + table + "." + column.name + ": " + dbError(tx);
+        return -1;
+    }
+    return 0;
 }
 
 namespace {

@@ -94,6 +94,15 @@ bool lockSchema(host::Transaction& tx, std::string& error);
 // Whether a table exists in the connected database.
 bool tableExists(host::Transaction& tx, const std::string& table, bool& exists, std::string& error);
 
+// Whether a table of the connected database has a column.
+bool columnExists(host::Transaction& tx, const std::string& table, const std::string& column, bool& exists,
+                  std::string& error);
+
+// Adds a column to an existing table (ALTER TABLE ... ADD) unless the table
+// has it already; for a step's apply function. 0, or -1 with `error` set.
+int addColumnIfMissing(host::Transaction& tx, Backend backend, const std::string& table, const ColumnDef& column,
+                       std::string& error);
+
 // The steps of each subsystem (defined next to their tables).
 SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
@@ -102,6 +111,9 @@ SchemaStep salesSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();
+SchemaStep pickupGrantsSchemaStep();
+SchemaStep pickupRedeemSchemaStep();
+SchemaStep stockReportsSchemaStep();
 SchemaStep pickupPrintSchemaStep();
 
 }  // namespace data

@@ -18,7 +18,7 @@ namespace {
 // A cell's text without blanks, tabs and line ends ("" for null).
 std::string cellText(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
 
-bool hasColumn(const host::DataWindow& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
+bool hasColumn(const host::DataGrid& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
 
 }  // namespace
 
@@ -119,7 +119,7 @@ void bi_w_item_choose::wf_tick_all() {
 }
 
 long bi_w_item_choose::wf_item_choose() {
-    host::DataWindow* dw = parm_.dw_control;
+    host::DataGrid* dw = parm_.dw_control;
     if (!dw || !dw_list.hasDefinition()) return -1;
     dw_list.AcceptText();
     // Every ticked item, also those the filter hides, in the list's order.

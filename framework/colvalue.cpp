@@ -41,7 +41,7 @@ private:
 
 class GridRows : public host::EvalContext {
 public:
-    explicit GridRows(const host::DataWindow& dw) : dw_(dw), computes_(dw.definition()->computeObjects()) {}
+    explicit GridRows(const host::DataGrid& dw) : dw_(dw), computes_(dw.definition()->computeObjects()) {}
     host::Value columnValue(int index, long row) const override { return dw_.GetItem(row, index + 1); }
     host::Value computedValue(int index, long row) const override {
         if (index < 0 || static_cast<std::size_t>(index) >= computes_.size()) return host::Value();
@@ -51,13 +51,13 @@ public:
     long currentRow() const override { return dw_.GetRow(); }
 
 private:
-    const host::DataWindow& dw_;
+    const host::DataGrid& dw_;
     std::vector<int> computes_;
 };
 
 }  // namespace
 
-bool evaluateOnGrid(const host::DataWindow& dw, const std::string& expression, long row, host::Value& out,
+bool evaluateOnGrid(const host::DataGrid& dw, const std::string& expression, long row, host::Value& out,
                     std::string& error) {
     const host::GridDef* def = dw.definition();
     if (!def) {
@@ -150,7 +150,7 @@ long pub_w_colvalue::apply() {
     return written;
 }
 
-int pub_u_func::pub_f_colvalue(host::DataWindow& dw, const std::string& kind, const std::string& what) {
+int pub_u_func::pub_f_colvalue(host::DataGrid& dw, const std::string& kind, const std::string& what) {
     host::Message().StringParm.clear();
     pub_s_colvalue p;
     p.dw = &dw;

@@ -14,7 +14,7 @@
 namespace framework {
 
 struct pub_s_colvalue {
-    host::DataWindow* dw = nullptr;
+    host::DataGrid* dw = nullptr;
     std::string kind;  // "sheet"
     std::string what;  // "formula"
 };
@@ -36,13 +36,13 @@ public:
     long apply();
 
 private:
-    host::DataWindow* dw_ = nullptr;
+    host::DataGrid* dw_ = nullptr;
     bool answered_ = false;
 };
 
 // Evaluates an expression of the grid language against one row of a grid.
 // Answers false with `error` when it does not compile.
-bool evaluateOnGrid(const host::DataWindow& dw, const std::string& expression, long row, host::Value& out,
+bool evaluateOnGrid(const host::DataGrid& dw, const std::string& expression, long row, host::Value& out,
                     std::string& error);
 
 }  // namespace framework

@@ -14,6 +14,7 @@
 #include "host/value.h"
 
 namespace host {
+class DataGrid;
 class DataWindow;
 }
 
@@ -93,7 +94,7 @@ public:
     // expression that is evaluated per row and written into the column.
     // Message.StringParm is non-empty when values were applied. Answers 1
     // applied, 0 cancelled or nothing to do.
-    int pub_f_colvalue(host::DataWindow& dw, const std::string& kind, const std::string& what);
+    int pub_f_colvalue(host::DataGrid& dw, const std::string& kind, const std::string& what);
 };
 
 extern pub_u_func gfunc;

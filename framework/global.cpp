@@ -60,6 +60,10 @@ void warn(const std::string& message) {
     host::MessageBox(gvar.apptitle, message, host::Icon::Exclamation, host::Buttons::OK, 1);
 }
 
+bool isAdministrator(const std::string& operId) {
+    return !gvar.admin_oper_id.empty() && trim(operId) == trim(gvar.admin_oper_id);
+}
+
 bool settingIsOn(const std::string& text) {
     std::string t = upper(trim(text));
     return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "ON";
@@ -82,6 +86,7 @@ int loadSettings(host::Transaction* tx, const std::string& initfile) {
     if (setting(tx, initfile, "order_valid_day", v) && readInt(v, 0, 3660, n)) gvar.order_valid_day = n;
     if (setting(tx, initfile, "stock_check", v)) gvar.stock_check = settingIsOn(v);
     if (setting(tx, initfile, "pay_atonce", v)) gvar.pay_atonce = settingIsOn(v);
+    if (setting(tx, initfile, "admin_oper_id", v) && !trim(v).empty()) gvar.admin_oper_id = trim(v);
     return 1;
 }
 

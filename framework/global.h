@@ -25,6 +25,7 @@ struct pub_u_global {
     int order_valid_day = 30;                // days a new order stays valid
     bool stock_check = false;                // stock check of sales lines
     bool pay_atonce = false;                 // offer collection after a sale's approval
+    std::string admin_oper_id = "6616";      // the administrator of the pick-up bill module
     pub_s_operinfo operinfo;                 // the signed-in operator
 
     // Back to the built-in defaults (tests).
@@ -40,10 +41,16 @@ extern pub_u_global gvar;
 // keeps the file's or the default value). Keys and variables:
 //   appname, apptitle, appdir, numbermask, moneymask, itm_cls_nolen,
 //   query_day, order_valid_day, stock_check ("1"/"Y"/"YES"/"TRUE" on),
-//   pay_atonce (same).
+//   pay_atonce (same), admin_oper_id (the operator code that the pick-up bill
+//   module treats as its administrator).
 // `initfile` may be empty (no file). Answers 1; the transaction may be null
 // (file only).
 int loadSettings(host::Transaction* tx, const std::string& initfile);
+
+// Whether an operator code is the administrator's (admin_oper_id): he needs
+// no grants in the pick-up bill module, alone may edit them, and is never
+// listed among the operators to grant. Blanks around either code do not count.
+bool isAdministrator(const std::string& operId);
 
 // Text of a boolean setting as it is stored ("1"/"0").
 bool settingIsOn(const std::string& text);

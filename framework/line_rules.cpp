@@ -62,7 +62,7 @@ Value toDecimal(const Value& v) {
     }
 }
 
-Value gridDecimal(const host::DataWindow& dw, long row, const std::string& column) {
+Value gridDecimal(const host::DataGrid& dw, long row, const std::string& column) {
     return gfunc.pub_f_dec2dec(toDecimal(dw.GetItemDecimal(row, column)));
 }
 
@@ -139,7 +139,7 @@ bool disabledItem(const std::string& column, const std::string& data) {
     return false;
 }
 
-Decimal unitFactor(const host::DataWindow& dw, long row) {
+Decimal unitFactor(const host::DataGrid& dw, long row) {
     Value f = dw.GetItemDecimal(row, "num1");
     if (f.isNull() || f.dec().sign() <= 0) return Decimal(1);
     return f.dec();
@@ -240,13 +240,13 @@ std::string itemLookup(pub_w_sheetno_input& w, const std::string& column, const 
     return found;
 }
 
-void itemClear(host::DataWindow& dw, long row) {
+void itemClear(host::DataGrid& dw, long row) {
     dw.SetItem(row, "item_no", Value(std::string()));
     dw.SetItem(row, "item_subno", Value(std::string()));
     dw.SetItem(row, "item_name", Value(std::string()));
 }
 
-void itemFill(host::DataWindow& dw, long row, const ItemInfo& item) {
+void itemFill(host::DataGrid& dw, long row, const ItemInfo& item) {
     dw.SetItem(row, "item_name", Value(item.name));
     dw.SetItem(row, "unit_no", Value(item.unit));
     dw.SetItem(row, "item_no", Value(item.itemNo));
@@ -254,7 +254,7 @@ void itemFill(host::DataWindow& dw, long row, const ItemInfo& item) {
     dw.SetItem(row, "item_size", Value(item.size));
 }
 
-void itemTexts(host::DataWindow& dw, long row, const ItemInfo& item) {
+void itemTexts(host::DataGrid& dw, long row, const ItemInfo& item) {
     dw.SetItem(row, "item_subname", Value(item.subName));
     dw.SetItem(row, "product_area", Value(item.productArea));
     dw.SetItem(row, "item_other1", Value(item.other1));
@@ -271,7 +271,7 @@ Value salePriceChoice(const ItemInfo& item) {
     return nullDecimal();
 }
 
-Value storedLinesTotal(const host::DataWindow& dw, const std::string& totalColumn,
+Value storedLinesTotal(const host::DataGrid& dw, const std::string& totalColumn,
                        const std::string& amountColumn) {
     Value total = dw.GetItemDecimal(1, totalColumn);
     for (long r = 1; r <= dw.RowCount() && !total.isNull(); ++r) {

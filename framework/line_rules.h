@@ -66,7 +66,7 @@ host::Value nullDecimal();
 // becomes null.
 host::Value toDecimal(const host::Value& v);
 // A decimal read from the grid, normalised by the services' pub_f_dec2dec.
-host::Value gridDecimal(const host::DataWindow& dw, long row, const std::string& column);
+host::Value gridDecimal(const host::DataGrid& dw, long row, const std::string& column);
 // Product and quotient in the chosen arithmetic (null with a null operand,
 // on a division by zero or on overflow).
 host::Value product(const host::Value& a, const host::Value& b, LineArithmetic arithmetic);
@@ -92,7 +92,7 @@ long partnerCheck(pub_w_sheetno_input& w, const LineColumns& cols, long headRow,
 bool disabledItem(const std::string& column, const std::string& data);
 
 // Unit factor: the line's num1, 1 when null, 0 or negative.
-host::Decimal unitFactor(const host::DataWindow& dw, long row);
+host::Decimal unitFactor(const host::DataGrid& dw, long row);
 
 // The column case of the typed column (quantity, price, big-unit quantity,
 // big-unit amount; any other column does nothing). `data` is the typed
@@ -117,13 +117,13 @@ std::string itemLookup(pub_w_sheetno_input& w, const std::string& column, const 
                        const std::string& guest, const std::string& branch, ItemInfo& item);
 
 // Empties item_no, item_subno and item_name of the line.
-void itemClear(host::DataWindow& dw, long row);
+void itemClear(host::DataGrid& dw, long row);
 
 // The found item's code, name, unit, sub code and size into the line.
-void itemFill(host::DataWindow& dw, long row, const ItemInfo& item);
+void itemFill(host::DataGrid& dw, long row, const ItemInfo& item);
 
 // The found item's short name, place of origin and three remarks.
-void itemTexts(host::DataWindow& dw, long row, const ItemInfo& item);
+void itemTexts(host::DataGrid& dw, long row, const ItemInfo& item);
 
 // The price of a sales line before any sheet discount: the customer's own
 // price, the customer's discount times the wholesale price, the wholesale
@@ -133,7 +133,7 @@ host::Value salePriceChoice(const ItemInfo& item);
 // The lines' total as it will be stored: the grid's total (`totalColumn`
 // of row 1) less the amounts (`amountColumn`) of the lines without an item,
 // which the save drops. Null when the total is null.
-host::Value storedLinesTotal(const host::DataWindow& dw, const std::string& totalColumn,
+host::Value storedLinesTotal(const host::DataGrid& dw, const std::string& totalColumn,
                              const std::string& amountColumn);
 
 }  // namespace lines

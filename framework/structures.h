@@ -8,6 +8,7 @@
 #include "host/object.h"
 
 namespace host {
+class DataGrid;
 class DataWindow;
 class Window;
 }  // namespace host
@@ -26,7 +27,7 @@ struct pub_s_dwobject : host::PowerObject {
     std::string border;      // supplier code (master-data chooser)
     std::string x;           // the caller's sheet type code ("sheettype")
     std::string objectname;  // customer "^" branch ["^" discount], or the branch alone
-    host::DataWindow* dw_control = nullptr;  // the caller's line grid
+    host::DataGrid* dw_control = nullptr;  // the caller's line grid
 };
 
 // Parameter of the print preview.

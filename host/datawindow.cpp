@@ -20,7 +20,7 @@ namespace host {
 
 GridMessageFn gridMessageHook = nullptr;
 
-void DataWindow::Impl::resetCompiled() {
+void DataGrid::Impl::resetCompiled() {
     computes.clear();
     computeObj.clear();
     if (dw.def_) {
@@ -40,7 +40,7 @@ void DataWindow::Impl::resetCompiled() {
     touch();
 }
 
-void DataWindow::Impl::definitionChanged() {
+void DataGrid::Impl::definitionChanged() {
     primary.clear();
     filtered.clear();
     deleted.clear();
@@ -55,10 +55,10 @@ void DataWindow::Impl::definitionChanged() {
     ++structure;
     resetCompiled();
     if (dw.def_) dw.curCol_ = firstTabColumn();
-    notify([&](GridListener& l) { l.definitionChanged(dw); });
+    notify([&](GridListener& l, DataWindow& view) { l.definitionChanged(view); });
 }
 
-int DataWindow::Impl::firstTabColumn() const {
+int DataGrid::Impl::firstTabColumn() const {
     int best = -1;
     for (int i = 0; i < ncols(); ++i) {
         const auto& c = def().columns[i];
@@ -69,20 +69,24 @@ int DataWindow::Impl::firstTabColumn() const {
 
 // --- construction ---------------------------------------------------------------------
 
-DataWindow::DataWindow(std::string name) : DataWindow(std::move(name), true) {}
-
-DataWindow::DataWindow(std::string name, bool display) : Control(std::move(name)) {
+DataGrid::DataGrid(EventObject& events, DataWindow* control) : events_(events), control_(control) {
     impl_ = std::make_unique<Impl>(*this);
-    impl_->display = display;
 }
+
+DataGrid::~DataGrid() = default;
+
+DataWindow::DataWindow(std::string name) : Control(std::move(name)), DataGrid(*this, this) {}
 
 DataWindow::~DataWindow() = default;
 
-DataStore::DataStore(std::string name) : DataWindow(std::move(name), false) {}
+DataStore::DataStore(std::string name) : EventObject(std::move(name)), DataGrid(*this, nullptr) {}
+
+DataStore::~DataStore() = default;
+
 
 // --- definition -----------------------------------------------------------------------
 
-int DataWindow::SetDataObject(const std::string& name) {
+int DataGrid::SetDataObject(const std::string& name) {
     dataObject_ = name;
     if (text::trimSpace(name).empty()) {
         def_.reset();
@@ -100,7 +104,7 @@ int DataWindow::SetDataObject(const std::string& name) {
     return 1;
 }
 
-int DataWindow::Create(const std::string& syntax, std::string& error) {
+int DataGrid::Create(const std::string& syntax, std::string& error) {
     auto d = parseGridDef(syntax, error);
     if (!d) return -1;
     def_ = std::shared_ptr<GridDef>(std::move(d));
@@ -109,10 +113,10 @@ int DataWindow::Create(const std::string& syntax, std::string& error) {
     return 1;
 }
 
-int DataWindow::SetRedraw(bool on) {
+int DataGrid::SetRedraw(bool on) {
     bool was = redraw_;
     redraw_ = on;
-    if (on && !was) impl_->notify([&](GridListener& l) { l.rowsChanged(*this, 0, 0); });
+    if (on && !was) impl_->notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     return 1;
 }
 
@@ -128,13 +132,13 @@ void DataWindow::removeListener(GridListener* l) {
     v.erase(std::remove(v.begin(), v.end(), l), v.end());
 }
 
-int DataWindow::columnCount() const { return impl_->ncols(); }
+int DataGrid::columnCount() const { return impl_->ncols(); }
 
-std::string DataWindow::columnName(int column) const {
+std::string DataGrid::columnName(int column) const {
     if (!def_ || column < 1 || column > impl_->ncols()) return "";
     return def_->columns[column - 1].name;
 }
 
-int DataWindow::columnNumber(const std::string& name) const { return impl_->colIndex(name) + 1; }
+int DataGrid::columnNumber(const std::string& name) const { return impl_->colIndex(name) + 1; }
 
 }  // namespace host

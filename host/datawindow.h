@@ -1,5 +1,8 @@
-// The data-bound grid: DataWindow (a control on a window) and DataStore
-// (the same without a display). Scripts call the host's methods by their
+// The data-bound grid: DataGrid is the engine without a display (rows,
+// retrieve, the edit cycle, find/filter/sort, update, render model);
+// DataWindow is the control that shows one on a window, DataStore one that
+// is no control. Both are DataGrids: code that works on a grid's rows takes
+// a DataGrid& and accepts either. Scripts call the host's methods by their
 // names; the operator's actions enter through the Operator* calls, which a
 // front-end and the scenario tests use, so that the real edit cycle runs.
 //
@@ -32,6 +35,7 @@
 
 #include "host/control.h"
 #include "host/griddef.h"
+#include "host/object.h"
 #include "host/transaction.h"
 #include "host/value.h"
 
@@ -54,7 +58,9 @@ extern GridMessageFn gridMessageHook;
 // The host's own text for a value that fails its column's check.
 std::string standardItemErrorText(const std::string& editText);
 
+class DataGrid;
 class DataWindow;
+class DataStore;
 
 // A front-end follows the grid through a listener. Rows are 1-based rows of
 // the primary buffer; column is a 1-based column number (0 none). While
@@ -113,19 +119,23 @@ public:
     bool empty() const { return state_ == nullptr; }
 
 private:
-    friend class DataWindow;
+    friend class DataGrid;
     struct State;
     std::shared_ptr<const State> state_;
 };
 
-class DataWindow : public Control {
+// The grid engine. Its events run the scripts of the object that holds it
+// (the DataWindow or DataStore, see events()).
+class DataGrid {
 public:
-    explicit DataWindow(std::string name = {});
-    ~DataWindow() override;
-    DataWindow(const DataWindow&) = delete;
-    DataWindow& operator=(const DataWindow&) = delete;
+    virtual ~DataGrid();
+    DataGrid(const DataGrid&) = delete;
+    DataGrid& operator=(const DataGrid&) = delete;
 
-    std::string kind() const override { return "datawindow"; }
+    // The object whose scripts the grid's events run.
+    EventObject& events() const { return events_; }
+    // The control showing the grid; null for a DataStore.
+    DataWindow* control() const { return control_; }
 
     // --- definition -------------------------------------------------------------
     // Assigns a definition of the library by name; "" clears. An unknown
@@ -156,8 +166,8 @@ public:
     // --- rows ---------------------------------------------------------------------
     long InsertRow(long row);                 // 0 appends; answers the new row or -1
     int DeleteRow(long row);                  // 0 the current row; 1 or -1
-    int RowsCopy(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to);
-    int RowsMove(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to);
+    int RowsCopy(long startRow, long endRow, Buffer from, DataGrid& target, long beforeRow, Buffer to);
+    int RowsMove(long startRow, long endRow, Buffer from, DataGrid& target, long beforeRow, Buffer to);
     int RowsDiscard(long startRow, long endRow, Buffer buffer);
     long RowCount() const;
     long FilteredCount() const;
@@ -205,8 +215,8 @@ public:
     int SetColumn(const std::string& column);
     // The edit text of the current cell.
     std::string GetText() const;
-    void SetText(const std::string& text) override;  // replaces the edit text (pending)
-    std::string Text() const override { return GetText(); }
+    void SetText(const std::string& text);  // replaces the edit text (pending)
+    std::string Text() const { return GetText(); }
     // Accepts the pending edit: 1 nothing pending or accepted, -1 rejected.
     int AcceptText();
 
@@ -226,9 +236,9 @@ public:
 
     // --- drop-down children -------------------------------------------------------------
     // The child grid of a dddw column: 1 and the child, -1 when the column
-    // has no child grid. The child has its own transaction, retrieve and
-    // filter and lives as long as this grid's definition.
-    int GetChild(const std::string& column, DataWindow*& child);
+    // has no child grid. The child (a DataStore) has its own transaction,
+    // retrieve and filter and lives as long as this grid's definition.
+    int GetChild(const std::string& column, DataGrid*& child);
 
     // --- Modify / Describe -----------------------------------------------------------------
     std::string Modify(const std::string& text);
@@ -296,8 +306,6 @@ public:
     std::string exportText(const std::string& format, bool headings) const;
 
     // --- for front-ends -----------------------------------------------------------------------
-    void addListener(GridListener* l);
-    void removeListener(GridListener* l);
     std::vector<RenderedBand> Render() const;
     // The footer band of a printed page that holds the detail rows
     // first..last: its `for page` aggregates cover those rows.
@@ -346,11 +354,15 @@ public:
     struct Impl;
 
 protected:
-    // A DataStore has no display; it tells the grid so.
-    explicit DataWindow(std::string name, bool display);
+    // `events` runs the grid's events; `control` is the DataWindow showing
+    // the grid (null for a DataStore). Both outlive the grid's use of them.
+    DataGrid(EventObject& events, DataWindow* control);
 
 private:
     friend struct Impl;
+    friend class DataWindow;
+    EventObject& events_;
+    DataWindow* control_ = nullptr;
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<GridDef> def_;
     std::string dataObject_;
@@ -365,10 +377,28 @@ private:
     long pointerRow_ = 0;
 };
 
-class DataStore : public DataWindow {
+// The grid as a control on a window; a front-end follows it through its
+// listeners.
+class DataWindow : public Control, public DataGrid {
+public:
+    explicit DataWindow(std::string name = {});
+    ~DataWindow() override;
+
+    std::string kind() const override { return "datawindow"; }
+    // The control's text is the grid's edit text.
+    void SetText(const std::string& text) override { DataGrid::SetText(text); }
+    std::string Text() const override { return DataGrid::GetText(); }
+
+    void addListener(GridListener* l);
+    void removeListener(GridListener* l);
+};
+
+// A grid that no window shows (reports, lists, rows read for a script).
+class DataStore : public EventObject, public DataGrid {
 public:
     explicit DataStore(std::string name = {});
-    std::string kind() const override { return "datastore"; }
+    ~DataStore() override;
+    std::string kind() const { return "datastore"; }
 };
 
 }  // namespace host

@@ -26,7 +26,7 @@ const char* itemStatusName(ItemStatus s) {
 }
 
 // Converts a script value for a column; false when the kinds do not fit.
-bool DataWindow::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value& out) const {
+bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value& out) const {
     if (v.isNull()) {
         out = Value::null(c.type);
         return true;
@@ -70,7 +70,7 @@ bool DataWindow::Impl::convertForColumn(const ColumnDef& c, const Value& v, Valu
     }
 }
 
-Value DataWindow::Impl::initialValue(const ColumnDef& c) const {
+Value DataGrid::Impl::initialValue(const ColumnDef& c) const {
     if (!c.hasInitial) return Value::null(c.type);
     std::string t = c.initial;
     std::string l = text::lowerAscii(text::trimSpace(t));
@@ -96,7 +96,7 @@ Value DataWindow::Impl::initialValue(const ColumnDef& c) const {
 }
 
 // Stores a value into a primary/filter/delete row with the status rules.
-void DataWindow::Impl::store(GridRow& r, int col, Value v) {
+void DataGrid::Impl::store(GridRow& r, int col, Value v) {
     if (r.status == ItemStatus::NotModified || r.status == ItemStatus::DataModified) {
         if (r.orig.empty()) r.orig = r.v;
     }
@@ -108,11 +108,11 @@ void DataWindow::Impl::store(GridRow& r, int col, Value v) {
     touch();
 }
 
-DateTime DataWindow::Impl::clockNowSafe() { return clockNow(); }
+DateTime DataGrid::Impl::clockNowSafe() { return clockNow(); }
 
 // --- rows -------------------------------------------------------------------------------
 
-long DataWindow::InsertRow(long row) {
+long DataGrid::InsertRow(long row) {
     if (!def_) return -1;
     Impl& im = *impl_;
     long n = RowCount();
@@ -126,13 +126,13 @@ long DataWindow::InsertRow(long row) {
     ++im.structure;
     im.touch();
     if (curRow_ >= at && curRow_ > 0) ++curRow_;
-    im.notify([&](GridListener& l) { l.rowsInserted(*this, at, 1); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.rowsInserted(view, at, 1); });
     if (curRow_ == 0) im.fixCurrentRow();
     im.fetchChildren();
     return at;
 }
 
-int DataWindow::DeleteRow(long row) {
+int DataGrid::DeleteRow(long row) {
     if (!def_) return -1;
     Impl& im = *impl_;
     if (row == 0) row = curRow_;
@@ -148,24 +148,24 @@ int DataWindow::DeleteRow(long row) {
         editPending_ = false;
     }
     if (row < curRow_) --curRow_;
-    im.notify([&](GridListener& l) { l.rowsDeleted(*this, row, 1); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.rowsDeleted(view, row, 1); });
     long before = curRow_;
     im.fixCurrentRow();
     if (before == curRow_ && row == curRow_) editText_ = im.editTextOf(curRow_, curCol_);
     return 1;
 }
 
-int DataWindow::RowsCopy(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to) {
+int DataGrid::RowsCopy(long startRow, long endRow, Buffer from, DataGrid& target, long beforeRow, Buffer to) {
     if (!def_ || !target.def_) return -1;
     return Impl::copyRows(*impl_, startRow, endRow, from, *target.impl_, beforeRow, to, false);
 }
 
-int DataWindow::RowsMove(long startRow, long endRow, Buffer from, DataWindow& target, long beforeRow, Buffer to) {
+int DataGrid::RowsMove(long startRow, long endRow, Buffer from, DataGrid& target, long beforeRow, Buffer to) {
     if (!def_ || !target.def_) return -1;
     return Impl::copyRows(*impl_, startRow, endRow, from, *target.impl_, beforeRow, to, true);
 }
 
-int DataWindow::Impl::copyRows(Impl& src, long start, long end, Buffer from, Impl& dst, long before, Buffer to,
+int DataGrid::Impl::copyRows(Impl& src, long start, long end, Buffer from, Impl& dst, long before, Buffer to,
                                bool move) {
     Rows& sb = src.buffer(from);
     long n = static_cast<long>(sb.size());
@@ -206,7 +206,7 @@ int DataWindow::Impl::copyRows(Impl& src, long start, long end, Buffer from, Imp
             long gone = end - start + 1;
             if (src.dw.curRow_ > end) src.dw.curRow_ -= gone;
             else if (src.dw.curRow_ >= start) src.dw.editPending_ = false;
-            src.notify([&](GridListener& l) { l.rowsDeleted(src.dw, start, end - start + 1); });
+            src.notify([&](GridListener& l, DataWindow& view) { l.rowsDeleted(view, start, end - start + 1); });
             src.fixCurrentRow();
         }
     }
@@ -219,13 +219,13 @@ int DataWindow::Impl::copyRows(Impl& src, long start, long end, Buffer from, Imp
     dst.touch();
     if (to == Buffer::Primary) {
         if (dst.dw.curRow_ >= at) dst.dw.curRow_ += count;
-        dst.notify([&](GridListener& l) { l.rowsInserted(dst.dw, at, count); });
+        dst.notify([&](GridListener& l, DataWindow& view) { l.rowsInserted(view, at, count); });
         dst.fixCurrentRow();
     }
     return 1;
 }
 
-int DataWindow::RowsDiscard(long startRow, long endRow, Buffer b) {
+int DataGrid::RowsDiscard(long startRow, long endRow, Buffer b) {
     if (!def_) return -1;
     Rows& rows = impl_->buffer(b);
     long n = static_cast<long>(rows.size());
@@ -236,17 +236,17 @@ int DataWindow::RowsDiscard(long startRow, long endRow, Buffer b) {
     impl_->touch();
     if (b == Buffer::Primary) {
         if (curRow_ > endRow) curRow_ -= (endRow - startRow + 1);
-        impl_->notify([&](GridListener& l) { l.rowsDeleted(*this, startRow, endRow - startRow + 1); });
+        impl_->notify([&](GridListener& l, DataWindow& view) { l.rowsDeleted(view, startRow, endRow - startRow + 1); });
         impl_->fixCurrentRow();
     }
     return 1;
 }
 
-long DataWindow::RowCount() const { return static_cast<long>(impl_->primary.size()); }
-long DataWindow::FilteredCount() const { return static_cast<long>(impl_->filtered.size()); }
-long DataWindow::DeletedCount() const { return static_cast<long>(impl_->deleted.size()); }
+long DataGrid::RowCount() const { return static_cast<long>(impl_->primary.size()); }
+long DataGrid::FilteredCount() const { return static_cast<long>(impl_->filtered.size()); }
+long DataGrid::DeletedCount() const { return static_cast<long>(impl_->deleted.size()); }
 
-long DataWindow::ModifiedCount() const {
+long DataGrid::ModifiedCount() const {
     long n = 0;
     for (const Rows* rs : {&impl_->primary, &impl_->filtered})
         for (auto& r : *rs)
@@ -256,13 +256,13 @@ long DataWindow::ModifiedCount() const {
 
 // --- items --------------------------------------------------------------------------------
 
-int DataWindow::SetItem(long row, const std::string& column, const Value& v) {
+int DataGrid::SetItem(long row, const std::string& column, const Value& v) {
     int c = impl_->colIndex(column);
     if (c < 0) return -1;
     return SetItem(row, c + 1, v);
 }
 
-int DataWindow::SetItem(long row, int column, const Value& v) {
+int DataGrid::SetItem(long row, int column, const Value& v) {
     if (!def_) return -1;
     Impl& im = *impl_;
     if (row < 1 || row > RowCount() || column < 1 || column > im.ncols()) return -1;
@@ -270,11 +270,11 @@ int DataWindow::SetItem(long row, int column, const Value& v) {
     if (!im.convertForColumn(def_->columns[column - 1], v, conv)) return -1;
     im.store(im.primary[row - 1], column - 1, std::move(conv));
     if (row == curRow_ && column - 1 == curCol_ && !editPending_) editText_ = im.editTextOf(row, column - 1);
-    im.notify([&](GridListener& l) { l.itemChanged(*this, row, column); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.itemChanged(view, row, column); });
     return 1;
 }
 
-Value DataWindow::GetItem(long row, int column, Buffer b, bool original) const {
+Value DataGrid::GetItem(long row, int column, Buffer b, bool original) const {
     if (!def_) return Value();
     const Rows& rows = impl_->buffer(b);
     if (row < 1 || row > static_cast<long>(rows.size()) || column < 1 || column > impl_->ncols())
@@ -283,7 +283,7 @@ Value DataWindow::GetItem(long row, int column, Buffer b, bool original) const {
     return original ? r.original(column - 1) : r.v[column - 1];
 }
 
-Value DataWindow::GetItem(long row, const std::string& column, Buffer b, bool original) const {
+Value DataGrid::GetItem(long row, const std::string& column, Buffer b, bool original) const {
     if (!def_) return Value();
     int c = impl_->colIndex(column);
     if (c >= 0) return GetItem(row, c + 1, b, original);
@@ -308,25 +308,25 @@ Value asKind(const Value& v, VType t) {
 }
 }  // namespace
 
-Value DataWindow::GetItemString(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::String); }
-Value DataWindow::GetItemString(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::String); }
-Value DataWindow::GetItemNumber(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Double); }
-Value DataWindow::GetItemNumber(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Double); }
-Value DataWindow::GetItemDecimal(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Decimal); }
-Value DataWindow::GetItemDecimal(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Decimal); }
-Value DataWindow::GetItemDateTime(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::DateTime); }
-Value DataWindow::GetItemDateTime(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::DateTime); }
-Value DataWindow::GetItemDate(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Date); }
-Value DataWindow::GetItemDate(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Date); }
-Value DataWindow::GetItemTime(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Time); }
+Value DataGrid::GetItemString(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::String); }
+Value DataGrid::GetItemString(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::String); }
+Value DataGrid::GetItemNumber(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Double); }
+Value DataGrid::GetItemNumber(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Double); }
+Value DataGrid::GetItemDecimal(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Decimal); }
+Value DataGrid::GetItemDecimal(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Decimal); }
+Value DataGrid::GetItemDateTime(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::DateTime); }
+Value DataGrid::GetItemDateTime(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::DateTime); }
+Value DataGrid::GetItemDate(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Date); }
+Value DataGrid::GetItemDate(long row, int c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Date); }
+Value DataGrid::GetItemTime(long row, const std::string& c, Buffer b, bool o) const { return asKind(GetItem(row, c, b, o), VType::Time); }
 
-std::string DataWindow::LookupDisplay(long row, const std::string& column) const {
+std::string DataGrid::LookupDisplay(long row, const std::string& column) const {
     int c = impl_->colIndex(column);
     if (c < 0 || row < 1 || row > RowCount()) return "";
     return impl_->displayOf(c, impl_->primary[row - 1].v[c]);
 }
 
-ItemStatus DataWindow::GetItemStatus(long row, int column, Buffer b) const {
+ItemStatus DataGrid::GetItemStatus(long row, int column, Buffer b) const {
     if (!def_) return ItemStatus::NotModified;
     const Rows& rows = impl_->buffer(b);
     if (row < 1 || row > static_cast<long>(rows.size())) return ItemStatus::NotModified;
@@ -336,21 +336,21 @@ ItemStatus DataWindow::GetItemStatus(long row, int column, Buffer b) const {
     return r.modified(column - 1) ? ItemStatus::DataModified : ItemStatus::NotModified;
 }
 
-ItemStatus DataWindow::GetItemStatus(long row, const std::string& column, Buffer b) const {
+ItemStatus DataGrid::GetItemStatus(long row, const std::string& column, Buffer b) const {
     if (text::trimSpace(column).empty()) return GetItemStatus(row, 0, b);
     int c = impl_->colIndex(column);
     if (c < 0) return ItemStatus::NotModified;
     return GetItemStatus(row, c + 1, b);
 }
 
-int DataWindow::SetItemStatus(long row, const std::string& column, Buffer b, ItemStatus s) {
+int DataGrid::SetItemStatus(long row, const std::string& column, Buffer b, ItemStatus s) {
     if (text::trimSpace(column).empty()) return SetItemStatus(row, 0, b, s);
     int c = impl_->colIndex(column);
     if (c < 0) return -1;
     return SetItemStatus(row, c + 1, b, s);
 }
 
-int DataWindow::SetItemStatus(long row, int column, Buffer b, ItemStatus s) {
+int DataGrid::SetItemStatus(long row, int column, Buffer b, ItemStatus s) {
     if (!def_) return -1;
     Impl& im = *impl_;
     Rows& rows = im.buffer(b);
@@ -417,7 +417,7 @@ int DataWindow::SetItemStatus(long row, int column, Buffer b, ItemStatus s) {
 
 // --- selection --------------------------------------------------------------------------------
 
-int DataWindow::SelectRow(long row, bool select) {
+int DataGrid::SelectRow(long row, bool select) {
     if (!def_) return -1;
     if (row == 0) {
         for (auto& r : impl_->primary) r.selected = select;
@@ -425,16 +425,16 @@ int DataWindow::SelectRow(long row, bool select) {
         if (row < 1 || row > RowCount()) return -1;
         impl_->primary[row - 1].selected = select;
     }
-    impl_->notify([&](GridListener& l) { l.selectionChanged(*this, row); });
+    impl_->notify([&](GridListener& l, DataWindow& view) { l.selectionChanged(view, row); });
     return 1;
 }
 
-bool DataWindow::IsSelected(long row) const {
+bool DataGrid::IsSelected(long row) const {
     if (row < 1 || row > RowCount()) return false;
     return impl_->primary[row - 1].selected;
 }
 
-long DataWindow::GetSelectedRow(long afterRow) const {
+long DataGrid::GetSelectedRow(long afterRow) const {
     long n = RowCount();
     for (long r = std::max(afterRow, 0L) + 1; r <= n; ++r)
         if (impl_->primary[r - 1].selected) return r;

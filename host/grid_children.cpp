@@ -14,7 +14,7 @@
 
 namespace host {
 
-DataStore* DataWindow::Impl::child(int col) {
+DataStore* DataGrid::Impl::child(int col) {
     auto it = children.find(col);
     if (it != children.end()) return it->second.get();
     const ColumnDef& c = def().columns[col];
@@ -29,7 +29,7 @@ DataStore* DataWindow::Impl::child(int col) {
 // A drop-down list fills itself from the parent's transaction when the
 // parent gets one or retrieves (never from a getter that only shows a
 // value), unless a script filled it.
-void DataWindow::Impl::fetchChild(int col, DataStore* ch) {
+void DataGrid::Impl::fetchChild(int col, DataStore* ch) {
     if (!dw.trans_ || !ch || childFetched.count(col)) return;
     childFetched.insert(col);
     if (ch->RowCount() > 0) return;
@@ -41,13 +41,13 @@ void DataWindow::Impl::fetchChild(int col, DataStore* ch) {
     ch->impl_->quietErrors = false;
 }
 
-void DataWindow::Impl::fetchChildren() {
+void DataGrid::Impl::fetchChildren() {
     if (!dw.trans_) return;
     for (int c = 0; c < ncols(); ++c)
         if (def().columns[c].edit.style == "dddw") fetchChild(c, child(c));
 }
 
-std::string DataWindow::Impl::displayOf(int col, const Value& v) {
+std::string DataGrid::Impl::displayOf(int col, const Value& v) {
     const ColumnDef& c = def().columns[col];
     std::string s = v.str();
     if (!c.edit.codes.empty()) {
@@ -77,7 +77,7 @@ std::string DataWindow::Impl::displayOf(int col, const Value& v) {
 
 // --- children ------------------------------------------------------------------------------
 
-int DataWindow::GetChild(const std::string& column, DataWindow*& child) {
+int DataGrid::GetChild(const std::string& column, DataGrid*& child) {
     child = nullptr;
     int c = impl_->colIndex(column);
     if (c < 0) return -1;

@@ -15,12 +15,12 @@
 
 namespace host {
 
-std::unique_ptr<Expression> DataWindow::Impl::compile(const std::string& text, std::string& error) const {
+std::unique_ptr<Expression> DataGrid::Impl::compile(const std::string& text, std::string& error) const {
     Resolver r(*this);
     return Expression::compile(text, r, error);
 }
 
-Expression* DataWindow::Impl::compiled(Compiled& c, const std::string& text) {
+Expression* DataGrid::Impl::compiled(Compiled& c, const std::string& text) {
     if (!c.tried) {
         c.tried = true;
         c.expr = compile(text, c.error);
@@ -28,7 +28,7 @@ Expression* DataWindow::Impl::compiled(Compiled& c, const std::string& text) {
     return c.expr.get();
 }
 
-Value DataWindow::Impl::computeValue(int index, long row, const Ctx& ctx) {
+Value DataGrid::Impl::computeValue(int index, long row, const Ctx& ctx) {
     if (index < 0 || index >= static_cast<int>(computes.size())) return Value();
     if (evalDepth > 40) return Value();
     const ObjectDef& o = def().objects[computeObj[index]];
@@ -56,7 +56,7 @@ Value DataWindow::Impl::computeValue(int index, long row, const Ctx& ctx) {
 // The rows of every group level, built once per version of the data in
 // one pass per level: a level breaks where its keys change or where an
 // outer level breaks.
-void DataWindow::Impl::buildGroups() {
+void DataGrid::Impl::buildGroups() {
     if (groupVersion == version && groupRanges.size() == def().groups.size()) return;
     groupVersion = version;
     const size_t levels = def().groups.size();
@@ -93,7 +93,7 @@ void DataWindow::Impl::buildGroups() {
 }
 
 // The group of a level that holds a row, found by binary search.
-std::pair<long, long> DataWindow::Impl::groupRange(int level, long row) {
+std::pair<long, long> DataGrid::Impl::groupRange(int level, long row) {
     const long n = static_cast<long>(primary.size());
     if (level < 1 || level > static_cast<int>(def().groups.size())) return {1, n};
     buildGroups();

@@ -16,7 +16,7 @@
 
 namespace host {
 
-Value DataWindow::Impl::crosstabSum(int n, long row, const Rows& rows) {
+Value DataGrid::Impl::crosstabSum(int n, long row, const Rows& rows) {
     if (n < 1 || n > static_cast<int>(crosstabValueColumns.size())) return Value();
     if (row < 1 || row > static_cast<long>(rows.size())) return Value();
     Value total;
@@ -64,7 +64,7 @@ std::string keyHeading(const std::string& heading, const std::string& key) {
 // the key (one header row per key part when the definition gives headings)
 // above the value labels; the detail computes without a place follow the
 // last group.
-void DataWindow::Impl::layoutCrosstab(GridDef& result, const std::vector<int>& rowCols,
+void DataGrid::Impl::layoutCrosstab(GridDef& result, const std::vector<int>& rowCols,
                                       const std::vector<std::vector<std::string>>& keyParts,
                                       const std::vector<int>& keyOrder, const std::vector<std::string>& valueNames) {
     const CrosstabDef& ct = result.crosstab;
@@ -147,7 +147,7 @@ void DataWindow::Impl::layoutCrosstab(GridDef& result, const std::vector<int>& r
     if (!result.props.count("header.height")) result.props["header.height"] = std::to_string(labelY + rowH);
 }
 
-bool DataWindow::Impl::buildCrosstab(std::string& error) {
+bool DataGrid::Impl::buildCrosstab(std::string& error) {
     const GridDef& src = def();
     const CrosstabDef& ct = src.crosstab;
     std::vector<int> rowCols;

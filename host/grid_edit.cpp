@@ -20,7 +20,7 @@ std::string standardItemErrorText(const std::string& editText) {
     return "项目“" + editText + "”未通过有效性检验。";
 }
 
-void DataWindow::Impl::learnLimits(const std::vector<ColumnInfo>& cols) {
+void DataGrid::Impl::learnLimits(const std::vector<ColumnInfo>& cols) {
     limitsLearned = true;
     const int n = ncols();
     dbPrecision.assign(static_cast<std::size_t>(n), 0);
@@ -32,7 +32,7 @@ void DataWindow::Impl::learnLimits(const std::vector<ColumnInfo>& cols) {
     }
 }
 
-bool DataWindow::Impl::fitsColumn(int col, const Decimal& d) const {
+bool DataGrid::Impl::fitsColumn(int col, const Decimal& d) const {
     if (col < 0 || col >= ncols()) return true;
     const int scale = def().columns[col].scale;
     // Digits before the point that the column can hold: its declared
@@ -52,7 +52,7 @@ bool DataWindow::Impl::fitsColumn(int col, const Decimal& d) const {
 }
 
 // Converts the operator's edit text for a column.
-bool DataWindow::Impl::convertText(const ColumnDef& c, const std::string& text, Value& out) const {
+bool DataGrid::Impl::convertText(const ColumnDef& c, const std::string& text, Value& out) const {
     limitText.clear();
     std::string t = text::trimSpace(text);
     if (c.edit.style == "editmask" && !c.edit.mask.empty() && !MaskAccepts(c.edit.mask, text)) return false;
@@ -114,7 +114,7 @@ bool DataWindow::Impl::convertText(const ColumnDef& c, const std::string& text, 
     }
 }
 
-std::string DataWindow::Impl::editTextOf(long row, int col) const {
+std::string DataGrid::Impl::editTextOf(long row, int col) const {
     if (row < 1 || row > static_cast<long>(primary.size()) || col < 0 || col >= ncols()) return {};
     const Value& v = primary[row - 1].v[col];
     if (v.isNull()) return {};
@@ -125,7 +125,7 @@ std::string DataWindow::Impl::editTextOf(long row, int col) const {
     return v.str();
 }
 
-bool DataWindow::Impl::cellFocusable(long row, int col) {
+bool DataGrid::Impl::cellFocusable(long row, int col) {
     if (col < 0 || col >= ncols()) return false;
     const ColumnDef& c = def().columns[col];
     if (c.tabOrder <= 0 || !c.onLayout) return false;
@@ -133,7 +133,7 @@ bool DataWindow::Impl::cellFocusable(long row, int col) {
     return true;
 }
 
-bool DataWindow::Impl::cellEditable(long row, int col) {
+bool DataGrid::Impl::cellEditable(long row, int col) {
     if (!cellFocusable(row, col)) return false;
     if (def().readOnly) return false;
     const ColumnDef& c = def().columns[col];
@@ -144,7 +144,7 @@ bool DataWindow::Impl::cellEditable(long row, int col) {
     return true;
 }
 
-Accept DataWindow::Impl::itemError(long row, int col, const std::string& text, bool fromChanged, bool converted,
+Accept DataGrid::Impl::itemError(long row, int col, const std::string& text, bool fromChanged, bool converted,
                  const Value& newValue) {
     const ColumnDef& c = def().columns[col];
     long ans = fire("itemerror", {Value(row), Value(c.name), Value(text)});
@@ -154,14 +154,14 @@ Accept DataWindow::Impl::itemError(long row, int col, const std::string& text, b
             if (converted && row <= static_cast<long>(primary.size())) {
                 store(primary[row - 1], col, newValue);
                 dw.editPending_ = false;
-                notify([&](GridListener& l) { l.itemChanged(dw, row, col + 1); });
+                notify([&](GridListener& l, DataWindow& view) { l.itemChanged(view, row, col + 1); });
                 return Accept::Accepted;
             }
             return Accept::RejectedKeep;
         case 3:
             dw.editPending_ = false;
             dw.editText_ = editTextOf(row, col);
-            notify([&](GridListener& l) { l.editTextChanged(dw, dw.editText_); });
+            notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, dw.editText_); });
             return Accept::RejectedMove;
         default: {
             std::string msg;
@@ -176,7 +176,7 @@ Accept DataWindow::Impl::itemError(long row, int col, const std::string& text, b
 
 // The rule's message: a plain text, or an expression in quotes or with
 // operators ("'金额不能为负' + gettext()").
-std::string DataWindow::Impl::validationMessage(long row, int col, const std::string& text) {
+std::string DataGrid::Impl::validationMessage(long row, int col, const std::string& text) {
     const std::string& m = def().columns[col].validationMsg;
     std::string t = text::trimSpace(m);
     if (!t.empty() && (t[0] == '\'' || t[0] == '"')) {
@@ -193,7 +193,7 @@ std::string DataWindow::Impl::validationMessage(long row, int col, const std::st
     return m;
 }
 
-Accept DataWindow::Impl::acceptPending() {
+Accept DataGrid::Impl::acceptPending() {
     if (!dw.editPending_) return Accept::Accepted;
     long row = dw.curRow_;
     int col = dw.curCol_;
@@ -252,40 +252,40 @@ Accept DataWindow::Impl::acceptPending() {
         store(primary[row - 1], col, newValue);
         dw.editPending_ = false;
         dw.editText_ = editTextOf(dw.curRow_, dw.curCol_);
-        notify([&](GridListener& l) { l.itemChanged(dw, row, col + 1); });
+        notify([&](GridListener& l, DataWindow& view) { l.itemChanged(view, row, col + 1); });
         return Accept::Accepted;
     }
     if (ans == 2) {
         dw.editPending_ = false;
         dw.editText_ = editTextOf(row, col);
-        notify([&](GridListener& l) { l.editTextChanged(dw, dw.editText_); });
+        notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, dw.editText_); });
         return Accept::RejectedMove;
     }
     return itemError(row, col, text, true, converted, newValue);
 }
 
 // Moves the current row, raising the focus events. false when refused.
-bool DataWindow::Impl::moveRow(long row) {
+bool DataGrid::Impl::moveRow(long row) {
     if (row == dw.curRow_) return true;
     if (fire("rowfocuschanging", {Value(dw.curRow_), Value(row)}) == 1) return false;
     dw.curRow_ = row;
     dw.editPending_ = false;
     dw.editText_ = editTextOf(row, dw.curCol_);
     fire("rowfocuschanged", {Value(row)});
-    notify([&](GridListener& l) { l.currentChanged(dw, dw.curRow_, dw.curCol_ + 1); });
+    notify([&](GridListener& l, DataWindow& view) { l.currentChanged(view, dw.curRow_, dw.curCol_ + 1); });
     return true;
 }
 
-void DataWindow::Impl::moveColumn(int col) {
+void DataGrid::Impl::moveColumn(int col) {
     if (col == dw.curCol_) return;
     dw.curCol_ = col;
     dw.editPending_ = false;
     dw.editText_ = editTextOf(dw.curRow_, col);
     fire("itemfocuschanged", {Value(dw.curRow_), Value(col >= 0 ? def().columns[col].name : std::string())});
-    notify([&](GridListener& l) { l.currentChanged(dw, dw.curRow_, dw.curCol_ + 1); });
+    notify([&](GridListener& l, DataWindow& view) { l.currentChanged(view, dw.curRow_, dw.curCol_ + 1); });
 }
 
-void DataWindow::Impl::fixCurrentRow() {
+void DataGrid::Impl::fixCurrentRow() {
     long n = static_cast<long>(primary.size());
     long old = dw.curRow_;
     if (n == 0) dw.curRow_ = 0;
@@ -295,20 +295,20 @@ void DataWindow::Impl::fixCurrentRow() {
         dw.editPending_ = false;
         dw.editText_ = editTextOf(dw.curRow_, dw.curCol_);
         if (dw.curRow_ > 0) fire("rowfocuschanged", {Value(dw.curRow_)});
-        notify([&](GridListener& l) { l.currentChanged(dw, dw.curRow_, dw.curCol_ + 1); });
+        notify([&](GridListener& l, DataWindow& view) { l.currentChanged(view, dw.curRow_, dw.curCol_ + 1); });
     }
 }
 
 // --- current cell and edit text ---------------------------------------------------------------
 
-int DataWindow::SetRow(long row) {
+int DataGrid::SetRow(long row) {
     if (!def_ || row < 1 || row > RowCount()) return -1;
     if (row == curRow_) return 1;
     if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
     return impl_->moveRow(row) ? 1 : -1;
 }
 
-int DataWindow::ScrollToRow(long row) {
+int DataGrid::ScrollToRow(long row) {
     if (!def_) return -1;
     long n = RowCount();
     if (n == 0) return -1;
@@ -317,12 +317,12 @@ int DataWindow::ScrollToRow(long row) {
     return SetRow(row);
 }
 
-std::string DataWindow::GetColumnName() const {
+std::string DataGrid::GetColumnName() const {
     if (!def_ || curCol_ < 0 || curCol_ >= impl_->ncols()) return "";
     return def_->columns[curCol_].name;
 }
 
-int DataWindow::SetColumn(int column) {
+int DataGrid::SetColumn(int column) {
     if (!def_ || column < 1 || column > impl_->ncols()) return -1;
     int c = column - 1;
     if (c == curCol_) return 1;
@@ -333,65 +333,65 @@ int DataWindow::SetColumn(int column) {
     return 1;
 }
 
-int DataWindow::SetColumn(const std::string& column) {
+int DataGrid::SetColumn(const std::string& column) {
     int c = impl_->colIndex(column);
     if (c < 0) return -1;
     return SetColumn(c + 1);
 }
 
-std::string DataWindow::GetText() const {
+std::string DataGrid::GetText() const {
     if (editPending_) return editText_;
     return impl_->editTextOf(curRow_, curCol_);
 }
 
-void DataWindow::SetText(const std::string& text) {
+void DataGrid::SetText(const std::string& text) {
     if (!def_ || curRow_ < 1 || curCol_ < 0) return;
     editText_ = text;
     editPending_ = true;
-    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, text); });
+    impl_->notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, text); });
 }
 
-int DataWindow::AcceptText() {
+int DataGrid::AcceptText() {
     if (!def_) return -1;
     return impl_->acceptPending() == Accept::Accepted ? 1 : -1;
 }
 
-std::string DataWindow::GetObjectAtPointer() const {
+std::string DataGrid::GetObjectAtPointer() const {
     if (!def_ || pointerObject_.empty()) return "";
     return pointerObject_ + "\t" + std::to_string(pointerRow_);
 }
 
-void DataWindow::OperatorPointAt(long row, const std::string& object) {
+void DataGrid::OperatorPointAt(long row, const std::string& object) {
     pointerObject_ = text::lowerAscii(text::trimSpace(object));
     pointerRow_ = row;
 }
 
-long DataWindow::OperatorPointerMove(unsigned long flags, int x, int y, long row, const std::string& object) {
+long DataGrid::OperatorPointerMove(unsigned long flags, int x, int y, long row, const std::string& object) {
     OperatorPointAt(row, object);
-    if (!hasEvent("ue_mousemove")) return 0;
+    if (!events_.hasEvent("ue_mousemove")) return 0;
     Value r;
     {
         EventScope scope;
-        r = TriggerEvent("ue_mousemove", {Value(static_cast<long long>(flags)), Value(x), Value(y)});
+        r = events_.TriggerEvent("ue_mousemove", {Value(static_cast<long long>(flags)), Value(x), Value(y)});
     }
     runPostedEvents();
     return r.isNull() ? 0 : static_cast<long>(r.lng());
 }
 
-bool DataWindow::cellEditable(long row, int column) const {
+bool DataGrid::cellEditable(long row, int column) const {
     if (!def_) return false;
     return impl_->cellEditable(row, column - 1);
 }
 
 // --- operator entry points -------------------------------------------------------------------------
 
-int DataWindow::OperatorSetCell(long row, const std::string& column) {
+int DataGrid::OperatorSetCell(long row, const std::string& column) {
     int c = impl_->colIndex(column);
     if (c < 0) return -1;
     return OperatorSetCell(row, c + 1);
 }
 
-int DataWindow::OperatorSetCell(long row, int column) {
+int DataGrid::OperatorSetCell(long row, int column) {
     if (!def_ || row < 1 || row > RowCount() || column < 1 || column > impl_->ncols()) return -1;
     Impl& im = *impl_;
     int c = column - 1;
@@ -414,7 +414,7 @@ int DataWindow::OperatorSetCell(long row, int column) {
     return result;
 }
 
-int DataWindow::OperatorType(const std::string& text) {
+int DataGrid::OperatorType(const std::string& text) {
     if (!def_ || curRow_ < 1 || curCol_ < 0) return -1;
     Impl& im = *impl_;
     if (!im.cellEditable(curRow_, curCol_)) return -1;
@@ -433,14 +433,14 @@ int DataWindow::OperatorType(const std::string& text) {
     editPending_ = true;
     {
         EventScope scope;
-        im.notify([&](GridListener& l) { l.editTextChanged(*this, editText_); });
+        im.notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, editText_); });
         im.fire("editchanged", {Value(curRow_), Value(c.name), Value(t)});
     }
     runPostedEvents();
     return 1;
 }
 
-int DataWindow::OperatorEnter() {
+int DataGrid::OperatorEnter() {
     if (!def_) return -1;
     Accept a;
     {
@@ -451,7 +451,7 @@ int DataWindow::OperatorEnter() {
     return a == Accept::Accepted ? 1 : -1;
 }
 
-int DataWindow::OperatorTab() {
+int DataGrid::OperatorTab() {
     if (!def_) return -1;
     Impl& im = *impl_;
     int result = 1;
@@ -477,18 +477,18 @@ int DataWindow::OperatorTab() {
     return result;
 }
 
-int DataWindow::OperatorEscape() {
+int DataGrid::OperatorEscape() {
     if (!def_ || !editPending_) return 0;
     editPending_ = false;
     editText_.clear();
     long row = curRow_;
     int column = curCol_ + 1;
-    impl_->notify([&](GridListener& l) { l.editTextChanged(*this, GetText()); });
-    impl_->notify([&](GridListener& l) { l.itemChanged(*this, row, column); });
+    impl_->notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, GetText()); });
+    impl_->notify([&](GridListener& l, DataWindow& view) { l.itemChanged(view, row, column); });
     return 1;
 }
 
-int DataWindow::OperatorClick(long row, const std::string& object) {
+int DataGrid::OperatorClick(long row, const std::string& object) {
     if (!def_) return -1;
     int o = def_->objectIndex(object);
     if (o >= 0 && def_->objects[o].kind == ObjectDef::Kind::Button) return OperatorClickButton(object, row);
@@ -510,7 +510,7 @@ int DataWindow::OperatorClick(long row, const std::string& object) {
     return result;
 }
 
-int DataWindow::OperatorClickButton(const std::string& button, long row) {
+int DataGrid::OperatorClickButton(const std::string& button, long row) {
     if (!def_) return -1;
     int o = def_->objectIndex(button);
     if (o < 0 || def_->objects[o].kind != ObjectDef::Kind::Button) return -1;
@@ -525,7 +525,7 @@ int DataWindow::OperatorClickButton(const std::string& button, long row) {
     return result;
 }
 
-int DataWindow::OperatorDoubleClick(long row, const std::string& object) {
+int DataGrid::OperatorDoubleClick(long row, const std::string& object) {
     if (!def_) return -1;
     int result = 1;
     if (impl_->colIndex(object) >= 0 && row >= 1) {
@@ -540,7 +540,7 @@ int DataWindow::OperatorDoubleClick(long row, const std::string& object) {
     return result;
 }
 
-int DataWindow::OperatorSelectDropDown(long row, const std::string& column, const std::string& dataValue) {
+int DataGrid::OperatorSelectDropDown(long row, const std::string& column, const std::string& dataValue) {
     if (!def_) return -1;
     int c = impl_->colIndex(column);
     if (c < 0) return -1;
@@ -555,7 +555,7 @@ int DataWindow::OperatorSelectDropDown(long row, const std::string& column, cons
     Accept a;
     {
         EventScope scope;
-        impl_->notify([&](GridListener& l) { l.editTextChanged(*this, editText_); });
+        impl_->notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, editText_); });
         a = impl_->acceptPending();
     }
     runPostedEvents();

@@ -16,7 +16,7 @@ namespace host {
 
 // --- export ------------------------------------------------------------------------------------
 
-std::string DataWindow::exportText(const std::string& format, bool headings) const {
+std::string DataGrid::exportText(const std::string& format, bool headings) const {
     if (!def_) return "";
     bool csv = text::lowerAscii(text::trimSpace(format)) == "csv";
     auto field = [&](const std::string& s) {
@@ -55,7 +55,7 @@ std::string DataWindow::exportText(const std::string& format, bool headings) con
     return out;
 }
 
-int DataWindow::SaveAs(const std::string& file, const std::string& format, bool headings) {
+int DataGrid::SaveAs(const std::string& file, const std::string& format, bool headings) {
     if (!def_) return -1;
     std::string path = file, fmt = format;
     if (text::trimSpace(path).empty()) {

@@ -37,7 +37,7 @@ void prefetchRow(const GridRow& r) {
 
 // --- find, filter, sort -------------------------------------------------------------------------
 
-long DataWindow::Find(const std::string& expr, long start, long end) {
+long DataGrid::Find(const std::string& expr, long start, long end) {
     if (!def_) return -1;
     Impl& im = *impl_;
     // Searches repeat: their compiled expressions are kept, a few dozen.
@@ -65,7 +65,7 @@ long DataWindow::Find(const std::string& expr, long start, long end) {
     return 0;
 }
 
-int DataWindow::SetFilter(const std::string& expr) {
+int DataGrid::SetFilter(const std::string& expr) {
     if (!def_) return -1;
     if (!text::trimSpace(expr).empty()) {
         std::string err;
@@ -76,13 +76,13 @@ int DataWindow::SetFilter(const std::string& expr) {
     return 1;
 }
 
-int DataWindow::Filter() {
+int DataGrid::Filter() {
     if (!def_) return -1;
     if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
     return impl_->applyFilter();
 }
 
-int DataWindow::Impl::applyFilter() {
+int DataGrid::Impl::applyFilter() {
     std::string text = text::trimSpace(def().filter);
     std::unique_ptr<Expression> e;
     if (!text.empty()) {
@@ -123,12 +123,12 @@ int DataWindow::Impl::applyFilter() {
     ++structure;
     touch();
     dw.editPending_ = false;
-    notify([&](GridListener& l) { l.rowsChanged(dw, 0, 0); });
+    notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     fixCurrentRow();
     return 1;
 }
 
-int DataWindow::SetSort(const std::string& keys) {
+int DataGrid::SetSort(const std::string& keys) {
     if (!def_) return -1;
     // A broken key is refused here, before Sort runs.
     std::vector<Impl::SortKey> parsed;
@@ -137,13 +137,13 @@ int DataWindow::SetSort(const std::string& keys) {
     return 1;
 }
 
-int DataWindow::Sort() {
+int DataGrid::Sort() {
     if (!def_) return -1;
     if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
     return impl_->applySort();
 }
 
-int DataWindow::Impl::applySort() {
+int DataGrid::Impl::applySort() {
     std::string sortText = text::trimSpace(def().sort);
     if (sortText.empty()) return 1;
     std::vector<SortKey> keys;
@@ -367,14 +367,14 @@ int DataWindow::Impl::applySort() {
     primary = std::move(sorted);
     touch();
     dw.editPending_ = false;
-    notify([&](GridListener& l) { l.rowsChanged(dw, 0, 0); });
+    notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     return 1;
 }
 
 // Sort keys "name [A|D], expression [A|D], ...": commas inside
 // parentheses or quotes belong to the key. Each key is a column or an
 // expression over the row; false for an empty or broken key.
-bool DataWindow::Impl::parseSortKeys(const std::string& text, std::vector<SortKey>& keys) const {
+bool DataGrid::Impl::parseSortKeys(const std::string& text, std::vector<SortKey>& keys) const {
     keys.clear();
     if (text::trimSpace(text).empty()) return true;
     std::vector<std::string> parts;

@@ -1,5 +1,5 @@
 // The grid engine's private header, shared by its sources and by no one
-// else: the row of a buffer and the engine's state behind DataWindow. Each
+// else: the row of a buffer and the engine's state behind DataGrid. Each
 // concern has a source of its own:
 //   datawindow.cpp       construction, the definition, listeners, redraw
 //   grid_buffers.cpp     rows of the three buffers, items and their statuses, selection
@@ -71,9 +71,8 @@ using grid::Rows;
 
 // --- the engine's private state -------------------------------------------------------
 
-struct DataWindow::Impl {
-    DataWindow& dw;
-    bool display = true;
+struct DataGrid::Impl {
+    DataGrid& dw;
     Rows primary, filtered, deleted;
     std::vector<GridListener*> listeners;
 
@@ -121,7 +120,7 @@ struct DataWindow::Impl {
     bool quietErrors = false;  // database errors without a message (lists filling themselves)
     mutable int evalDepth = 0;
 
-    explicit Impl(DataWindow& d) : dw(d) {}
+    explicit Impl(DataGrid& d) : dw(d) {}
 
     GridDef& def() { return *dw.def_; }
     const GridDef& def() const { return *dw.def_; }
@@ -137,17 +136,18 @@ struct DataWindow::Impl {
     }
 
     // --- listeners ---
+    // Only a DataWindow has listeners (a front-end showing it).
     template <class F>
     void notify(F&& f) {
-        if (!dw.redraw_) return;
+        if (!dw.control_ || !dw.redraw_ || listeners.empty()) return;
         auto copy = listeners;
-        for (auto* l : copy) f(*l);
+        for (auto* l : copy) f(*l, *dw.control_);
     }
 
     // --- events ---
     long fire(const char* ev, const Values& args = {}) {
-        if (!dw.hasScript(ev)) return defaultResult();
-        Value r = dw.TriggerEvent(ev, args);
+        if (!dw.events_.hasScript(ev)) return defaultResult();
+        Value r = dw.events_.TriggerEvent(ev, args);
         if (r.isNull()) return 0;
         return static_cast<long>(r.lng());
     }

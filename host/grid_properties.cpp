@@ -14,7 +14,7 @@
 
 namespace host {
 
-std::string DataWindow::Impl::rawProperty(const std::string& obj, const std::string& prop) const {
+std::string DataGrid::Impl::rawProperty(const std::string& obj, const std::string& prop) const {
     std::string v;
     if (!dw.def_) return "";
     int c = def().columnIndex(obj);
@@ -28,7 +28,7 @@ std::string DataWindow::Impl::rawProperty(const std::string& obj, const std::str
     return "";
 }
 
-std::string DataWindow::Impl::evalProperty(const std::string& obj, const std::string& prop, long row) {
+std::string DataGrid::Impl::evalProperty(const std::string& obj, const std::string& prop, long row) {
     std::string raw = rawProperty(obj, prop);
     auto tab = raw.find('\t');
     if (tab == std::string::npos) return raw;
@@ -102,7 +102,7 @@ struct ModifyParser {
 
 }  // namespace
 
-std::string DataWindow::Modify(const std::string& text) {
+std::string DataGrid::Modify(const std::string& text) {
     if (!def_) return "Line 1 Column 1: the grid has no definition.";
     Impl& im = *impl_;
     ModifyParser p(text);
@@ -130,7 +130,7 @@ std::string DataWindow::Modify(const std::string& text) {
             } else {
                 return errAt(startPos, "unknown object '" + name + "'");
             }
-            im.notify([&](GridListener& l) { l.propertyModified(*this, name, "destroy"); });
+            im.notify([&](GridListener& l, DataWindow& view) { l.propertyModified(view, name, "destroy"); });
             continue;
         }
         if (lw == "create") return errAt(startPos, "create is not supported");
@@ -182,7 +182,7 @@ std::string DataWindow::Modify(const std::string& text) {
         }
         if (!e.empty()) return errAt(startPos, e);
         im.touch();
-        im.notify([&](GridListener& l) { l.propertyModified(*this, obj, prop); });
+        im.notify([&](GridListener& l, DataWindow& view) { l.propertyModified(view, obj, prop); });
     }
     return "";
 }
@@ -198,7 +198,7 @@ std::vector<std::string> describeItems(const std::string& s) {
 }
 }  // namespace
 
-std::string DataWindow::Describe(const std::string& text) const {
+std::string DataGrid::Describe(const std::string& text) const {
     std::string result;
     bool first = true;
     for (auto& item : describeItems(text)) {
@@ -272,23 +272,23 @@ std::string DataWindow::Describe(const std::string& text) const {
     return result;
 }
 
-std::string DataWindow::propertyFor(const std::string& object, const std::string& prop, long row) const {
+std::string DataGrid::propertyFor(const std::string& object, const std::string& prop, long row) const {
     if (!def_) return "";
     return impl_->evalProperty(object, prop, row);
 }
 
-int DataWindow::SetTabOrder(const std::string& column, int tabOrder) {
+int DataGrid::SetTabOrder(const std::string& column, int tabOrder) {
     int c = impl_->colIndex(column);
     if (c < 0) return -1;
     return SetTabOrder(c + 1, tabOrder);
 }
 
-int DataWindow::SetTabOrder(int column, int tabOrder) {
+int DataGrid::SetTabOrder(int column, int tabOrder) {
     if (!def_ || column < 1 || column > impl_->ncols() || tabOrder < 0) return -1;
     ColumnDef& c = def_->columns[column - 1];
     int old = c.tabOrder;
     c.tabOrder = tabOrder;
-    impl_->notify([&](GridListener& l) { l.propertyModified(*this, c.name, "tabsequence"); });
+    impl_->notify([&](GridListener& l, DataWindow& view) { l.propertyModified(view, c.name, "tabsequence"); });
     return old;
 }
 

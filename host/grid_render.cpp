@@ -14,7 +14,7 @@
 
 namespace host {
 
-std::string DataWindow::renderText() const {
+std::string DataGrid::renderText() const {
     std::string out;
     for (auto& band : Render()) {
         std::vector<const RenderedItem*> items;
@@ -34,7 +34,7 @@ std::string DataWindow::renderText() const {
     return out;
 }
 
-int DataWindow::Print(bool preview) {
+int DataGrid::Print(bool preview) {
     if (!def_) return -1;
     if (impl_->acceptPending() == Accept::RejectedKeep) return -1;
     PrintJob job;
@@ -48,7 +48,7 @@ int DataWindow::Print(bool preview) {
     return ui().print(job) == 1 ? 1 : -1;
 }
 
-std::string DataWindow::displayText(long row, int column) const {
+std::string DataGrid::displayText(long row, int column) const {
     if (!def_ || row < 1 || row > RowCount() || column < 1 || column > impl_->ncols()) return "";
     const ColumnDef& c = def_->columns[column - 1];
     const Value& v = impl_->primary[row - 1].v[column - 1];
@@ -58,7 +58,7 @@ std::string DataWindow::displayText(long row, int column) const {
     return FormatValue(v, fmt);
 }
 
-std::vector<RenderedBand> DataWindow::Render() const {
+std::vector<RenderedBand> DataGrid::Render() const {
     std::vector<RenderedBand> out;
     if (!def_) return out;
     Impl& im = *impl_;
@@ -168,7 +168,7 @@ std::vector<RenderedBand> DataWindow::Render() const {
     return out;
 }
 
-RenderedBand DataWindow::RenderFooter(long firstRow, long lastRow) const {
+RenderedBand DataGrid::RenderFooter(long firstRow, long lastRow) const {
     Impl& im = *impl_;
     const long n = RowCount();
     firstRow = std::clamp(firstRow, 1L, std::max(n, 1L));

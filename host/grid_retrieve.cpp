@@ -15,13 +15,13 @@
 
 namespace host {
 
-void DataWindow::Impl::bindSelect() {
+void DataGrid::Impl::bindSelect() {
     if (boundSelectFor == def().select && !boundSelect.empty()) return;
     boundSelectFor = def().select;
     boundSelect = bindNamedArguments(def().select, boundNames);
 }
 
-bool DataWindow::Impl::dbError(const std::string& sql, Buffer b, long row) {
+bool DataGrid::Impl::dbError(const std::string& sql, Buffer b, long row) {
     Transaction& t = *dw.trans_;
     long bufNo = b == Buffer::Primary ? 1 : b == Buffer::Delete ? 2 : 3;
     long ans = fire("dberror", {Value(static_cast<long>(t.SQLDBCode)), Value(t.SQLErrText), Value(sql),
@@ -34,9 +34,9 @@ bool DataWindow::Impl::dbError(const std::string& sql, Buffer b, long row) {
 
 // --- transaction and retrieve -------------------------------------------------------------
 
-int DataWindow::SetTransObject(Transaction& trans) { return SetTransObject(&trans); }
+int DataGrid::SetTransObject(Transaction& trans) { return SetTransObject(&trans); }
 
-int DataWindow::SetTransObject(Transaction* trans) {
+int DataGrid::SetTransObject(Transaction* trans) {
     if (!def_ || !trans) return -1;
     trans_ = trans;
     // An updatable grid learns its decimal columns' declared precision now,
@@ -52,7 +52,7 @@ int DataWindow::SetTransObject(Transaction* trans) {
     return 1;
 }
 
-long DataWindow::Retrieve(const Values& args) {
+long DataGrid::Retrieve(const Values& args) {
     if (!def_ || !trans_) return -1;
     Impl& im = *impl_;
     if (im.crosstabSource) {
@@ -117,7 +117,7 @@ long DataWindow::Retrieve(const Values& args) {
         types[i] = def_->columns[i].type;
         if (types[i] == VType::Decimal) scales[i] = def_->columns[i].scale;
     }
-    const bool perRow = hasScript("retrieverow");
+    const bool perRow = events_.hasScript("retrieverow");
     // A grid retrieved again most often gets as many rows as the last time.
     im.primary.reserve(im.primary.size() + im.lastRetrieved);
     int r;
@@ -168,11 +168,11 @@ long DataWindow::Retrieve(const Values& args) {
     long count = RowCount();
     im.fire("retrieveend", {Value(count)});
     im.fetchChildren();
-    im.notify([&](GridListener& l) { l.rowsRetrieved(*this, count); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.rowsRetrieved(view, count); });
     return count;
 }
 
-int DataWindow::Reset() {
+int DataGrid::Reset() {
     Impl& im = *impl_;
     im.primary.clear();
     im.filtered.clear();
@@ -182,11 +182,11 @@ int DataWindow::Reset() {
     curRow_ = 0;
     editPending_ = false;
     editText_.clear();
-    im.notify([&](GridListener& l) { l.gridReset(*this); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.gridReset(view); });
     return 1;
 }
 
-std::string DataWindow::GetSQLSelect() const { return def_ ? def_->select : std::string(); }
+std::string DataGrid::GetSQLSelect() const { return def_ ? def_->select : std::string(); }
 
 namespace {
 bool looksLikeSelect(const std::string& sql) {
@@ -201,7 +201,7 @@ bool looksLikeSelect(const std::string& sql) {
 }
 }  // namespace
 
-int DataWindow::SetSQLSelect(const std::string& sql) {
+int DataGrid::SetSQLSelect(const std::string& sql) {
     if (!def_ || !looksLikeSelect(sql)) return -1;
     def_->select = sql;
     return 1;

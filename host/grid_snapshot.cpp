@@ -20,7 +20,7 @@ GridSnapshot::~GridSnapshot() = default;
 GridSnapshot::GridSnapshot(const GridSnapshot&) = default;
 GridSnapshot& GridSnapshot::operator=(const GridSnapshot&) = default;
 
-GridSnapshot DataWindow::snapshot() const {
+GridSnapshot DataGrid::snapshot() const {
     auto st = std::make_shared<GridSnapshot::State>();
     st->def = def_.get();
     st->primary = impl_->primary;
@@ -33,7 +33,7 @@ GridSnapshot DataWindow::snapshot() const {
     return out;
 }
 
-int DataWindow::restore(const GridSnapshot& snap) {
+int DataGrid::restore(const GridSnapshot& snap) {
     if (!snap.state_ || snap.state_->def != def_.get()) return -1;
     Impl& im = *impl_;
     const GridSnapshot::State& st = *snap.state_;
@@ -46,15 +46,15 @@ int DataWindow::restore(const GridSnapshot& snap) {
     curCol_ = st.curCol;
     editPending_ = false;
     editText_.clear();
-    im.notify([&](GridListener& l) {
-        l.gridReset(*this);
-        l.rowsRetrieved(*this, RowCount());
-        l.currentChanged(*this, curRow_, curCol_ + 1);
+    im.notify([&](GridListener& l, DataWindow& view) {
+        l.gridReset(view);
+        l.rowsRetrieved(view, RowCount());
+        l.currentChanged(view, curRow_, curCol_ + 1);
     });
     return 1;
 }
 
-int DataWindow::restoreRows(const GridSnapshot& snap) {
+int DataGrid::restoreRows(const GridSnapshot& snap) {
     if (!snap.state_ || snap.state_->def != def_.get()) return -1;
     Impl& im = *impl_;
     const GridSnapshot::State& st = *snap.state_;
@@ -69,7 +69,7 @@ int DataWindow::restoreRows(const GridSnapshot& snap) {
     im.touch();
     editPending_ = false;
     editText_.clear();
-    im.notify([&](GridListener& l) { l.rowsChanged(*this, 0, 0); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     return 1;
 }
 

@@ -20,7 +20,7 @@ namespace host {
 // order (primary, then filter) INSERT for NewModified rows and UPDATE of
 // the modified updatable columns for DataModified rows, each found by the
 // key's original values (and by the where choice's columns).
-std::vector<DataWindow::Statement> DataWindow::UpdatePlan(std::string& error) const {
+std::vector<DataGrid::Statement> DataGrid::UpdatePlan(std::string& error) const {
     error.clear();
     std::vector<Statement> plan;
     if (!def_) return plan;
@@ -135,7 +135,7 @@ std::vector<DataWindow::Statement> DataWindow::UpdatePlan(std::string& error) co
 // The executor: sends the plan's statements through the transaction (the
 // script may look at each one first, or skip it), reads an identity back
 // after its insert, and stops at the first failure.
-int DataWindow::Update(bool accept, bool resetFlags) {
+int DataGrid::Update(bool accept, bool resetFlags) {
     if (!def_ || !trans_) return -1;
     Impl& im = *impl_;
     if (accept && AcceptText() != 1) return -1;
@@ -166,7 +166,7 @@ int DataWindow::Update(bool accept, bool resetFlags) {
     };
     long inserted = 0, updated = 0, deletedN = 0;
     for (const Statement& st : plan) {
-        if (hasScript("sqlpreview")) {
+        if (events_.hasScript("sqlpreview")) {
             long bufNo = st.buffer == Buffer::Primary ? 1 : st.buffer == Buffer::Delete ? 2 : 3;
             long pv = im.fire("sqlpreview", {Value(static_cast<long>(st.type)), Value(st.sql), Value(bufNo), Value(st.row)});
             if (pv == 1) return -1;
@@ -198,11 +198,11 @@ int DataWindow::Update(bool accept, bool resetFlags) {
     if (resetFlags) ResetUpdate();
     im.touch();
     im.fire("updateend", {Value(inserted), Value(updated), Value(deletedN)});
-    im.notify([&](GridListener& l) { l.rowsChanged(*this, 0, 0); });
+    im.notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     return 1;
 }
 
-int DataWindow::ResetUpdate() {
+int DataGrid::ResetUpdate() {
     if (!def_) return -1;
     for (Rows* rs : {&impl_->primary, &impl_->filtered})
         for (auto& r : *rs) {

@@ -592,7 +592,7 @@ int sm_w_item_choose::wf_getitem(long al_row, ListRow& out) {
     return 1;
 }
 
-int sm_w_item_choose::wf_pos_column(host::DataWindow& adw_check, const std::string& as_column, long al_row,
+int sm_w_item_choose::wf_pos_column(host::DataGrid& adw_check, const std::string& as_column, long al_row,
                                     const Value& as_data, const Value& ad_data, const std::string& as_flag,
                                     const Value& adt_data) {
     if (al_row < 1) return -1;
@@ -612,7 +612,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
     const std::string ls_cust = entryCode(ddplb_guest.Text());
     const long ll_rows = dw_1.RowCount();
     if (ll_rows <= 0 || !ldw_data) return -1;
-    host::DataWindow& target = *ldw_data;
+    host::DataGrid& target = *ldw_data;
     const Value today = host::Today();
     const Value noText{std::string()};
     const Value noNumber{Decimal(0)};
@@ -686,7 +686,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
 }
 
 bool sm_w_item_choose::writePrices(long line, const ListRow& r, const std::string& branch) {
-    host::DataWindow& target = *ldw_data;
+    host::DataGrid& target = *ldw_data;
     const Value today = host::Today();
     const Value noText{std::string()};
     // The sales sheet's own columns, and the types whose lines carry a

@@ -69,7 +69,7 @@ public:
     long il_findrow = 1;         // where wf_find_item starts again
     long il_selectrow = 0;       // lines written into the caller since opening
     long il_rowcount = 0;        // rows the list shows, as last counted
-    host::DataWindow* ldw_data = nullptr;  // the caller's line grid
+    host::DataGrid* ldw_data = nullptr;  // the caller's line grid
     std::string il_dwstr;        // the caller's grid's object names, lower case
     long il_level = 0;
     host::Value is_data = host::Value(std::string());  // code of the chosen tree node
@@ -116,7 +116,7 @@ public:
             subname, prdarea, itemother1, itemother2, itemother3, itemnum1;
     };
     int wf_getitem(long al_row, ListRow& out);
-    int wf_pos_column(host::DataWindow& adw_check, const std::string& as_column, long al_row,
+    int wf_pos_column(host::DataGrid& adw_check, const std::string& as_column, long al_row,
                       const host::Value& as_data, const host::Value& ad_data, const std::string& as_flag,
                       const host::Value& adt_data);
     int wf_item_choose(const std::string& as_adddel);

@@ -2,11 +2,17 @@
 
 #include "grids/grids.h"
 #include "host/window.h"
+#include "pickup_bills/vrel_sm_w_grant.h"
+#include "pickup_bills/vrel_sm_w_salesheet_batch_input.h"
+#include "pickup_bills/vrel_sm_w_salesheet_batch_date.h"
 
 namespace pickup_bills {
 
 void registerWindows() {
     grids::registerAll();
+    host::WindowRegistry::add<vrel_sm_w_salesheet_batch_input>("vrel_sm_w_salesheet_batch_input");
+    host::WindowRegistry::add<vrel_sm_w_grant>("vrel_sm_w_grant");
+    host::WindowRegistry::add<vrel_sm_w_salesheet_batch_date>("vrel_sm_w_salesheet_batch_date");
 }
 
 }  // namespace pickup_bills

@@ -85,7 +85,7 @@ long pm_w_sheet_priceaudit_info::open() {
     if (kind && is_pricetype == "C") {
         dw_1.SetDataObject("pm_dw_price_head_cost");
         if (framework::hasSqlca()) dw_1.SetTransObject(framework::sqlca());
-        host::DataWindow* branches = nullptr;
+        host::DataGrid* branches = nullptr;
         if (dw_1.GetChild("branch_no", branches) == 1 && branches) {
             if (framework::hasSqlca()) branches->SetTransObject(framework::sqlca());
             branches->Retrieve();

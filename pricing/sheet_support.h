@@ -112,7 +112,7 @@ inline int storedAsShown(host::DataWindow& dw, host::Transaction& tx, const host
     // The store only compares values: its drop-down lists are not read (a
     // list with a row counts as filled).
     for (const host::ColumnDef& c : def->columns) {
-        host::DataWindow* list = nullptr;
+        host::DataGrid* list = nullptr;
         if (c.edit.style == "dddw" && stored.GetChild(c.name, list) == 1 && list) list->InsertRow(0);
     }
     stored.SetTransObject(tx);

@@ -86,7 +86,7 @@ void sm_w_sheet_saleaudit_info::setSalesman(long row, long listRow, bool reload)
         dw_1.SetItem(row, "sale_man", Value(oper));
         return;
     }
-    host::DataWindow* list = nullptr;
+    host::DataGrid* list = nullptr;
     if (dw_1.GetChild("sale_man", list) != 1 || !list) return;
     if (reload && framework::hasSqlca()) {
         // The list of salesmen, all of them ("%").
@@ -173,7 +173,7 @@ std::string sm_w_sheet_saleaudit_info::customerFilter(const std::string& typed) 
 long sm_w_sheet_saleaudit_info::dw_1_ue_dropdown() {
     pub_w_sheetno_input::dw_1_ue_dropdown();
     if (dw_1.GetColumnName() != "customer_no") return host::defaultResult();
-    host::DataWindow* list = nullptr;
+    host::DataGrid* list = nullptr;
     if (dw_1.GetChild("customer_no", list) != 1 || !list) return host::defaultResult();
     // Opening the list shows every customer again.
     if (framework::hasSqlca()) list->SetTransObject(framework::sqlca());
@@ -186,7 +186,7 @@ long sm_w_sheet_saleaudit_info::dw_1_editchanged(long row, const std::string& co
     pub_w_sheetno_input::dw_1_editchanged(row, column, data);
     if (row < 1) return host::defaultResult();
     if (lower(column) != "customer_no") return host::defaultResult();
-    host::DataWindow* list = nullptr;
+    host::DataGrid* list = nullptr;
     if (dw_1.GetChild("customer_no", list) != 1 || !list) return host::defaultResult();
     // Narrowed in memory, keystroke by keystroke.
     if (framework::hasSqlca()) list->SetTransObject(framework::sqlca());

@@ -221,7 +221,7 @@ TEST_P(PayRecordTest, TheModeSetsNamesLabelsPartnerListAndPayAllCaption) {
         EXPECT_EQ(w.dw_2.Describe("rp_yfamt_t.text"), c.dueLabel);
         EXPECT_EQ(w.dw_1.Describe("supcust_no_t.text"), c.partnerLabel);
         EXPECT_EQ(w.uo_1.cb_other2.Text(), c.caption);
-        host::DataWindow* partners = nullptr;
+        host::DataGrid* partners = nullptr;
         ASSERT_EQ(w.dw_1.GetChild("supcust_no", partners), 1);
         EXPECT_EQ(partners->Find("supcust_flag = 'C'", 1, partners->RowCount()) > 0, c.customers);
         EXPECT_EQ(partners->Find("supcust_flag = 'S'", 1, partners->RowCount()) > 0, c.suppliers);

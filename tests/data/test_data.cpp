@@ -133,6 +133,52 @@ TEST_P(DataTest, TablesKeepTheDeclaredTypes) {
     tx_->rollback();
 }
 
+// A later step adds a column to an earlier step's table; adding it again
+// (another step that needs the same column) leaves the table as it is.
+TEST_P(DataTest, ColumnAddedToAnEarlierTableOnce) {
+    std::string error;
+    ASSERT_GE(data::installSchema(*tx_, error), 0) << error;
+    bool exists = false;
+    ASSERT_TRUE(data::columnExists(*tx_, "ic_t_inout_store_detail", "orgi_price", exists, error)) << error;
+    EXPECT_TRUE(exists);
+    ASSERT_TRUE(data::columnExists(*tx_, "ic_t_inout_store_detail", "no_such_column", exists, error)) << error;
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(data::addColumnIfMissing(*tx_, data::backendOf(*tx_), "ic_t_inout_store_detail",
+                                       {"orgi_price", "decimal(18,4)"}, error),
+              0)
+        << error;
+    std::vector<host::ColumnInfo> cols;
+    ASSERT_TRUE(tx_->describe("SELECT orgi_price FROM ic_t_inout_store_detail", {}, cols)) << tx_->SQLErrText;
+    ASSERT_EQ(cols.size(), 1u);
+    EXPECT_EQ(cols[0].type, host::VType::Decimal);
+    EXPECT_EQ(cols[0].scale, 4);
+    EXPECT_EQ(data::addColumnIfMissing(*tx_, data::backendOf(*tx_), "no_such_table", {"c", "decimal(18,4)"}, error),
+              -1);
+    EXPECT_NE(error.find("no_such_table"), std::string::npos) << error;
+    tx_->rollback();
+}
+
+// The grant step gives the operator table its type column once: meeting the
+// column already there (another step added it first) is no error. The grant
+// table holds one row per operator and function id.
+TEST_P(DataTest, GrantStepAddsTheOperatorTypeOnceAndKeysEachPair) {
+    std::string error;
+    ASSERT_GE(data::installSchema(*tx_, error), 0) << error;
+    ASSERT_EQ(tx_->execute("INSERT INTO sa_t_operator_i (oper_id, oper_name, oper_type) VALUES ('10', ?, ?)",
+                           {"店长", "角色"}),
+              0)
+        << tx_->SQLErrText;
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i WHERE oper_type = ?", {"角色"}), 1);
+    std::string why;
+    EXPECT_EQ(data::pickupGrantsSchemaStep().apply(*tx_, data::backendOf(*tx_), why), 0) << why;
+
+    const char* ins = "INSERT INTO sa_t_oper_grant (oper_id, func_id, grant_string) VALUES (?, ?, ?)";
+    ASSERT_EQ(tx_->execute(ins, {"1002", "QX01", "110000"}), 0) << tx_->SQLErrText;
+    ASSERT_EQ(tx_->execute(ins, {"1002", "QX02", "100000"}), 0) << tx_->SQLErrText;
+    EXPECT_LT(tx_->execute(ins, {"1002", "QX01", "111111"}), 0);
+    tx_->rollback();
+}
+
 TEST(DataDdl, ColumnTypesPerBackend) {
     struct Case { data::Backend backend; const char* type; const char* physical; };
     const Case cases[] = {

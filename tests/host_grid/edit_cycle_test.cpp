@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "host/ui.h"
 #include "tests/host_grid/grid_fixture.h"
 
 using host::Buffer;
+using host::DataGrid;
 using host::DataStore;
 using host::DataWindow;
 using host::ItemStatus;
@@ -46,7 +48,7 @@ column locked
   tabsequence: 0
 )";
 
-void make(DataWindow& dw) {
+void make(DataGrid& dw) {
     std::string err;
     ASSERT_EQ(dw.Create(kEditGrid, err), 1) << err;
 }
@@ -167,6 +169,34 @@ TEST(GridRows, RowsCopyAndMoveBetweenGridsAndBuffers) {
     EXPECT_EQ(a.RowsMove(1, 1, Buffer::Delete, a, 0, Buffer::Primary), 1);   // undelete
     EXPECT_EQ(a.GetItemString(3, "code").str(), "A");
     EXPECT_EQ(a.RowsCopy(5, 6, Buffer::Primary, b, 1, Buffer::Primary), -1);
+}
+
+// A DataStore is a grid without being a control: its events run its own
+// scripts, and rows pass between it and a DataWindow through DataGrid.
+static_assert(!std::is_base_of_v<host::Control, DataStore>);
+static_assert(std::is_base_of_v<DataGrid, DataStore> && std::is_base_of_v<DataGrid, DataWindow>);
+
+TEST(GridRows, DataStoreAndDataWindowShareTheGridEngine) {
+    gridtest::MessageScope scope;
+    DataWindow shown;
+    DataStore store("ds_lines");
+    make(shown);
+    make(store);
+    DataGrid& g = store;
+    EXPECT_EQ(&g.events(), static_cast<host::EventObject*>(&store));
+    EXPECT_EQ(g.control(), nullptr);
+    EXPECT_EQ(static_cast<DataGrid&>(shown).control(), &shown);
+    shown.InsertRow(0);
+    shown.SetItem(1, "code", Value("A"));
+    EXPECT_EQ(shown.RowsCopy(1, 1, Buffer::Primary, store, 0, Buffer::Primary), 1);
+    EXPECT_EQ(store.RowsCopy(1, 1, Buffer::Primary, shown, 0, Buffer::Primary), 1);
+    EXPECT_EQ(store.GetItemString(1, "code").str(), "A");
+    EXPECT_EQ(shown.RowCount(), 2);
+    // The control's text is the grid's edit text.
+    shown.SetColumn("code");
+    shown.SetRow(2);
+    host::Control& c = shown;
+    EXPECT_EQ(c.Text(), "A");
 }
 
 // --- the edit cycle ------------------------------------------------------------------

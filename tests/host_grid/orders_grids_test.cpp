@@ -148,7 +148,7 @@ TEST_P(OrderGrids, TheListOfADropDownColumnHasItsOwnFilter) {
     ASSERT_EQ(head.SetDataObject("sm_dw_saleorder_head"), 1);
     head.SetTransObject(tx());
     head.InsertRow(0);
-    DataWindow* list = nullptr;
+    host::DataGrid* list = nullptr;
     ASSERT_EQ(head.GetChild("customer_no", list), 1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(head.GetChild("memo", list), -1);

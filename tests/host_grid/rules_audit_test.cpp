@@ -8,6 +8,7 @@
 #include "tests/host_grid/grid_fixture.h"
 
 using host::Buffer;
+using host::DataGrid;
 using host::DataStore;
 using host::DataWindow;
 using host::Decimal;
@@ -36,7 +37,7 @@ column name
   tabsequence: 30
 )";
 
-void make(DataWindow& dw) {
+void make(DataGrid& dw) {
     std::string err;
     ASSERT_EQ(dw.Create(kGrid, err), 1) << err;
 }

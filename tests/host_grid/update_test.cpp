@@ -335,7 +335,7 @@ column name
     ASSERT_EQ(ds.SetItem(row, "code2", Value("B")), 1);
     EXPECT_EQ(ds.LookupDisplay(row, "code2"), "b");
     EXPECT_EQ(ds.displayText(row, ds.columnNumber("code2")), "b");
-    host::DataWindow* child = nullptr;
+    host::DataGrid* child = nullptr;
     ASSERT_EQ(ds.GetChild("code2", child), 1);
     EXPECT_EQ(child->RowCount(), 3);
     EXPECT_TRUE(gridtest::shown().empty());

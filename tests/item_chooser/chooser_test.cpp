@@ -92,7 +92,7 @@ protected:
     // Opens the chooser on the lines with the parameter; `act` plays the
     // operator inside it.
     void choose(const std::string& sheetType, const std::string& objectname,
-                const std::function<void(sm_w_item_choose&)>& act, host::DataWindow* grid = nullptr) {
+                const std::function<void(sm_w_item_choose&)>& act, host::DataGrid* grid = nullptr) {
         op.onDialog("sm_w_item_choose", [&](host::Window& w) { act(dynamic_cast<sm_w_item_choose&>(w)); });
         framework::pub_s_dwobject parm;
         parm.dw_control = grid ? grid : &lines;

@@ -22,8 +22,8 @@ void registerSalesSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() != 2) throw StepError("usage: droplist GRID COLUMN = CODES");
-            host::DataWindow& dw = grid(ctx, l[0]);
-            host::DataWindow* list = nullptr;
+            host::DataGrid& dw = grid(ctx, l[0]);
+            host::DataGrid* list = nullptr;
             if (dw.GetChild(l[1], list) != 1 || !list) throw StepError(l[0] + "." + l[1] + " has no drop-down list");
             const host::GridDef* def = dw.definition();
             const int col = dw.columnNumber(l[1]);
@@ -42,10 +42,10 @@ void registerSalesSteps() {
 
     addCommand("dropopen", [](Context& ctx, const Step& s) {
         need(s, 2, "dropopen GRID COLUMN");
-        host::DataWindow& dw = grid(ctx, s.args[0]);
+        host::DataGrid& dw = grid(ctx, s.args[0]);
         if (dw.OperatorSetCell(dw.GetRow() > 0 ? dw.GetRow() : 1, s.args[1]) != 1)
             throw StepError("cannot move to " + s.args[1]);
-        dw.TriggerEvent("ue_dropdown");
+        dw.events().TriggerEvent("ue_dropdown");
     });
 }
 

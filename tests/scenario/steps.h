@@ -33,19 +33,19 @@ std::pair<std::vector<std::string>, std::string> splitExpect(const Step& s);
 // session (`datastore`); rows as numbers, "last" or "current"; columns by
 // name or number.
 host::DataWindow* asGrid(host::Control& c);
-host::DataWindow& grid(Context& ctx, const std::string& path);
-int columnOf(host::DataWindow& dw, const std::string& col);
-long rowOf(host::DataWindow& dw, const std::string& t);
+host::DataGrid& grid(Context& ctx, const std::string& path);
+int columnOf(host::DataGrid& dw, const std::string& col);
+long rowOf(host::DataGrid& dw, const std::string& t);
 // The row `row` names in the grid named `grid`; 0, with the step failed,
 // when the grid has no such row.
-long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::string& grid, const std::string& row);
+long checkedRow(Context& ctx, const Step& s, host::DataGrid& dw, const std::string& grid, const std::string& row);
 // A column or computed field of a row, by name or column number.
-host::Value itemOf(host::DataWindow& dw, long row, const std::string& name);
+host::Value itemOf(host::DataGrid& dw, long row, const std::string& name);
 // The first row whose cells match the pairs COLUMN VALUE of args[from...]
 // (as `cell` compares them); 0 when none.
-long findRow(host::DataWindow& dw, const std::vector<std::string>& args, std::size_t from);
+long findRow(host::DataGrid& dw, const std::vector<std::string>& args, std::size_t from);
 // A value of a column's type from a step's text ("NULL": the null value).
-host::Value columnValue(host::DataWindow& dw, int column, const std::string& text);
+host::Value columnValue(host::DataGrid& dw, int column, const std::string& text);
 // An argument of an event or a retrieve from a step's text: whole numbers
 // as long, decimals, dates yyyy-mm-dd, NULL, quoted text always as text.
 host::Value argumentValue(const std::string& text, bool quoted);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/controls.h"
@@ -19,7 +20,7 @@ void registerCheckSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() != 3) throw StepError("usage: cell GRID ROW COLUMN = VALUE");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             long row = checkedRow(ctx, s, dw, l[0], l[1]);
             if (!row) return;
             host::Value v = itemOf(dw, row, l[2]);  // a column or a computed field
@@ -32,7 +33,7 @@ void registerCheckSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() != 3) throw StepError("usage: shown GRID ROW COLUMN = TEXT");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             long row = rowOf(dw, l[1]);
             ctx.expect(s, l[0] + " row " + l[1] + " " + l[2] + " as shown", e, dw.displayText(row, columnOf(dw, l[2])));
         },
@@ -52,7 +53,7 @@ void registerCheckSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() < 2) throw StepError("usage: status GRID ROW [COLUMN] = STATUS");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             long row = rowOf(dw, l[1]);
             int col = l.size() > 2 ? columnOf(dw, l[2]) : 0;
             std::string got = host::itemStatusName(dw.GetItemStatus(row, col));
@@ -68,7 +69,7 @@ void registerCheckSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() != 1) throw StepError("usage: current GRID = ROW [COLUMN]");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             std::string got = std::to_string(dw.GetRow());
             if (e.find(' ') != std::string::npos) got += " " + dw.GetColumnName();
             ctx.expect(s, "current cell of " + l[0], e, got);
@@ -123,6 +124,29 @@ void registerCheckSteps() {
         },
         true);
 
+    // Every item of a tree: labels depth first, the children of an item
+    // in parentheses after it, siblings separated by ", ".
+    addCommand(
+        "tree",
+        [](Context& ctx, const Step& s) {
+            auto [l, e] = splitExpect(s);
+            if (l.size() != 1) throw StepError("usage: tree TREE = ITEMS");
+            auto& tv = ctx.control<host::TreeView>(l[0], "a tree view");
+            std::function<std::string(long)> items = [&](long parent) {
+                std::string out;
+                for (long h : tv.children(parent)) {
+                    host::TreeViewItem it;
+                    tv.GetItem(h, it);
+                    if (!out.empty()) out += ", ";
+                    out += it.Label;
+                    if (!tv.children(h).empty()) out += " (" + items(h) + ")";
+                }
+                return out;
+            };
+            ctx.expect(s, "items of " + l[0], e, items(0));
+        },
+        true);
+
     auto flagCheck = [](const char* name, bool want, auto get) {
         return [name, want, get](Context& ctx, const Step& s) {
             need(s, 1, "CHECK CONTROL [COLUMN]");
@@ -142,16 +166,16 @@ void registerCheckSteps() {
     };
     struct EnabledGet {
         bool operator()(Context&, host::Control& c) const { return c.Enabled; }
-        bool operator()(Context&, host::DataWindow& dw, const std::string& col, const std::string& row) const {
+        bool operator()(Context&, host::DataGrid& dw, const std::string& col, const std::string& row) const {
             long r = row.empty() ? (dw.GetRow() > 0 ? dw.GetRow() : 1) : rowOf(dw, row);
             return dw.cellEditable(r, columnOf(dw, col));
         }
     };
     struct VisibleGet {
         bool operator()(Context&, host::Control& c) const { return c.Visible; }
-        bool operator()(Context&, host::DataWindow& dw, const std::string& col, const std::string&) const {
+        bool operator()(Context&, host::DataGrid& dw, const std::string& col, const std::string&) const {
             std::string v = dw.Describe(col + ".visible");
-            if (v == "!") throw StepError("the grid " + dw.ClassName() + " has no object " + col);
+            if (v == "!") throw StepError("the grid " + dw.events().ClassName() + " has no object " + col);
             auto tab = v.find('\t');
             if (tab != std::string::npos) v = v.substr(0, tab);
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
@@ -164,14 +188,14 @@ void registerCheckSteps() {
             if (auto* rb = dynamic_cast<host::RadioButton*>(&c)) return rb->Checked();
             throw StepError(c.ClassName() + " cannot be checked");
         }
-        bool operator()(Context&, host::DataWindow&, const std::string&, const std::string&) const {
+        bool operator()(Context&, host::DataGrid&, const std::string&, const std::string&) const {
             throw StepError("usage: checked CONTROL");
         }
     };
     struct FocusGet {
         bool operator()(Context&, host::Control& c) const { return c.HasFocus(); }
-        bool operator()(Context&, host::DataWindow& dw, const std::string& col, const std::string&) const {
-            return dw.HasFocus() && lower(dw.GetColumnName()) == lower(col);
+        bool operator()(Context&, host::DataGrid& dw, const std::string& col, const std::string&) const {
+            return dw.control() && dw.control()->HasFocus() && lower(dw.GetColumnName()) == lower(col);
         }
     };
     addCommand("enabled", flagCheck("enabled", true, EnabledGet{}), true);

@@ -90,16 +90,16 @@ std::string describeBox(const host::ShownBox& b) {
 
 host::DataWindow* asGrid(host::Control& c) { return dynamic_cast<host::DataWindow*>(&c); }
 
-host::DataWindow& grid(Context& ctx, const std::string& path) {
+host::DataGrid& grid(Context& ctx, const std::string& path) {
     auto ds = ctx.datastores.find(path);
     if (ds != ctx.datastores.end()) return *ds->second;
     return ctx.control<host::DataWindow>(path, "a grid");
 }
 
-host::Value columnValue(host::DataWindow& dw, int column, const std::string& text) {
+host::Value columnValue(host::DataGrid& dw, int column, const std::string& text) {
     const host::GridDef* d = dw.definition();
     if (!d || column < 1 || column > static_cast<int>(d->columns.size()))
-        throw StepError("the grid " + dw.ClassName() + " has no column " + std::to_string(column));
+        throw StepError("the grid " + dw.events().ClassName() + " has no column " + std::to_string(column));
     host::Value v = host::Value(text).as(d->columns[column - 1].type);
     if (v.isNull() && !text.empty()) throw StepError("\"" + text + "\" is not a value of the column " + d->columns[column - 1].name);
     return v;
@@ -119,15 +119,15 @@ host::Value argumentValue(const std::string& text, bool quoted) {
     return host::Value(text);
 }
 
-int columnOf(host::DataWindow& dw, const std::string& col) {
+int columnOf(host::DataGrid& dw, const std::string& col) {
     long n = 0;
     if (isNumber(col, n)) return static_cast<int>(n);
     int c = dw.columnNumber(col);
-    if (c <= 0) throw StepError("the grid " + dw.ClassName() + " has no column \"" + col + "\"");
+    if (c <= 0) throw StepError("the grid " + dw.events().ClassName() + " has no column \"" + col + "\"");
     return c;
 }
 
-long rowOf(host::DataWindow& dw, const std::string& t) {
+long rowOf(host::DataGrid& dw, const std::string& t) {
     if (lower(t) == "last") return dw.RowCount();
     if (lower(t) == "current") return dw.GetRow();
     long n = 0;
@@ -135,7 +135,7 @@ long rowOf(host::DataWindow& dw, const std::string& t) {
     return n;
 }
 
-long checkedRow(Context& ctx, const Step& s, host::DataWindow& dw, const std::string& grid, const std::string& row) {
+long checkedRow(Context& ctx, const Step& s, host::DataGrid& dw, const std::string& grid, const std::string& row) {
     long r = rowOf(dw, row);
     if (r < 1 || r > dw.RowCount()) {
         ctx.fail(s, "the grid " + grid + " has no row " + row + " (" + std::to_string(dw.RowCount()) + " rows)");
@@ -215,16 +215,16 @@ std::string controlText(host::Control& c) {
 }
 
 // A column or computed field of a row, by name or column number.
-host::Value itemOf(host::DataWindow& dw, long row, const std::string& name) {
+host::Value itemOf(host::DataGrid& dw, long row, const std::string& name) {
     long n = 0;
     if (isNumber(name, n) || dw.columnNumber(name) > 0) return dw.GetItem(row, columnOf(dw, name));
     if (dw.definition() && dw.definition()->computeIndex(name) >= 0) return dw.GetItem(row, name);
-    throw StepError("the grid " + dw.ClassName() + " has no column or computed field \"" + name + "\"");
+    throw StepError("the grid " + dw.events().ClassName() + " has no column or computed field \"" + name + "\"");
 }
 
 // The first row whose cells match the pairs COLUMN VALUE (as `cell`
 // compares them); 0 when none.
-long findRow(host::DataWindow& dw, const std::vector<std::string>& pairs, std::size_t from) {
+long findRow(host::DataGrid& dw, const std::vector<std::string>& pairs, std::size_t from) {
     if (pairs.size() <= from || (pairs.size() - from) % 2 != 0)
         throw StepError("find needs pairs of COLUMN VALUE");
     for (long r = 1; r <= dw.RowCount(); ++r) {

@@ -94,7 +94,7 @@ void registerDataSteps() {
             ctx.vars[name] = valueText(v);
         } else if (how == "cell" && !s.quoted[2]) {
             if (s.args.size() != 6) throw StepError("usage: set NAME = cell GRID ROW COLUMN");
-            host::DataWindow& dw = grid(ctx, s.args[3]);
+            host::DataGrid& dw = grid(ctx, s.args[3]);
             ctx.vars[name] = valueText(dw.GetItem(rowOf(dw, s.args[4]), columnOf(dw, s.args[5])));
         } else if (how == "find" && !s.quoted[2]) {
             // The first row whose cells match the pairs COLUMN VALUE; 0 none.

@@ -65,7 +65,7 @@ void registerGridSteps() {
 
     addCommand("modify", [](Context& ctx, const Step& s) {
         need(s, 2, "modify GRID \"TEXT\" [= ANSWER]");
-        host::DataWindow& dw = grid(ctx, s.args[0]);
+        host::DataGrid& dw = grid(ctx, s.args[0]);
         if (s.args.size() > 2) {
             auto [l, e] = splitExpect(s);
             if (l.size() != 2) throw StepError("usage: modify GRID \"TEXT\" [= ANSWER]");
@@ -78,7 +78,7 @@ void registerGridSteps() {
 
     addCommand("setitem", [](Context& ctx, const Step& s) {
         need(s, 4, "setitem GRID ROW COLUMN VALUE");
-        host::DataWindow& dw = grid(ctx, s.args[0]);
+        host::DataGrid& dw = grid(ctx, s.args[0]);
         int col = columnOf(dw, s.args[2]);
         bool null = lower(s.args[3]) == "null" && !s.quoted[3];
         host::Value v = null ? host::Value::null(dw.definition()->columns[col - 1].type) : columnValue(dw, col, s.args[3]);
@@ -92,7 +92,7 @@ void registerGridSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() != 3) throw StepError("usage: celltext GRID ROW COLUMN = TEXT");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             long row = checkedRow(ctx, s, dw, l[0], l[1]);
             if (!row) return;
             std::string got = valueText(itemOf(dw, row, l[2]));
@@ -106,7 +106,7 @@ void registerGridSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() < 3) throw StepError("usage: find GRID COLUMN VALUE [COLUMN VALUE]... = ROW");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             ctx.expect(s, "the row of " + l[0] + " found", e, std::to_string(findRow(dw, l, 1)));
         },
         true);
@@ -119,7 +119,7 @@ void registerGridSteps() {
         [](Context& ctx, const Step& s) {
             auto [l, e] = splitExpect(s);
             if (l.size() < 2 || l.size() > 4) throw StepError("usage: band GRID KIND [N] [ITEM] = TEXT");
-            host::DataWindow& dw = grid(ctx, l[0]);
+            host::DataGrid& dw = grid(ctx, l[0]);
             std::string kind = lower(l[1]);
             long nth = 1;
             std::string item;

@@ -88,7 +88,7 @@ void registerOperatorSteps() {
 
     addCommand("goto", [](Context& ctx, const Step& s) {
         need(s, 3, "goto GRID ROW COLUMN");
-        host::DataWindow& dw = grid(ctx, s.args[0]);
+        host::DataGrid& dw = grid(ctx, s.args[0]);
         if (dw.OperatorSetCell(rowOf(dw, s.args[1]), columnOf(dw, s.args[2])) < 0)
             throw StepError("cannot move to row " + s.args[1] + " column " + s.args[2]);
     });
@@ -123,13 +123,13 @@ void registerOperatorSteps() {
 
     addCommand("button", [](Context& ctx, const Step& s) {
         need(s, 3, "button GRID ROW BUTTON");
-        host::DataWindow& dw = grid(ctx, s.args[0]);
+        host::DataGrid& dw = grid(ctx, s.args[0]);
         dw.OperatorClickButton(s.args[2], rowOf(dw, s.args[1]));
     });
 
     addCommand("dropdown", [](Context& ctx, const Step& s) {
         need(s, 4, "dropdown GRID ROW COLUMN VALUE");
-        host::DataWindow& dw = grid(ctx, s.args[0]);
+        host::DataGrid& dw = grid(ctx, s.args[0]);
         if (dw.OperatorSelectDropDown(rowOf(dw, s.args[1]), s.args[2], s.args[3]) < 0)
             throw StepError("cannot pick \"" + s.args[3] + "\" in " + s.args[2]);
     });

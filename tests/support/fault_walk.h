@@ -55,7 +55,7 @@ inline std::string rowsText(host::Transaction& tx, const std::string& sql, const
 
 // What a grid holds, as text for FaultWalk::checkWindow: per buffer its
 // rows, each with its row status and every column's value and status.
-inline std::string gridText(const host::DataWindow& dw) {
+inline std::string gridText(const host::DataGrid& dw) {
     std::string out;
     const struct {
         host::Buffer buffer;

@@ -103,7 +103,7 @@ protected:
 
     // The operator moves to a cell, types the text and presses Enter; each
     // step must be taken.
-    static void enterCell(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
+    static void enterCell(host::DataGrid& dw, long row, const std::string& column, const std::string& text) {
         ASSERT_EQ(dw.OperatorSetCell(row, column), 1) << column;
         ASSERT_EQ(dw.OperatorType(text), 1) << column;
         ASSERT_EQ(dw.OperatorEnter(), 1) << column;
@@ -123,7 +123,7 @@ protected:
     // The operator moves to a cell, types the text and presses Enter: what
     // Enter answers, -2 when the cell cannot be reached, -3 when the text
     // cannot be typed.
-    static int typeInto(host::DataWindow& dw, long row, const std::string& column, const std::string& text) {
+    static int typeInto(host::DataGrid& dw, long row, const std::string& column, const std::string& text) {
         if (dw.OperatorSetCell(row, column) < 0) return -2;
         if (dw.OperatorType(text) < 0) return -3;
         return dw.OperatorEnter();
