@@ -42,8 +42,9 @@ int DataGrid::Print(bool preview) {
     job.title = t != def_->props.end() && !t->second.empty() ? t->second : dataObject_;
     job.content = renderText();
     job.preview = preview;
-    // The grid as laid out, on the current printer.
-    job.grids.push_back(this);
+    // The grid as laid out (a control's; a data store prints its text), on
+    // the current printer.
+    if (const DataWindow* shown = control()) job.grids.push_back(shown);
     job.askPrinter = false;
     return ui().print(job) == 1 ? 1 : -1;
 }
