@@ -59,6 +59,13 @@ int loadStockFlowDemo(host::Transaction& tx, std::string& error);
 // (with one receipt not approved), so that the purchase reports show
 // something; part of loadDemoData. 0, or -1 with `error` set.
 int loadStockReportsDemo(host::Transaction& tx, std::string& error);
+// The business codes of the stock flow and the direction of the demo
+// movements; part of loadDemoData. 0, or -1 with `error` set.
+int loadQueriesDemo(host::Transaction& tx, std::string& error);
+
+// The demo's pick-up bill grants (sa_t_oper_grant: 1001 may do everything);
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
 
 // The demo company's data on the printed pick-up bills (sys_t_customer_i);
 // part of loadDemoData. 0, or -1 with `error` set.

@@ -6,6 +6,15 @@
 
 namespace data {
 
+namespace {
+
+// Adds sa_t_operator_i.oper_type unless another step has added it already.
+int addOperatorType(host::Transaction& tx, Backend backend, std::string& error) {
+    return addColumnIfMissing(tx, backend, "sa_t_operator_i", {"oper_type", "varchar(20)"}, error);
+}
+
+}  // namespace
+
 SchemaStep pickupGrantsSchemaStep() {
     SchemaStep s;
     s.id = "0013_pickup_grants";
@@ -20,10 +29,7 @@ SchemaStep pickupGrantsSchemaStep() {
          "oper_id, func_id",
          {}},
     };
-    // The operator type, unless another step has added it already.
-    s.apply = [](host::Transaction& tx, Backend backend, std::string& error) {
-        return addColumnIfMissing(tx, backend, "sa_t_operator_i", {"oper_type", "varchar(20)"}, error);
-    };
+    s.apply = addOperatorType;
     return s;
 }
 

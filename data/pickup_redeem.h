@@ -36,6 +36,16 @@ inline int readHighestRedeemSheet(host::Transaction& tx, const std::string& dayT
                          {host::Value(dayText + "%")}, {&sheetNo});
 }
 
+// How many rows of a redemption sheet are stored, and how many of them are
+// approved.
+inline int countRedeemSheetRows(host::Transaction& tx, const host::Value& sheetNo, host::Value& stored,
+                                host::Value& approved) {
+    return tx.selectInto(
+        "select count(*), coalesce(sum(case when approve_flag > '0' then 1 else 0 end), 0)"
+        " from sm_t_salesheet_get where sheet_no = ?",
+        {sheetNo}, {&stored, &approved});
+}
+
 // The redemption row that holds a bill number: its sheet and state.
 inline int readRedeemOfBill(host::Transaction& tx, const host::Value& billNo, host::Value& sheetNo,
                             host::Value& approveFlag) {

@@ -129,6 +129,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         pickupGrantsSchemaStep(),
         pickupRedeemSchemaStep(),
         stockReportsSchemaStep(),
+        queriesSchemaStep(),
         pickupPrintSchemaStep(),
     };
     return steps;

@@ -114,6 +114,7 @@ SchemaStep stockFlowSchemaStep();
 SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
+SchemaStep queriesSchemaStep();
 SchemaStep pickupPrintSchemaStep();
 
 }  // namespace data

@@ -189,10 +189,7 @@ void bi_w_item_choose::wf_ok() {
 
 void bi_w_item_choose::wf_cancel() {
     answered_ = true;
-    if (host::IsOpenWindow(this))
-        host::CloseWithReturn(this, host::Parm(std::string()));
-    else
-        host::Message().StringParm.clear();
+    closeWithAnswer(this, "");
 }
 
 }  // namespace framework

@@ -194,10 +194,7 @@ int pub_w_choose_code::choose() {
 
 void pub_w_choose_code::cancel() {
     answered_ = true;
-    if (host::IsOpenWindow(this))
-        host::CloseWithReturn(this, host::Parm(std::string()));
-    else
-        host::Message().StringParm.clear();
+    closeWithAnswer(this, "");
 }
 
 // --- the service -------------------------------------------------------------------

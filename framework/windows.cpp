@@ -240,6 +240,13 @@ w_response::w_response(std::string className) : w_master(std::move(className)) {
 
 long w_response::open() { return host::defaultResult(); }
 
+void closeWithAnswer(host::Window* dialog, const std::string& answer) {
+    if (host::IsOpenWindow(dialog))
+        host::CloseWithReturn(dialog, host::Parm(answer));
+    else
+        host::Message().StringParm = answer;
+}
+
 // ============================================================================
 // pub_w_sheetno_input
 // ============================================================================

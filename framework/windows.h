@@ -91,6 +91,10 @@ public:
     long open() override;
 };
 
+// Closes an open dialog with its answer in Message.StringParm; for a
+// dialog that is not open (it gave up while opening) only sets the answer.
+void closeWithAnswer(host::Window* dialog, const std::string& answer);
+
 // --- pub_w_sheetno_input ------------------------------------------------------------
 
 class pub_w_sheetno_input : public w_master {

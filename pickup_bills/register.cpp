@@ -5,6 +5,7 @@
 #include "pickup_bills/vrel_sm_w_grant.h"
 #include "pickup_bills/vrel_sm_w_salesheet_batch_input.h"
 #include "pickup_bills/vrel_sm_w_salesheet_batch_date.h"
+#include "pickup_bills/vrel_sm_dw_salesheet_get.h"
 
 namespace pickup_bills {
 
@@ -13,6 +14,7 @@ void registerWindows() {
     host::WindowRegistry::add<vrel_sm_w_salesheet_batch_input>("vrel_sm_w_salesheet_batch_input");
     host::WindowRegistry::add<vrel_sm_w_grant>("vrel_sm_w_grant");
     host::WindowRegistry::add<vrel_sm_w_salesheet_batch_date>("vrel_sm_w_salesheet_batch_date");
+    host::WindowRegistry::add<vrel_sm_dw_salesheet_get>("vrel_sm_dw_salesheet_get");
 }
 
 }  // namespace pickup_bills

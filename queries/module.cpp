@@ -6,7 +6,7 @@
 namespace queries {
 
 framework::Module module() {
-    return {"queries", registerWindows, {}, {}};
+    return {"queries", registerWindows, {}, {{"查询", "综合业务查询", "st_w_flow_query", ""}}};
 }
 
 }  // namespace queries

@@ -1,0 +1,16 @@
+// The demo's pick-up bill grants: the system manager 1001 may use every
+// command of the batch window and of the redemption dialog.
+#include "data/demo.h"
+#include "data/pickup_grants.h"
+
+namespace data {
+
+int loadPickupGrantsDemo(host::Transaction& tx, std::string& error) {
+    for (const char* func : {kGrantBatch, kGrantRedeem})
+        if (!demoExec(tx, "INSERT INTO sa_t_oper_grant (oper_id, func_id, grant_string) VALUES ('1001', ?, '111111')",
+                      {std::string(func)}, error))
+            return -1;
+    return 0;
+}
+
+}  // namespace data

@@ -1,0 +1,149 @@
+#include "queries/st_w_flow_query.h"
+
+#include <vector>
+
+#include "data/query_reads.h"
+#include "framework/func.h"
+#include "host/text.h"
+#include "host/window.h"
+
+namespace queries {
+
+namespace {
+
+using host::Value;
+
+// The 31 controls of the window with their places, in the order the
+// window creates them.
+struct Place {
+    int x, y, width, height, tab;
+};
+
+void place(host::Control& c, const Place& p) {
+    c.X = p.x;
+    c.Y = p.y;
+    c.Width = p.width;
+    c.Height = p.height;
+}
+
+}  // namespace
+
+st_w_flow_query::st_w_flow_query() : st_w_query_template("st_w_flow_query") {
+    Title = "综合业务查询";
+    Tag = "综合业务查询";
+    X = 110;
+    Y = 212;
+    Width = 3630;
+    Height = 1944;
+    em_cls.Mask = std::string(46, 'x');
+    em_item.Mask = std::string(44, 'x');
+    ddlb_type.Sorted = true;
+    dw_1.SetDataObject("ic_d_query_trade_detail");
+    uo_statusbar.Width = 850;
+    uo_statusbar.Height = 76;
+
+    place(st_date, {315, 136, 219, 60, 0});
+    place(cb_exec, {2729, 228, 384, 96, 170});
+    place(em_cls, {549, 208, 1435, 80, 90});
+    place(st_cls, {315, 224, 219, 60, 0});
+    place(st_brand, {315, 320, 219, 60, 0});
+    place(em_item, {549, 308, 1435, 80, 110});
+    place(pb_cls, {2007, 308, 101, 80, 120});
+    place(cb_exit, {3154, 408, 384, 96, 190});
+    place(cb_retrieve, {2729, 60, 384, 96, 150});
+    place(pb_sup, {2007, 208, 101, 80, 100});
+    place(st_branch, {315, 416, 219, 60, 0});
+    place(uo_1, {553, 116, 389, 84, 10});
+    place(uo_2, {997, 116, 389, 84, 40});
+    place(st_to, {951, 148, 46, 44, 0});
+    place(st_week, {1797, 124, 160, 64, 70});
+    place(st_month, {1961, 124, 160, 64, 80});
+    place(ddlb_type, {1591, 404, 517, 1180, 130});
+    place(st_type, {1426, 416, 165, 60, 0});
+    place(cb_print, {3154, 60, 384, 96, 180});
+    place(cb_preview, {3154, 228, 384, 96, 160});
+    place(st_preday, {1408, 124, 201, 64, 50});
+    place(st_nextday, {1609, 124, 201, 64, 60});
+    uo_statusbar.X = 82;
+    uo_statusbar.Y = 1760;
+    place(ddlb_branch, {553, 396, 823, 1180, 140});
+    place(gb_way, {2263, 36, 407, 292, 30});
+    place(gb_findfilter, {37, 36, 2162, 472, 0});
+    place(dw_1, {37, 532, 3525, 1180, 200});
+    place(rb_like_contains, {2359, 120, 219, 76, 0});
+    place(rb_like_begins, {2359, 208, 219, 76, 0});
+    place(dw_2, {1280, 896, 494, 360, 20});
+    place(p_1, {105, 132, 165, 140, 0});
+    st_type.Enabled = false;
+
+    // The window's control list, in the order of creation.
+    for (host::Control* c : std::vector<host::Control*>{
+             &st_date,  &cb_exec,  &em_cls,     &st_cls,       &st_brand,   &em_item,     &pb_cls,  &cb_exit,
+             &cb_retrieve, &pb_sup, &st_branch, &uo_1,         &uo_2,       &st_to,       &st_week, &st_month,
+             &ddlb_type, &st_type, &cb_print,   &cb_preview,   &st_preday,  &st_nextday,  &uo_statusbar,
+             &ddlb_branch, &gb_way, &gb_findfilter, &dw_1,     &rb_like_contains, &rb_like_begins, &dw_2, &p_1})
+        add(*c);
+    // The frames hold the controls they surround (the match mode's two
+    // buttons form one group).
+    for (host::Control* c : std::vector<host::Control*>{&p_1, &st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday,
+                                                         &st_week, &st_month, &st_cls, &em_cls, &pb_sup, &st_brand,
+                                                         &em_item, &pb_cls, &st_branch, &ddlb_branch, &st_type,
+                                                         &ddlb_type})
+        gb_findfilter.add(*c);
+    gb_way.add(rb_like_contains);
+    gb_way.add(rb_like_begins);
+    rb_like_contains.SetChecked(true);
+
+    cb_retrieve.onClicked([this] { return cb_retrieve_clicked(); });
+    declare("ue_display");
+    declare("ue_browse");
+    declare("ue_price");
+    declare("ue_imexport");
+    on("ue_print_only", [this](const host::Values&) { return Value(ue_print_only()); });
+}
+
+long st_w_flow_query::open() {
+    framework::w_sheet::open();
+    // The operator's right to the window; a refusal ends the opening here.
+    if (wf_oper_grant(this, 1) == 0) return host::defaultResult();
+    dw_1.SetTransObject(&framework::sqlca());
+    wf_get_branch();
+    wf_get_transcode();
+    // The stored column layout of the window, when one is registered.
+    wf_apply_registered_layout(Title);
+    uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
+    uo_statusbar.of_settext(0, "通用业务查询--查询指定条件下的历史出入库业务数据！");
+    uo_statusbar.of_settext(1, "记录数：");
+    wf_set_date("amonth");
+    return host::defaultResult();
+}
+
+host::Value st_w_flow_query::wf_get_transcode() {
+    return wf_code_list(ddlb_type, is_transno, data::readBusinessCodeList, "[%] 所有业务", data::readBusinessCodeMaxima);
+}
+
+std::string st_w_flow_query::wf_like_pattern(const std::string& value) const {
+    if (value.empty()) return "%";
+    const std::string inlike = rb_like_contains.Checked() ? "%" : "";
+    return inlike + value + "%";
+}
+
+long st_w_flow_query::cb_retrieve_clicked() {
+    // The period covers whole days, whatever times the pickers show.
+    const host::DateTime ld_start{uo_1.of_getdatetime().date, host::Time{0, 0, 0, 0}};
+    const host::DateTime ld_end{uo_2.of_getdatetime().date, host::Time{23, 59, 59, 0}};
+    const std::string ls_item = host::text::trimBlankChars(em_item.Text());
+    const std::string ls_clsno = host::text::trimBlankChars(em_cls.Text());
+    const std::string ls_branch = shownCode(ddlb_branch);
+    const std::string ls_transno = shownCode(ddlb_type);
+    // Every value is a bound retrieval argument.
+    dw_1.Retrieve({Value(ld_start), Value(ld_end), Value(wf_like_pattern(ls_clsno)), Value(wf_like_pattern(ls_item)),
+                   Value(wf_like_pattern(ls_branch)), Value(wf_like_pattern(ls_transno))});
+    return host::defaultResult();
+}
+
+long st_w_flow_query::ue_print() { return framework::w_sheet::ue_print(); }
+
+void registerFlowQuery() { host::WindowRegistry::add<st_w_flow_query>("st_w_flow_query"); }
+
+}  // namespace queries
