@@ -49,6 +49,11 @@ inline int readItemSalePrice(host::Transaction& tx, const host::Value& item, hos
     return tx.selectInto("select sale_price from bi_t_item_info where item_no = ?", {item}, {&price});
 }
 
+// The wholesale price of an item (the face value of a pick-up bill of it).
+inline int readItemBasePrice(host::Transaction& tx, const host::Value& item, host::Value& price) {
+    return tx.selectInto("select base_price from bi_t_item_info where item_no = ?", {item}, {&price});
+}
+
 // The stock of an item in a branch; 100 when the branch has no stock row
 // for it (it holds none).
 inline int readBranchStock(host::Transaction& tx, const host::Value& item, const host::Value& branch,

@@ -130,6 +130,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         pickupRedeemSchemaStep(),
         stockReportsSchemaStep(),
         queriesSchemaStep(),
+        pickupBatchSchemaStep(),
         pickupPrintSchemaStep(),
     };
     return steps;

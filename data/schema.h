@@ -115,6 +115,7 @@ SchemaStep pickupGrantsSchemaStep();
 SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
 SchemaStep queriesSchemaStep();
+SchemaStep pickupBatchSchemaStep();
 SchemaStep pickupPrintSchemaStep();
 
 }  // namespace data

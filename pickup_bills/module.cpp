@@ -6,7 +6,7 @@
 namespace pickup_bills {
 
 framework::Module module() {
-    return {"pickup_bills", registerWindows, {}, {}};
+    return {"pickup_bills", registerWindows, {}, {{"提货单", "批量制单", "vrel_sm_w_sheet_saleaudit_batch", ""}}};
 }
 
 }  // namespace pickup_bills

@@ -6,6 +6,7 @@
 #include "pickup_bills/vrel_sm_w_salesheet_batch_input.h"
 #include "pickup_bills/vrel_sm_w_salesheet_batch_date.h"
 #include "pickup_bills/vrel_sm_dw_salesheet_get.h"
+#include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
 
 namespace pickup_bills {
 
@@ -15,6 +16,7 @@ void registerWindows() {
     host::WindowRegistry::add<vrel_sm_w_grant>("vrel_sm_w_grant");
     host::WindowRegistry::add<vrel_sm_w_salesheet_batch_date>("vrel_sm_w_salesheet_batch_date");
     host::WindowRegistry::add<vrel_sm_dw_salesheet_get>("vrel_sm_dw_salesheet_get");
+    registerBatchWindow();
 }
 
 }  // namespace pickup_bills

@@ -62,7 +62,7 @@ host::Date today(int plusDays) {
     return host::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// ${name}, ${today}, ${today+N}, ${today-N}, ${yymmdd}, ${backend}, ${tmpdir}.
+// ${name}, ${today}, ${today+N}, ${today-N}, ${yymmdd}, ${yyyymmdd}, ${backend}, ${tmpdir}.
 std::string substitute(const std::string& in, const Context& ctx) {
     std::string out;
     for (std::size_t i = 0; i < in.size();) {
@@ -80,6 +80,9 @@ std::string substitute(const std::string& in, const Context& ctx) {
                 } else if (name == "yymmdd") {
                     host::Date d = today(0);
                     value = two(d.year % 100) + two(d.month) + two(d.day);
+                } else if (name == "yyyymmdd") {
+                    host::Date d = today(0);
+                    value = std::to_string(d.year) + two(d.month) + two(d.day);
                 } else if (name == "backend") {
                     value = ctx.options ? ctx.options->backend : "";
                 } else if (name == "tmpdir") {

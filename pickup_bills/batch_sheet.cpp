@@ -1,0 +1,141 @@
+// The batch window's entry grid: its item-changed rules (face-value prices,
+// the split of the total into cash and cheque), the add button and the save.
+#include <string>
+
+#include "data/master_reads.h"
+#include "data/pickup_batch.h"
+#include "db/unit_of_work.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "framework/text.h"
+#include "host/functions.h"
+#include "host/ui.h"
+#include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+
+namespace pickup_bills {
+
+using framework::gvar;
+using host::Value;
+
+namespace {
+
+// A typed amount as a number; the empty text is no amount (null).
+Value typedAmount(const std::string& data) {
+    if (host::text::trimSpace(data).empty()) return Value::null(host::VType::Decimal);
+    return host::Dec(Value(data));
+}
+
+void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
+
+}  // namespace
+
+// ============================================================================
+// Entry rules
+// ============================================================================
+
+long vrel_sm_w_sheet_saleaudit_batch::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
+    const std::string col = framework::text::lower(column);
+    // A face-value item brings its wholesale price as the face value: 0 when
+    // the item master has no such item, null when the item has no price.
+    if (col.size() > 1 && col.substr(0, col.size() - 1) == "item_par") {
+        Value price(host::Decimal(0));
+        data::readItemBasePrice(framework::sqlca(), Value(data), price);
+        dw_1.SetItem(row, col.substr(col.size() - 4) + "_price", price.isNull() ? Value::null(host::VType::Decimal)
+                                                                                   : price);
+        return host::defaultResult();
+    }
+    // A new total goes wholly to the cheque side; the operator then types
+    // the cash part (or the cheque part), and the other part is the rest.
+    if (col == "sheet_amt") {
+        dw_1.SetItem(row, "cash_amt", Value(host::Decimal(0)));
+        dw_1.SetItem(row, "cheque_amt", typedAmount(data));
+    } else if (col == "cash_amt") {
+        dw_1.SetItem(row, "cheque_amt", dw_1.GetItemDecimal(row, "sheet_amt") - typedAmount(data));
+    } else if (col == "cheque_amt") {
+        dw_1.SetItem(row, "cash_amt", dw_1.GetItemDecimal(row, "sheet_amt") - typedAmount(data));
+    }
+    return host::defaultResult();
+}
+
+long vrel_sm_w_sheet_saleaudit_batch::cb_add_clicked() {
+    TriggerEvent("ue_insert");
+    return host::defaultResult();
+}
+
+// ============================================================================
+// Saving
+// ============================================================================
+
+long vrel_sm_w_sheet_saleaudit_batch::cb_save_clicked() {
+    // The value still being typed counts like the others: it is accepted
+    // before the checks, so that the checks see what will be written.
+    if (dw_1.AcceptText() != 1) return host::defaultResult();
+    const long row = dw_1.GetRow();
+    if (row <= 0) return host::defaultResult();
+
+    // The checks, on the grid's values, first failure told.
+    const Value state = dw_1.GetItemString(row, "approve_flag");
+    if (!state.isNull() && state > Value(data::kBatchEntered)) {
+        tell("单据已审核，不能修改！");
+        return host::defaultResult();
+    }
+    const Value customer = dw_1.GetItemString(row, "customer_no");
+    if (customer.isNull() || customer.str().empty()) {
+        tell("请输入客户！");
+        return host::defaultResult();
+    }
+    const Value validFrom = dw_1.GetItemDateTime(row, "valid_from");
+    if (validFrom.isNull()) {
+        tell("请输入有效开始日期！");
+        return host::defaultResult();
+    }
+    const Value validTo = dw_1.GetItemDateTime(row, "valid_to");
+    if (validTo.isNull()) {
+        tell("请输入有效截止日期！");
+        return host::defaultResult();
+    }
+    if (validFrom > validTo) {
+        tell("有效开始日期不能大于截止日期！");
+        return host::defaultResult();
+    }
+    const Value balance = dw_1.GetItemNumber(row, "balance_amt");
+    if (balance.isNull()) {
+        tell("没有数据！");
+        return host::defaultResult();
+    }
+    if (!balance.dec().isZero()) {
+        tell("余额不为零！");
+        return host::defaultResult();
+    }
+    const Value total = dw_1.GetItemNumber(row, "sheet_amt");
+    if (!total.isNull() && total.dec().isZero()) {
+        tell("单据金额不能为零！");
+        return host::defaultResult();
+    }
+
+    // The write: one unit of work. The stored batch is read again inside
+    // it, so that a batch approved meanwhile at another workstation is not
+    // overwritten from this screen.
+    host::Transaction& tx = framework::sqlca();
+    db::UnitOfWork unit(tx);
+    Value stored = Value::null(host::VType::String);
+    const int read = data::readBatchState(tx, dw_1.GetItemString(row, "sheet_no"), stored);
+    if (read == 0 && !stored.isNull() && stored > Value(data::kBatchEntered)) {
+        tell("单据已审核，不能修改！");
+        return host::defaultResult();
+    }
+    if (read < 0 || dw_1.Update(true, false) != 1) {
+        tell("数据保存失败！");
+        unit.rollback();
+        return host::defaultResult();
+    }
+    if (!unit.commit()) {
+        tell("数据保存失败！");
+        return host::defaultResult();
+    }
+    dw_1.ResetUpdate();
+    tell("数据保存成功！");
+    return host::defaultResult();
+}
+
+}  // namespace pickup_bills

@@ -1,0 +1,231 @@
+// The batch window's state commands: approving a batch (which issues its
+// bills), deleting a batch that is not approved, and voiding an approved or
+// printed batch with its bills that were not handed in.
+//
+// Approving and voiding work in two units of work: the batch row first,
+// committed alone, then all its bills together. A failure in the second unit
+// leaves the batch in its new state with its bills as they were; the grid is
+// reloaded and shows the batch as stored.
+#include <functional>
+#include <string>
+
+#include "data/pickup_batch.h"
+#include "db/cursor.h"
+#include "db/unit_of_work.h"
+#include "framework/func.h"
+#include "framework/global.h"
+#include "host/functions.h"
+#include "host/ui.h"
+#include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+
+namespace pickup_bills {
+
+using framework::gvar;
+using host::Value;
+
+namespace {
+
+void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
+
+// The workstation's date and time now, the stamp of an approval or a void.
+Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
+
+// The batch row's own unit of work: `mark` changes its state (SQLCode, 100
+// when the stored batch is no longer in a state it changes). false when the
+// batch was not changed: the operator was told (`stale` for a batch changed
+// meanwhile elsewhere, which the grid then shows as stored).
+bool markBatchAlone(host::Transaction& tx, host::DataWindow& dw, const Value& sheetNo, const std::function<int()>& mark,
+                    const std::string& failed, const std::string& stale) {
+    db::UnitOfWork unit(tx);
+    const int rc = mark();
+    if (rc < 0) {
+        tell(failed + tx.SQLErrText);
+        return false;
+    }
+    if (rc == 100) {
+        unit.rollback();
+        tell(stale);
+        dw.Retrieve(sheetNo);
+        return false;
+    }
+    if (!unit.commit()) {
+        tell(failed + unit.text());
+        return false;
+    }
+    return true;
+}
+
+// The end of the bills' unit of work: a failure (`ok` false, or the bill
+// list could not be read) is told and rolled back; otherwise the unit
+// commits and `success` is told. The cursor is closed and the grid shows
+// the batch as stored.
+void finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill, host::DataWindow& dw,
+                 const Value& sheetNo, bool ok, const std::string& failed, const std::function<std::string()>& success) {
+    if (!ok) {
+        tell(failed + tx.SQLErrText);
+        unit.rollback();
+    } else if (!unit.commit()) {
+        tell(failed + unit.text());
+    } else {
+        tell(success());
+    }
+    if (cbill.isOpen()) cbill.close();
+    dw.Retrieve(sheetNo);
+}
+
+}  // namespace
+
+// ============================================================================
+// Approving
+// ============================================================================
+
+long vrel_sm_w_sheet_saleaudit_batch::cb_audit_clicked() {
+    const long row = dw_1.GetRow();
+    const Value when = stampNow();
+    if (row <= 0) return host::defaultResult();
+    // Only a saved batch without unsaved changes, not yet approved.
+    if (dw_1.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
+        tell("数据未保存！");
+        return host::defaultResult();
+    }
+    const Value state = dw_1.GetItemString(row, "approve_flag");
+    if (!state.isNull() && state >= Value(data::kBatchApproved)) {
+        tell("单据已经审核！");
+        return host::defaultResult();
+    }
+    const Value sheetNo = dw_1.GetItemString(row, "sheet_no");
+    host::Transaction& tx = framework::sqlca();
+    const std::string failed = "单据审核失败！\r\n";
+
+    // The batch row, alone. Only a batch still entered in the table is
+    // approved: one approved meanwhile elsewhere is not approved twice.
+    if (!markBatchAlone(
+            tx, dw_1, sheetNo, [&] { return data::markBatchApproved(tx, sheetNo, Value(gvar.operinfo.operid), when); },
+            failed, "单据已经审核！"))
+        return host::defaultResult();
+
+    // The bills, all in one unit: each becomes issued.
+    db::UnitOfWork unit(tx);
+    db::Cursor cbill(tx, data::batchBillsQuery(), {sheetNo});
+    int rc = cbill.open();
+    bool ok = rc == 0;
+    Value billNo;
+    while (ok && (rc = cbill.fetch({&billNo})) == 0) ok = data::issueBill(tx, billNo) >= 0;
+    finishBills(tx, unit, cbill, dw_1, sheetNo, ok && rc == 100, failed, [] { return std::string("审核成功！"); });
+    return host::defaultResult();
+}
+
+// ============================================================================
+// Deleting
+// ============================================================================
+
+long vrel_sm_w_sheet_saleaudit_batch::cb_delete_clicked() {
+    const long row = dw_1.GetRow();
+    const Value sheetNo = row > 0 ? dw_1.GetItemString(row, "sheet_no") : Value(std::string());
+    host::Transaction& tx = framework::sqlca();
+    const std::string failed = "单据删除失败！\r\n";
+    db::UnitOfWork unit(tx);
+    // Only a stored batch (a failed count finds none).
+    Value stored(0L);
+    data::countBatches(tx, sheetNo, stored);
+    if (stored.lng() == 0) {
+        tell("单据未保存，不可删除！");
+        return host::defaultResult();
+    }
+    // Not approved, as the table has it.
+    Value state = Value::null(host::VType::String);
+    if (data::readBatchState(tx, sheetNo, state) < 0) {
+        tell(failed + tx.SQLErrText);
+        return host::defaultResult();
+    }
+    if (!state.isNull() && state > Value(data::kBatchEntered)) {
+        tell("单据已审核，不可删除！");
+        return host::defaultResult();
+    }
+    const int rc = data::deleteEnteredBatch(tx, sheetNo);
+    if (rc == 100) {
+        unit.rollback();
+        tell("查无数据！");
+        return host::defaultResult();
+    }
+    if (rc < 0) {
+        tell(failed + tx.SQLErrText);
+        return host::defaultResult();
+    }
+    if (!unit.commit()) {
+        tell(failed + unit.text());
+        return host::defaultResult();
+    }
+    tell("单据删除成功！");
+    // The tree without the batch, then a new sheet in the emptied grid.
+    cb_refresh.TriggerEvent("clicked");
+    dw_1.Reset();
+    cb_add.TriggerEvent("clicked");
+    return host::defaultResult();
+}
+
+// ============================================================================
+// Voiding
+// ============================================================================
+
+long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
+    const long row = dw_1.GetRow();
+    const Value ldt_date = stampNow();
+    if (row <= 0) return host::defaultResult();
+    if (dw_1.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
+        tell("数据未保存！");
+        return host::defaultResult();
+    }
+    const Value state = dw_1.GetItemString(row, "approve_flag");
+    if (state < Value(data::kBatchApproved)) {
+        tell("单据未审核！");
+        return host::defaultResult();
+    }
+    if (state == Value(data::kBatchVoided)) {
+        tell("单据已作废！");
+        return host::defaultResult();
+    }
+    if (host::MessageBox(gvar.apptitle, "确定要作废当前单据吗？", host::Icon::Question, host::Buttons::YesNoCancel, 2) !=
+        1)
+        return host::defaultResult();
+    const Value sheetNo = dw_1.GetItemString(row, "sheet_no");
+    host::Transaction& tx = framework::sqlca();
+    const std::string failed = "单据作废失败！\r\n";
+
+    // The batch row, alone: only an approved or printed batch is voided.
+    if (!markBatchAlone(
+            tx, dw_1, sheetNo, [&] { return data::markBatchVoided(tx, sheetNo, Value(gvar.operinfo.operid), ldt_date); },
+            failed, "单据已作废！"))
+        return host::defaultResult();
+
+    // The issued bills, all in one unit: a bill not handed in on any
+    // redemption sheet is voided; the others stay issued.
+    db::UnitOfWork unit(tx);
+    db::Cursor cbill(tx, data::issuedBatchBillsQuery(), {sheetNo});
+    int li_tol = 0, li_cnt = 0;
+    int rc = cbill.open();
+    Value billSheetNo, billNo;
+    bool ok = rc == 0;
+    while (ok && (rc = cbill.fetch({&billSheetNo, &billNo})) == 0) {
+        ++li_tol;
+        Value li_num(0L);
+        if (data::countRedemptionsOfBill(tx, billNo, li_num) != 0) {
+            ok = false;
+            break;
+        }
+        if (li_num.lng() != 0) continue;
+        const int voided = data::voidIssuedBill(tx, billSheetNo);
+        if (voided < 0) {
+            ok = false;
+            break;
+        }
+        if (voided == 0) ++li_cnt;
+    }
+    finishBills(tx, unit, cbill, dw_1, sheetNo, ok && rc == 100, failed, [&] {
+        if (li_tol == li_cnt) return std::string("作废成功！");
+        return "部分提货单已经回收，仅作废了" + std::to_string(li_cnt) + "/" + std::to_string(li_tol) + "张提货单！";
+    });
+    return host::defaultResult();
+}
+
+}  // namespace pickup_bills
