@@ -34,13 +34,15 @@ void registerBoxSteps() {
             c->pushDialog(&w);
             struct Pop {
                 Context* c;
-                std::size_t outer;
+                std::size_t outer, outerDialogs;
                 ~Pop() {
                     c->popDialog();
                     c->outerAnswers = outer;
+                    c->outerDialogs = outerDialogs;
                 }
-            } pop{c, c->outerAnswers};
+            } pop{c, c->outerAnswers, c->outerDialogs};
             c->outerAnswers = c->op->pendingAnswers();
+            c->outerDialogs = c->op->pendingDialogs();
             c->runSteps(body);
         });
     });
