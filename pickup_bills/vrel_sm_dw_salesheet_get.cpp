@@ -55,7 +55,9 @@ vrel_sm_dw_salesheet_get::vrel_sm_dw_salesheet_get()
     place(cb_close, 2597, 1504, 247, 104);
     place(cb_save, 1189, 1504, 247, 104);
     place(cb_add, 946, 1504, 247, 104);
-    place(dw_1, 878, 0, 2043, 1440);
+    // The grid starts level with the tree (designed at the top, beside
+    // the two tree buttons), so that a screen lays the two side by side.
+    place(dw_1, 878, 112, 2043, 1328);
     place(tv_1, 0, 112, 869, 1636);
     place(cb_audit, 1673, 1504, 247, 104);
     place(cb_print, 1915, 1504, 247, 104);
@@ -200,6 +202,7 @@ long vrel_sm_dw_salesheet_get::tv_1_constructor() {
     host::DataStore lds_query;
     lds_query.SetDataObject("vrel_sm_d_salesheet_get_query");
     lds_query.SetTransObject(tx);
+    lds_query.on("dberror", [](const host::Values&) { return Value(1); });  // no message: the root alone shows
     const long ll_rows = lds_query.Retrieve(idt_from, idt_to, Value("%"));
 
     const long ll_first = tv_1.FindItem(host::TreeNavigation::RootTreeItem, 0);

@@ -25,11 +25,15 @@ bool blank(const Value& v) { return v.isNull() || v.str().empty(); }
 }  // namespace
 
 bool vrel_sm_dw_salesheet_get::neverStored() {
-    if (dw_1.DeletedCount() > 0) return false;
-    for (long i = 1; i <= dw_1.RowCount(); ++i) {
-        const host::ItemStatus s = dw_1.GetItemStatus(i, 0, host::Buffer::Primary);
-        if (s == host::ItemStatus::NotModified || s == host::ItemStatus::DataModified) return false;
-    }
+    const struct {
+        host::Buffer buffer;
+        long rows;
+    } buffers[] = {{host::Buffer::Primary, dw_1.RowCount()}, {host::Buffer::Delete, dw_1.DeletedCount()}};
+    for (const auto& b : buffers)
+        for (long i = 1; i <= b.rows; ++i) {
+            const host::ItemStatus s = dw_1.GetItemStatus(i, 0, b.buffer);
+            if (s == host::ItemStatus::NotModified || s == host::ItemStatus::DataModified) return false;
+        }
     return true;
 }
 

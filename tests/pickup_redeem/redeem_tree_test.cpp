@@ -161,6 +161,13 @@ TEST_P(RedeemTreeTest, SelectingASheetLoadsItAndRefreshShowsNewSheets) {
         pick("200903010002");
         EXPECT_EQ(d.dw_1.GetItemString(1, "cust_no").str(), "C002");
         EXPECT_EQ(op.boxes().size(), 1u);
+        // A loaded bill is on the sheet: typed again in a new row it is
+        // refused as entered twice.
+        d.cb_addrow.OperatorClick();
+        EXPECT_EQ(typeInto(d.dw_1, 2, "bill_no", "B1"), -1);
+        ASSERT_EQ(op.boxes().size(), 2u);
+        EXPECT_EQ(op.boxes().back().text, "该单据已经录入！");
+        d.dw_1.OperatorEscape();
 
         exec("update sm_t_salesheet_get set approve_flag = '1' where sheet_no = '200903010002'");
         exec("insert into sm_t_salesheet_get (sheet_no, branch_no, bill_no, cust_no, bill_amt, approve_flag, oper_id, "
