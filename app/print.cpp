@@ -816,6 +816,7 @@ bool writePdf(const PrintDocument& doc, const QString& file) {
 
 int previewDocument(const PrintDocument& doc, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(doc.exact);
     printer.setDocName(doc.title);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

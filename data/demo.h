@@ -67,6 +67,10 @@ int loadQueriesDemo(host::Transaction& tx, std::string& error);
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
 
+// The demo stock-take sheet, cashiers and POS flow of the document query;
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);
+
 // The demo company's data on the printed pick-up bills (sys_t_customer_i);
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadPickupPrintDemo(host::Transaction& tx, std::string& error);

@@ -116,6 +116,7 @@ SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
 SchemaStep queriesSchemaStep();
 SchemaStep pickupBatchSchemaStep();
+SchemaStep documentQuerySchemaStep();
 SchemaStep pickupPrintSchemaStep();
 
 }  // namespace data
