@@ -119,6 +119,65 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheSaveFailingKeepsTheNewSheet) {
     });
 }
 
+// A new sheet whose number another workstation has stored meanwhile: the
+// read of the stored rows, the read of the day's highest number, the insert
+// under the next number and the commit fail in turn. Only the other sheet
+// stays stored, the grid keeps its number and rows, and the retry stores
+// the sheet under the next number.
+TEST_P(RedeemFaultsTest, EveryStatementOfARenumberedSaveFailingKeepsTheNewSheet) {
+    inDialog([&](vrel_sm_dw_salesheet_get& d) {
+        std::string number;
+        auto prepare = [&] {
+            clearTable();
+            d.dw_1.Reset();
+            d.TriggerEvent("ue_insert");
+            ASSERT_EQ(d.dw_1.RowCount(), 1);
+            number = d.dw_1.GetItemString(1, "sheet_no").str();
+            exec("insert into sm_t_salesheet_get (sheet_no, branch_no, bill_no, cust_no, bill_amt, approve_flag, "
+                 "oper_id, oper_date) values (?, '000', 'X0009', 'C002', 1, '1', '1002', '2009-03-01 10:00:00')",
+                 {Value(number)});
+            ASSERT_EQ(tx().commit(), 0);
+            d.dw_1.SetItem(1, "bill_no", Value("T0001"));
+            d.dw_1.SetItem(1, "cust_no", Value("C001"));
+            d.dw_1.SetItem(1, "bill_amt", Value(host::Decimal(100)));
+        };
+        prepare();
+        const std::string other = stored();
+        tx().armFaults({});
+        d.cb_save.OperatorClick();
+        const long statements = tx().faultStatements();
+        tx().disarmFaults();
+        ASSERT_EQ(op.boxes().back().text, "数据保存成功！");
+        ASSERT_NE(d.dw_1.GetItemString(1, "sheet_no").str(), number);
+        const std::string clean = stored();
+        EXPECT_EQ(statements, 3);
+
+        for (long n = 1; n <= statements + 1; ++n) {
+            const bool commit = n > statements;
+            const std::string step = commit ? "failed commit" : "failed statement " + std::to_string(n);
+            prepare();
+            const std::string grid = testsupport::gridText(d.dw_1);
+            db::SqlTransaction::FaultPlan plan;
+            if (commit)
+                plan.failCommit = true;
+            else
+                plan.failStatement = n;
+            tx().armFaults(plan);
+            d.cb_save.OperatorClick();
+            EXPECT_TRUE(tx().faultFired()) << step;
+            tx().disarmFaults();
+            EXPECT_EQ(stored(), other) << step;
+            const std::string told = op.boxes().back().text;
+            EXPECT_TRUE(told == "数据保存失败！" || told.rfind("单据号读取失败！\r\n", 0) == 0) << step << ": " << told;
+            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
+            d.cb_save.OperatorClick();
+            EXPECT_EQ(op.boxes().back().text, "数据保存成功！") << step;
+            EXPECT_EQ(stored(), clean) << step;
+            if (HasFailure()) break;
+        }
+    });
+}
+
 // Deleting the stored, entered sheet shown in the grid.
 TEST_P(RedeemFaultsTest, EveryStatementOfTheDeletionFailingKeepsTheSheet) {
     inDialog([&](vrel_sm_dw_salesheet_get& d) { EXPECT_EQ(walkOnStoredSheet(d, d.cb_delete, "单据删除失败！\r\n"), 1); });
