@@ -394,7 +394,7 @@ void exactLayoutOf(PrintSection& s, const host::GridDef& def) {
             st.penWidth = static_cast<int>(number(prop(o.props, "pen.width"), 1));
         }
         // A picture object, or a computed field that is a bitmap() of a file name.
-        std::string e = lowerText(prop(o.props, "expression"));
+        std::string e = host::text::lowerAscii(prop(o.props, "expression"));
         e.erase(0, e.find_first_not_of(" \t"));
         if (o.kind == host::ObjectDef::Kind::Picture || e.rfind("bitmap", 0) == 0) st.picture = true;
         s.styles[o.name] = st;
