@@ -349,6 +349,8 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
                 tabs->setCornerWidget(box, Qt::TopRightCorner);
             }
         if (isLarge(kind) || isSheetToolbar(*c)) {
+            // The line of small controls before it keeps them at their size.
+            if (row) row->addStretch();
             row = nullptr;
             bool stretch = kind == "treeview" || kind == "tab" ||
                            (kind == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c)));
@@ -402,18 +404,44 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
     }
     if (auto* b = dynamic_cast<host::CommandButton*>(cp)) {
         auto* w = new QPushButton(qs(b->Text()), parent);
+        // A picture button without a caption whose picture is not there
+        // shows "…" (a chooser button beside its box).
+        if (auto* pb = dynamic_cast<host::PictureButton*>(b); pb && pb->Text().empty()) {
+            QPixmap pm(qs(pb->PictureName));
+            if (pm.isNull()) w->setText(QStringLiteral("…"));
+            else w->setIcon(QIcon(pm));
+        }
         w->setDefault(b->Default);
         connect(w, &QPushButton::clicked, this, [this, b] {
             if (window_) b->OperatorClick();
         });
         if (b->Cancel) w->setShortcut(QKeySequence(Qt::Key_Escape));
-        bind(c, w, [w, b](const std::string&) { w->setText(qs(b->Text())); });
+        bind(c, w, [w, b](const std::string&) {
+            if (!b->Text().empty() || !dynamic_cast<host::PictureButton*>(b)) w->setText(qs(b->Text()));
+        });
         return w;
     }
     if (auto* t = dynamic_cast<host::StaticText*>(cp)) {
         auto* w = new QLabel(qs(t->Text()), parent);
         w->installEventFilter(this);
-        bind(c, w, [w, t](const std::string&) { w->setText(qs(t->Text())); });
+        // Its weight, underline and colour (a link of the query windows).
+        auto look = [w, t] {
+            QFont f = w->font();
+            f.setBold(t->FontWeight >= 600);
+            f.setUnderline(t->Underline);
+            w->setFont(f);
+            if (t->TextColor >= 0) {
+                QPalette p = w->palette();
+                p.setColor(QPalette::WindowText,
+                           QColor(t->TextColor & 0xff, (t->TextColor >> 8) & 0xff, (t->TextColor >> 16) & 0xff));
+                w->setPalette(p);
+            }
+        };
+        look();
+        bind(c, w, [w, t, look](const std::string&) {
+            w->setText(qs(t->Text()));
+            look();
+        });
         return w;
     }
     if (auto* p = dynamic_cast<host::Picture*>(cp)) {
@@ -430,7 +458,10 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         auto* w = new QLineEdit(qs(em->Text()), parent);
         // A date or time mask shows the layout to type; a number mask ("#,##0.00")
         // says nothing an operator reads, and would look like a value.
-        if (em->Type != host::MaskType::Number && em->Type != host::MaskType::Decimal)
+        // Nor does a text mask of "any character" ("xxxx...").
+        const bool anyCharacters = em->Type == host::MaskType::String &&
+                                   em->Mask.find_first_not_of('x') == std::string::npos;
+        if (em->Type != host::MaskType::Number && em->Type != host::MaskType::Decimal && !anyCharacters)
             w->setPlaceholderText(qs(em->Mask));
         w->setReadOnly(em->DisplayOnly);
         connect(w, &QLineEdit::editingFinished, this, [this, w, em] {
@@ -672,10 +703,20 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
 }
 
 bool WindowView::eventFilter(QObject* o, QEvent* e) {
+    if (window_ && e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        for (Bound& b : bound_) {
+            if (b.widget != o) continue;
+            if (auto* t = dynamic_cast<host::StaticText*>(b.control)) t->OperatorButtonDown();
+            break;
+        }
+    }
     if (window_ && e->type() == QEvent::MouseButtonRelease) {
         for (Bound& b : bound_) {
             if (b.widget != o) continue;
-            if (auto* t = dynamic_cast<host::StaticText*>(b.control)) t->OperatorClick();
+            if (auto* t = dynamic_cast<host::StaticText*>(b.control)) {
+                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) t->OperatorButtonUp();
+                t->OperatorClick();
+            }
             else if (auto* p = dynamic_cast<host::Picture*>(b.control)) p->OperatorClick();
             break;
         }

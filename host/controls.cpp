@@ -307,6 +307,18 @@ long StaticText::OperatorClick() {
     return operatorEvent(*this, "clicked");
 }
 
+long StaticText::OperatorButtonDown(int x, int y) {
+    if (!usable(*this)) return -1;
+    if (!hasEvent("ue_mdn")) return 0;
+    return operatorEvent(*this, "ue_mdn", {Value(1LL), Value(x), Value(y)});
+}
+
+long StaticText::OperatorButtonUp(int x, int y) {
+    if (!usable(*this)) return -1;
+    if (!hasEvent("ue_mup")) return 0;
+    return operatorEvent(*this, "ue_mup", {Value(0LL), Value(x), Value(y)});
+}
+
 Picture::Picture(std::string name, std::string picture) : Control(std::move(name)), PictureName(std::move(picture)) {
     declare("clicked");
 }

@@ -67,6 +67,20 @@ public:
     explicit StaticText(std::string name = {}, std::string text = {});
     std::string kind() const override { return "statictext"; }
     long OperatorClick();  // clicked
+
+    // The look of the text: font weight (400 normal, 700 bold), underline
+    // and text colour (red + 256 * green + 65536 * blue; -1 the window's).
+    int FontWeight = 400;
+    bool Underline = false;
+    long TextColor = -1;
+    void SetFontWeight(int weight) {
+        FontWeight = weight;
+        changed("weight");
+    }
+    // The left mouse button goes down / comes up on the text: runs the
+    // text's ue_mdn / ue_mup (flags, x, y) where it has them.
+    long OperatorButtonDown(int x = 0, int y = 0);
+    long OperatorButtonUp(int x = 0, int y = 0);
 };
 
 class Picture : public Control {

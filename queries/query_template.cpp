@@ -36,7 +36,10 @@ Value entryText(const Value& code, const Value& name) {
 
 }  // namespace
 
-st_link::st_link(std::string name, std::string text) : host::StaticText(std::move(name), std::move(text)) {}
+st_link::st_link(std::string name, std::string text) : host::StaticText(std::move(name), std::move(text)) {
+    Underline = true;
+    TextColor = 16711680;  // blue
+}
 
 st_w_query_template::st_w_query_template(std::string className) : framework::w_sheet(std::move(className)) {
     Type = host::WindowType::Sheet;
@@ -45,7 +48,7 @@ st_w_query_template::st_w_query_template(std::string className) : framework::w_s
     st_cls.Enabled = false;
     st_brand.Enabled = false;
     st_branch.Enabled = false;
-    st_to.Tag = "bold";
+    st_to.FontWeight = 700;
     ddlb_branch.Sorted = true;
     rb_like_contains.SetChecked(true);
     cb_retrieve.Default = true;
@@ -114,7 +117,7 @@ int st_w_query_template::wf_set_date(const std::string& as_flag) {
 }
 
 int st_w_query_template::wf_set_statictxt(const std::string& as_flag, st_link& ast_object) {
-    ast_object.SetWeight(host::text::lowerAscii(as_flag) == "bold" ? 700 : 400);
+    ast_object.SetFontWeight(host::text::lowerAscii(as_flag) == "bold" ? 700 : 400);
     return 1;
 }
 

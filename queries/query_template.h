@@ -34,16 +34,11 @@
 
 namespace queries {
 
-// A link of the date range: a static text with its own font weight (400
-// at rest, 700 while pressed), blue and underlined.
+// A link of the date range: a static text drawn underlined in blue, at
+// font weight 400 (700 while the mouse button is down on it).
 class st_link : public host::StaticText {
 public:
     st_link(std::string name, std::string text);
-    int Weight = 400;
-    void SetWeight(int w) {
-        Weight = w;
-        changed("weight");
-    }
 };
 
 class st_w_query_template : public framework::w_sheet {
@@ -53,7 +48,7 @@ public:
     // --- the template's controls ---------------------------------------------------
     host::StaticText st_date{"st_date", "日  期："};
     framework::uo_comctl_datetime uo_1{"uo_1"};
-    host::StaticText st_to{"st_to", "~"};
+    host::StaticText st_to{"st_to", "~"};  // bold
     framework::uo_comctl_datetime uo_2{"uo_2"};
     st_link st_preday{"st_preday", "前一天"};
     st_link st_nextday{"st_nextday", "后一天"};

@@ -13,8 +13,7 @@ namespace {
 
 using host::Value;
 
-// The 31 controls of the window with their places, in the order the
-// window creates them.
+// A control's place in the window (its tab order is the host's).
 struct Place {
     int x, y, width, height, tab;
 };
@@ -76,12 +75,14 @@ st_w_flow_query::st_w_flow_query() : st_w_query_template("st_w_flow_query") {
     place(p_1, {105, 132, 165, 140, 0});
     st_type.Enabled = false;
 
-    // The window's control list, in the order of creation.
+    // The window's controls, in the order of the screen's rows: the two
+    // frames with the controls they surround, the buttons, the grid, the
+    // status bar.
     for (host::Control* c : std::vector<host::Control*>{
-             &st_date,  &cb_exec,  &em_cls,     &st_cls,       &st_brand,   &em_item,     &pb_cls,  &cb_exit,
-             &cb_retrieve, &pb_sup, &st_branch, &uo_1,         &uo_2,       &st_to,       &st_week, &st_month,
-             &ddlb_type, &st_type, &cb_print,   &cb_preview,   &st_preday,  &st_nextday,  &uo_statusbar,
-             &ddlb_branch, &gb_way, &gb_findfilter, &dw_1,     &rb_like_contains, &rb_like_begins, &dw_2, &p_1})
+             &gb_findfilter, &p_1, &st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday, &st_week, &st_month,
+             &st_cls, &em_cls, &pb_sup, &st_brand, &em_item, &pb_cls, &st_branch, &ddlb_branch, &st_type, &ddlb_type,
+             &gb_way, &rb_like_contains, &rb_like_begins, &cb_retrieve, &cb_print, &cb_exec, &cb_preview, &cb_exit,
+             &dw_1, &dw_2, &uo_statusbar})
         add(*c);
     // The frames hold the controls they surround (the match mode's two
     // buttons form one group).

@@ -89,10 +89,10 @@ TEST_P(QueryTemplateTest, DayShortcutsSetThePeriod) {
     // The links: bold while pressed, the click sets the period, no retrieval.
     w.uo_1.SetValue(host::DateTime{{2009, 3, 1}, {}});
     w.uo_2.SetValue(host::DateTime{{2009, 3, 10}, {}});
-    w.st_preday.TriggerEvent("ue_mdn", {Value(0L), Value(0L), Value(0L)});
-    EXPECT_EQ(w.st_preday.Weight, 700);
-    w.st_preday.TriggerEvent("ue_mup", {Value(0L), Value(0L), Value(0L)});
-    EXPECT_EQ(w.st_preday.Weight, 400);
+    w.st_preday.OperatorButtonDown();
+    EXPECT_EQ(w.st_preday.FontWeight, 700);
+    w.st_preday.OperatorButtonUp();
+    EXPECT_EQ(w.st_preday.FontWeight, 400);
     for (int i = 0; i < 3; ++i) w.st_preday.OperatorClick();
     EXPECT_EQ(stamp(w.uo_1.of_getdatetime()), "2009-02-26 15:00:00");
     EXPECT_EQ(stamp(w.uo_2.of_getdatetime()), "2009-03-07 14:59:59");
@@ -101,13 +101,13 @@ TEST_P(QueryTemplateTest, DayShortcutsSetThePeriod) {
     EXPECT_EQ(w.dw_1.RowCount(), 0);
     for (const char* flag : {"BOLD", "bold"}) {
         w.wf_set_statictxt(flag, w.st_month);
-        EXPECT_EQ(w.st_month.Weight, 700) << flag;
+        EXPECT_EQ(w.st_month.FontWeight, 700) << flag;
         w.wf_set_statictxt("reset", w.st_month);
-        EXPECT_EQ(w.st_month.Weight, 400);
+        EXPECT_EQ(w.st_month.FontWeight, 400);
     }
     w.wf_set_statictxt("bold", w.st_month);
     w.wf_set_statictxt("", w.st_month);
-    EXPECT_EQ(w.st_month.Weight, 400);
+    EXPECT_EQ(w.st_month.FontWeight, 400);
 }
 
 // The branch list: every branch in text order after "[%] 所有仓库", none

@@ -1,0 +1,227 @@
+// The batch window vrel_sm_w_sheet_saleaudit_batch through the host's
+// operator calls: each statement of its writes failing in turn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/global.h"
+#include "host/ui.h"
+#include "host/window.h"
+#include "pickup_bills/register.h"
+#include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "tests/support/fault_walk.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using pickup_bills::vrel_sm_w_sheet_saleaudit_batch;
+
+class BatchWindowTest : public testsupport::SessionTest {
+protected:
+    BatchWindowTest() : SessionTest(testsupport::Contents::DemoData) {}
+    void SetUp() override {
+        testsupport::SessionTest::SetUp();
+        if (HasFatalFailure()) return;
+        pickup_bills::registerWindows();
+        framework::loadSettings(&tx(), "");
+        takePlainMessages();
+        exec("insert into sa_t_operator_i (oper_id, oper_name, branch_no, oper_status) values ('6616', '管理员', '001', '1')");
+        exec("insert into sa_t_operator_right (oper_id, win_name) values ('6616', '*')");
+        for (int n = 1; n <= 5; ++n)
+            exec("insert into bi_t_item_info (item_no, item_name, base_price, display_flag) values (?, ?, ?, '1')",
+                 {host::Value("000" + std::to_string(n)), host::Value("提货券" + std::to_string(n)),
+                  host::Value(host::Decimal(100 * n))});
+        ASSERT_EQ(tx().commit(), 0);
+        framework::gvar.operinfo.operid = "6616";
+        framework::gvar.g_branch_no = "001";
+    }
+
+    vrel_sm_w_sheet_saleaudit_batch& open() {
+        return openWindow<vrel_sm_w_sheet_saleaudit_batch>("vrel_sm_w_sheet_saleaudit_batch", "");
+    }
+    // A fresh window (the former one closed without a question) showing the
+    // stored batch of that number, or a new sheet for "".
+    vrel_sm_w_sheet_saleaudit_batch* reopen(vrel_sm_w_sheet_saleaudit_batch* w, const std::string& sheetNo) {
+        if (w) host::resetWindows();
+        w = &open();
+        if (!sheetNo.empty()) EXPECT_GE(w->tv_1.OperatorSelect(w->tv_1.findLabel(sheetNo)), 0) << sheetNo;
+        return w;
+    }
+    // A statement of the test's own rows (no row touched is fine).
+    void run(const std::string& sql, const host::Values& params = {}) {
+        ASSERT_GE(tx().execute(sql, params), 0) << sql << ": " << tx().SQLErrText;
+    }
+    // The batch table and the bills of batch PB0001 as a test starts them.
+    void resetRows(const std::string& batchState, const std::string& billState) {
+        run("delete from sm_t_salesheet_batch");
+        run("delete from sm_t_salesheet where voucher_no = 'PB0001'");
+        run("delete from sm_t_salesheet_get where bill_no like 'P00%'");
+        exec("insert into sm_t_salesheet_batch (sheet_no, customer_no, branch_no, sheet_amt, approve_flag, oper_date) "
+             "values ('PB0001', 'C001', '001', 300, ?, getdate())",
+             {host::Value(batchState)});
+        for (int n = 1; n <= 3; ++n)
+            exec("insert into sm_t_salesheet (sheet_no, voucher_no, other1, approve_flag) values (?, 'PB0001', ?, ?)",
+                 {host::Value("BL000" + std::to_string(n)), host::Value("P00" + std::to_string(n)),
+                  host::Value(billState)});
+        ASSERT_EQ(tx().commit(), 0);
+    }
+    std::string batchRows() {
+        return testsupport::rowsText(tx(), "select sheet_no, customer_no, sheet_amt, par1_num, approve_flag, approve_id "
+                                           "from sm_t_salesheet_batch order by sheet_no");
+    }
+    std::string billRows() {
+        return testsupport::rowsText(tx(), "select sheet_no, approve_flag from sm_t_salesheet "
+                                           "where voucher_no = 'PB0001' order by sheet_no");
+    }
+};
+
+TEST_P(BatchWindowTest, EveryStatementOfTheSaveFailsCleanly) {
+    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
+    std::string gridBefore;
+    testsupport::FaultWalk save;
+    save.prepare = [&] {
+        run("delete from sm_t_salesheet_batch");
+        ASSERT_EQ(tx().commit(), 0);
+        w = reopen(w, "");
+        ASSERT_EQ(w->dw_1.OperatorSelectDropDown(1, "customer_no", "C001"), 1);
+        ASSERT_EQ(typeInto(w->dw_1, 1, "sheet_amt", "300"), 1);
+        ASSERT_EQ(typeInto(w->dw_1, 1, "par1_num", "3"), 1);
+        gridBefore = testsupport::gridText(w->dw_1);
+    };
+    save.act = [&] { w->cb_save.OperatorClick(); };
+    save.database = [&] { return batchRows(); };
+    save.checkWindow = [&](const std::string& step) { EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step; };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, save), 2);
+    EXPECT_NE(batchRows().find("|C001|300|3|0|"), std::string::npos) << batchRows();
+}
+
+TEST_P(BatchWindowTest, EveryStatementOfTheDeleteFailsCleanly) {
+    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
+    std::string gridBefore;
+    testsupport::FaultWalk del;
+    del.prepare = [&] {
+        resetRows("0", "0");
+        w = reopen(w, "PB0001");
+        gridBefore = testsupport::gridText(w->dw_1);
+    };
+    del.act = [&] { w->cb_delete.OperatorClick(); };
+    del.database = [&] { return batchRows() + billRows(); };
+    del.checkWindow = [&](const std::string& step) { EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step; };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, del), 3);
+    EXPECT_EQ(batchRows(), "");
+    EXPECT_EQ(w->dw_1.GetItemStatus(1, 0), host::ItemStatus::New);
+}
+
+// Approval and voiding write in two units of work, the batch row first. A
+// failure in the first leaves everything as it was, and the retry does what
+// a clean run does; a failure in the second leaves the batch in its new
+// state with every bill as it was, and the grid shows the batch as stored.
+struct TwoUnitWalk {
+    std::function<void()> prepare;  // fresh rows, the window showing the batch
+    std::function<void()> act;
+    std::string batchState;         // the batch's state once the first unit committed
+    std::string bills;              // the bills as a clean run leaves them
+};
+
+void walkTwoUnits(BatchWindowTest& t, db::SqlTransaction& tx, host::ScriptedOperator& op, const TwoUnitWalk& walk,
+                  const std::function<std::string()>& batch, const std::function<std::string()>& bills,
+                  const std::function<std::string()>& gridState) {
+    walk.prepare();
+    const std::string batchBefore = batch(), billsBefore = bills();
+    tx.armFaults({});
+    walk.act();
+    const long statements = tx.faultStatements();
+    tx.disarmFaults();
+    const std::string batchAfter = batch(), billsAfter = bills();
+    ASSERT_EQ(billsAfter, walk.bills) << "the clean run";
+    ASSERT_GE(statements, 3);
+    for (long n = 0; n <= statements; ++n) {
+        // 0: the first unit's commit fails; 1: its update; from 2 on the bills' unit.
+        const std::string step = n == 0 ? "failed commit" : "failed statement " + std::to_string(n);
+        walk.prepare();
+        db::SqlTransaction::FaultPlan plan;
+        if (n == 0)
+            plan.failCommit = true;
+        else
+            plan.failStatement = n;
+        const std::size_t shown = op.boxes().size();
+        tx.armFaults(plan);
+        walk.act();
+        EXPECT_TRUE(tx.faultFired()) << step;
+        tx.disarmFaults();
+        EXPECT_EQ(testsupport::toldSince(op, shown), 1u) << step << ": " << op.boxes().back().text;
+        EXPECT_NE(op.boxes().back().text.find("失败！\r\n"), std::string::npos) << step << ": " << op.boxes().back().text;
+        EXPECT_EQ(bills(), billsBefore) << step;
+        if (n <= 1) {
+            EXPECT_EQ(batch(), batchBefore) << step;
+            walk.act();
+            EXPECT_EQ(batch(), batchAfter) << step << ": retry";
+            EXPECT_EQ(bills(), billsAfter) << step << ": retry";
+        } else {
+            EXPECT_EQ(batch(), batchAfter) << step;
+            EXPECT_EQ(gridState(), walk.batchState) << step;
+        }
+        if (t.HasFailure()) break;
+    }
+}
+
+TEST_P(BatchWindowTest, ApprovalUnitsFailCleanly) {
+    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
+    TwoUnitWalk walk;
+    walk.prepare = [&] {
+        resetRows("0", "0");
+        w = reopen(w, "PB0001");
+    };
+    walk.act = [&] { w->cb_audit.OperatorClick(); };
+    walk.batchState = "1";
+    walk.bills = "BL0001|1\nBL0002|1\nBL0003|1\n";
+    walkTwoUnits(*this, tx(), op, walk, [&] { return batchRows(); }, [&] { return billRows(); },
+                 [&] { return w->dw_1.GetItemString(1, "approve_flag").str(); });
+}
+
+TEST_P(BatchWindowTest, VoidingUnitsFailCleanly) {
+    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
+    TwoUnitWalk walk;
+    walk.prepare = [&] {
+        resetRows("2", "1");
+        exec("insert into sm_t_salesheet_get (sheet_no, bill_no, approve_flag) values ('202601010001', 'P002', '0')");
+        ASSERT_EQ(tx().commit(), 0);
+        w = reopen(w, "PB0001");
+    };
+    walk.act = [&] {
+        op.answer(1);  // Yes to the question
+        w->cb_end.OperatorClick();
+    };
+    walk.batchState = "3";
+    // The bill handed in on a redemption sheet stays issued.
+    walk.bills = "BL0001|3\nBL0002|1\nBL0003|3\n";
+    walkTwoUnits(*this, tx(), op, walk, [&] { return batchRows(); }, [&] { return billRows(); },
+                 [&] { return w->dw_1.GetItemString(1, "approve_flag").str(); });
+}
+
+TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayoutThereIs) {
+    auto& w = open();
+    // Without the optional bill layout the print buffer keeps the system's own.
+    EXPECT_EQ(w.dw_print.DataObject(), vrel_sm_w_sheet_saleaudit_batch::kPrintLayout);
+    EXPECT_FALSE(w.dw_print.Visible);
+    // The designed size: the heights and the button row as designed, the
+    // grid and the close button follow the right edge.
+    w.resize(0, 2862, 1590);
+    EXPECT_EQ(w.tv_1.Height, 1476);
+    EXPECT_EQ(w.dw_1.Height, 1376);
+    EXPECT_EQ(w.dw_1.Width, 1970);
+    EXPECT_EQ(w.cb_close.X, 2519);
+    for (host::Control* b : {static_cast<host::Control*>(&w.cb_add), static_cast<host::Control*>(&w.cb_grant),
+                             static_cast<host::Control*>(&w.cb_close)})
+        EXPECT_EQ(b->Y, 1420) << b->ClassName();
+    EXPECT_EQ(w.cb_grant.X, 2665);
+    EXPECT_EQ(w.cb_query.Y, 4);
+    // Smaller than the tree's top: negative sizes, as the arithmetic gives them.
+    w.resize(0, 0, 0);
+    EXPECT_EQ(w.tv_1.Height, -114);
+    EXPECT_EQ(w.cb_close.X, -343);
+}
+
+BACKOFFICE_INSTANTIATE_BACKENDS(BatchWindowTest);
+
+}  // namespace
