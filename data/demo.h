@@ -67,6 +67,10 @@ int loadQueriesDemo(host::Transaction& tx, std::string& error);
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
 
+// The demo stock-take sheet, cashiers and POS flow of the document query;
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);
+
 // One statement of the demo data; false with `error` set (the database's
 // text) when it fails.
 bool demoExec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error);

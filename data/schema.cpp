@@ -131,6 +131,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         stockReportsSchemaStep(),
         queriesSchemaStep(),
         pickupBatchSchemaStep(),
+        documentQuerySchemaStep(),
     };
     return steps;
 }

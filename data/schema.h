@@ -116,5 +116,6 @@ SchemaStep pickupRedeemSchemaStep();
 SchemaStep stockReportsSchemaStep();
 SchemaStep queriesSchemaStep();
 SchemaStep pickupBatchSchemaStep();
+SchemaStep documentQuerySchemaStep();
 
 }  // namespace data

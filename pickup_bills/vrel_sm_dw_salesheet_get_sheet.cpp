@@ -73,12 +73,16 @@ long vrel_sm_dw_salesheet_get::cb_save_clicked() {
             tell("数据保存失败！");
             return host::defaultResult();
         }
-        if (ll_approved.lng() > 0) {
+        // Stored rows under the number of a sheet never saved belong to
+        // another workstation's sheet: the number moves on, whatever the
+        // state of that sheet.
+        const bool fresh = neverStored();
+        if (ll_approved.lng() > 0 && !fresh) {
             unit.rollback();
             tell("单据已审核，不能修改！");
             return host::defaultResult();
         }
-        if (ll_stored.lng() > 0 && neverStored()) {
+        if (ll_stored.lng() > 0 && fresh) {
             std::string ls_new;
             if (!nextSheetNumber(host::Left(ls_sheetno, Value(8)).str(), ls_new)) {
                 unit.rollback();
@@ -121,9 +125,9 @@ long vrel_sm_dw_salesheet_get::cb_delete_clicked() {
             return host::defaultResult();
         }
         if (rc != 0) {
-            const std::string text = tx.SQLErrText;
+            // The database's text is told before the rollback.
+            tell("单据删除失败！\r\n" + tx.SQLErrText);
             unit.rollback();
-            tell("单据删除失败！\r\n" + text);
             return host::defaultResult();
         }
         if (!unit.commit()) {
@@ -158,9 +162,10 @@ long vrel_sm_dw_salesheet_get::cb_audit_clicked() {
     host::Transaction& tx = framework::sqlca();
     {
         db::UnitOfWork unit(tx);
+        // The database's text is told before the rollback.
         auto fail = [&](const std::string& text) {
-            unit.rollback();
             tell("单据审核失败！\r\n" + text);
+            unit.rollback();
             return host::defaultResult();
         };
         Value ll_flow = Value::null(host::VType::Long);

@@ -6,7 +6,10 @@
 namespace queries {
 
 framework::Module module() {
-    return {"queries", registerWindows, {}, {{"查询", "综合业务查询", "st_w_flow_query", ""}}};
+    return {"queries",
+            registerWindows,
+            {},
+            {{"查询", "综合业务查询", "st_w_flow_query", ""}, {"查询", "综合单据查询", "st_w_parent_query", ""}}};
 }
 
 }  // namespace queries

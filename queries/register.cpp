@@ -3,12 +3,16 @@
 #include "grids/grids.h"
 #include "host/window.h"
 #include "queries/st_w_flow_query.h"
+#include "queries/st_w_parent_query.h"
+#include "queries/st_w_parent_query_condition.h"
 
 namespace queries {
 
 void registerWindows() {
     grids::registerAll();
     registerFlowQuery();
+    registerDocumentQuery();
+    registerConditionDialog();
 }
 
 }  // namespace queries

@@ -134,6 +134,35 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheApprovalFailingKeepsTheSheetEntered)
     });
 }
 
+// A failed deletion or approval tells the database's text while its unit
+// of work is still open, and rolls back once the operator has read it.
+TEST_P(RedeemFaultsTest, DeletionAndApprovalTellTheFailureBeforeTheRollback) {
+    inDialog([&](vrel_sm_dw_salesheet_get& d) {
+        struct Case { host::CommandButton* button; long failing; std::string told; };
+        for (const Case& c : {Case{&d.cb_delete, 1, "单据删除失败！\r\n"}, Case{&d.cb_audit, 2, "单据审核失败！\r\n"}}) {
+            storeEnteredSheet();
+            const std::string before = stored();
+            ASSERT_EQ(d.dw_1.Retrieve(Value(kSheet)), 2);
+            d.dw_1.SetRow(1);
+            int depthWhenTold = -1;
+            op.setHandler([&](const host::ShownBox& box) {
+                if (box.text.rfind(c.told, 0) == 0) depthWhenTold = tx().unitDepth();
+                return 1;
+            });
+            db::SqlTransaction::FaultPlan plan;
+            plan.failStatement = c.failing;
+            tx().armFaults(plan);
+            c.button->OperatorClick();
+            EXPECT_TRUE(tx().faultFired()) << c.told;
+            tx().disarmFaults();
+            op.setHandler(nullptr);
+            EXPECT_EQ(depthWhenTold, 1) << c.told;
+            EXPECT_EQ(tx().unitDepth(), 0) << c.told;
+            EXPECT_EQ(stored(), before) << c.told;
+        }
+    });
+}
+
 BACKOFFICE_INSTANTIATE_BACKENDS(RedeemFaultsTest);
 
 }  // namespace

@@ -1,0 +1,231 @@
+#include "queries/st_w_parent_query.h"
+
+#include <vector>
+
+#include "framework/func.h"
+#include "host/message.h"
+#include "host/window.h"
+#include "queries/st_w_parent_query_condition.h"
+
+namespace queries {
+
+namespace {
+
+using host::Value;
+
+void place(host::Control& c, int x, int y, int width, int height) {
+    c.X = x;
+    c.Y = y;
+    c.Width = width;
+    c.Height = height;
+}
+
+}  // namespace
+
+st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query") {
+    Title = "综合单据查询";
+    Tag = "综合单据查询";
+    X = 110;
+    Y = 212;
+    Width = 3630;
+    Height = 1944;
+    em_cls.Mask = std::string(50, 'x');
+    em_item.Mask = std::string(43, 'x');
+    ddlb_type.Sorted = true;
+    st_type.Enabled = false;
+    dw_1.SetDataObject("ic_d_query_in_detail");
+    uo_statusbar.Width = 850;
+    uo_statusbar.Height = 76;
+
+    place(st_date, 78, 136, 219, 60);
+    place(cb_exec, 3159, 172, 384, 96);
+    place(em_cls, 315, 212, 1435, 80);
+    place(st_cls, 78, 224, 219, 60);
+    place(st_brand, 78, 320, 219, 60);
+    place(em_item, 315, 308, 1435, 80);
+    place(pb_cls, 1769, 308, 101, 80);
+    place(cb_exit, 3159, 396, 384, 96);
+    place(cb_retrieve, 2715, 60, 384, 96);
+    place(pb_sup, 1769, 212, 101, 80);
+    place(st_branch, 78, 416, 219, 60);
+    place(cb_advquery, 3159, 56, 384, 96);
+    place(uo_1, 315, 116, 389, 84);
+    place(uo_2, 759, 116, 389, 84);
+    place(st_to, 713, 148, 46, 44);
+    place(st_week, 1559, 124, 160, 64);
+    place(st_month, 1723, 124, 160, 64);
+    place(ddlb_type, 1449, 404, 425, 1180);
+    place(st_type, 1280, 416, 165, 60);
+    place(cb_print, 2715, 400, 384, 96);
+    place(cb_preview, 2715, 176, 384, 96);
+    place(rb_in, 1975, 332, 274, 76);
+    place(rb_out, 2299, 332, 274, 76);
+    place(rb_pd, 1975, 404, 274, 76);
+    place(st_preday, 1170, 124, 201, 64);
+    place(st_nextday, 1371, 124, 201, 64);
+    place(rb_pos, 2299, 404, 274, 76);
+    uo_statusbar.X = 82;
+    uo_statusbar.Y = 1760;
+    place(ddlb_branch, 315, 404, 823, 1180);
+    place(gb_transno, 1943, 264, 645, 244);
+    place(gb_way, 1943, 36, 645, 212);
+    place(gb_findfilter, 37, 36, 1879, 472);
+    place(dw_1, 32, 532, 3525, 1180);
+    place(rb_like_contains, 1975, 120, 219, 76);
+    place(rb_like_begins, 2299, 120, 219, 76);
+    place(dw_2, 1134, 864, 494, 360);
+
+    // The window's 36 controls, in the order of creation.
+    for (host::Control* c : std::vector<host::Control*>{
+             &st_date,    &cb_exec,     &em_cls,     &st_cls,     &st_brand,     &em_item,    &pb_cls,
+             &cb_exit,    &cb_retrieve, &pb_sup,     &st_branch,  &cb_advquery,  &uo_1,       &uo_2,
+             &st_to,      &st_week,     &st_month,   &ddlb_type,  &st_type,      &cb_print,   &cb_preview,
+             &rb_in,      &rb_out,      &rb_pd,      &st_preday,  &st_nextday,   &rb_pos,     &uo_statusbar,
+             &ddlb_branch, &gb_transno, &gb_way,     &gb_findfilter, &dw_1,      &rb_like_contains,
+             &rb_like_begins, &dw_2})
+        add(*c);
+    // The frames: the conditions, the like mode's buttons, the kinds' buttons
+    // (each box's radio buttons are one group).
+    for (host::Control* c : std::vector<host::Control*>{&st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday,
+                                                         &st_week, &st_month, &st_cls, &em_cls, &pb_sup, &st_brand,
+                                                         &em_item, &pb_cls, &st_branch, &ddlb_branch, &st_type,
+                                                         &ddlb_type})
+        gb_findfilter.add(*c);
+    gb_way.add(rb_like_contains);
+    gb_way.add(rb_like_begins);
+    rb_like_contains.SetChecked(true);
+    for (host::RadioButton* b : {&rb_in, &rb_out, &rb_pd, &rb_pos}) gb_transno.add(*b);
+    rb_in.SetChecked(true);
+
+    rb_in.on("clicked", [this](const host::Values&) { return Value(rb_kind_clicked(QueryKind::In)); });
+    rb_out.on("clicked", [this](const host::Values&) { return Value(rb_kind_clicked(QueryKind::Out)); });
+    rb_pd.on("clicked", [this](const host::Values&) { return Value(rb_kind_clicked(QueryKind::Pd)); });
+    rb_pos.on("clicked", [this](const host::Values&) { return Value(rb_kind_clicked(QueryKind::Pos)); });
+    cb_retrieve.onClicked([this] { return cb_retrieve_clicked(); });
+    cb_advquery.onClicked([this] { return cb_advquery_clicked(); });
+    // Declared without action; ue_print_only runs no ancestor either.
+    declare("ue_display");
+    declare("ue_browse");
+    declare("ue_price");
+    declare("ue_imexport");
+    on("ue_print_only", [](const host::Values&) { return Value(host::defaultResult()); });
+}
+
+long st_w_parent_query::open() {
+    framework::w_sheet::open();
+    // The operator's right to the window; a refusal ends the opening here.
+    if (wf_oper_grant(this, 1) == 0) return host::defaultResult();
+    dw_1.SetTransObject(&framework::sqlca());
+    // The base SELECT of the receiving kind's grid, as painted.
+    is_dw1sql = dw_1.GetSQLSelect();
+    wf_get_branch();
+    // The receiving kind's stored column layout, when one is registered.
+    wf_apply_registered_layout(Title + "-验收");
+    uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
+    uo_statusbar.of_settext(0, "通用业务查询--可分类查询各业务单据明细数据！");
+    uo_statusbar.of_settext(1, "记录数：");
+    // The receiving kind is painted selected: its button keeps the grid,
+    // the base SELECT and the layout, and fills the sheet types.
+    rb_in.TriggerEvent("clicked");
+    wf_set_date("amonth");
+    return host::defaultResult();
+}
+
+long st_w_parent_query::ue_print() { return st_w_query_template::ue_print(); }
+
+// --- query kinds ------------------------------------------------------------------------
+
+QueryKind st_w_parent_query::checkedKind() const {
+    if (rb_in.Checked()) return QueryKind::In;
+    if (rb_out.Checked()) return QueryKind::Out;
+    if (rb_pd.Checked()) return QueryKind::Pd;
+    if (rb_pos.Checked()) return QueryKind::Pos;
+    return QueryKind::None;
+}
+
+long st_w_parent_query::rb_kind_clicked(QueryKind kind) {
+    const QueryKindInfo& k = *queryKindInfo(kind);
+    auto fillTypes = [&] {
+        ddlb_type.Reset();
+        for (const char* entry : k.sheetTypes) ddlb_type.AddItem(entry);
+    };
+    dw_1.SetRedraw(false);
+    // An advanced condition belongs to the kind it was set for.
+    is_advcondtion.clear();
+    if (dw_1.DataObject() != k.dataObject) {
+        dw_1.SetDataObject(k.dataObject);
+        if (kind != QueryKind::In) fillTypes();
+        is_dw1sql = dw_1.GetSQLSelect();
+    }
+    dw_1.SetRedraw(true);
+    // The receiving kind fills its sheet types on every click.
+    if (kind == QueryKind::In) fillTypes();
+    wf_modify_dw();
+    uo_statusbar.of_settext(0, k.statusText);
+    return host::defaultResult();
+}
+
+// --- building and running the query -------------------------------------------------------
+
+long st_w_parent_query::cb_retrieve_clicked() {
+    DocumentQueryInput in;
+    in.kind = checkedKind();
+    if (in.kind == QueryKind::None) return host::defaultResult();
+    in.baseSelect = is_dw1sql;
+    in.advanced = is_advcondtion;
+    in.sheetType = ddlb_type.Text();
+    in.from = uo_1.of_getdatetime().date;
+    in.to = uo_2.of_getdatetime().date;
+    in.item = em_item.Text();
+    in.cls = em_cls.Text();
+    in.branch = ddlb_branch.Text();
+    in.contains = rb_like_contains.Checked();
+    DocumentQuery q = buildDocumentQuery(in);
+    // The statement's values travel as the grid's retrieval arguments.
+    dw_1.SetSQLSelect(q.sql);
+    dw_1.Modify("DataWindow.Table.Arguments='" + q.arguments + "'");
+    dw_1.SetTransObject(&framework::sqlca());
+    dw_1.Retrieve(q.values);
+    return host::defaultResult();
+}
+
+// --- advanced conditions -------------------------------------------------------------------
+
+long st_w_parent_query::cb_advquery_clicked() {
+    const QueryKindInfo* k = queryKindInfo(checkedKind());
+    if (!k) return host::defaultResult();
+    host::Message().StringParm.clear();
+    host::OpenWithParm("st_w_parent_query_condition", host::Parm(std::string(k->code) + "^" + k->masterTable));
+    // The answer replaces the condition held before; Cancel gives none.
+    is_advcondtion = framework::gfunc.pub_f_str2str(host::Message().StringParm);
+    // The first field the condition names, for the status bar.
+    static const struct {
+        std::vector<const char*> texts;
+        const char* label;
+    } labels[] = {
+        {{"sheet_no"}, "[单据编号]"},
+        {{"approve_flag"}, "[审核标志]"},
+        {{"oper_id"}, "[操作员]"},
+        {{"supcust_no", "cust_no"}, "[供应商客户]"},
+        {{"other1", "meno"}, "[备注]"},
+    };
+    std::string ls_statustxt;
+    for (const auto& l : labels) {
+        for (const char* t : l.texts)
+            if (is_advcondtion.find(t) != std::string::npos) ls_statustxt = l.label;
+        if (!ls_statustxt.empty()) break;
+    }
+    uo_statusbar.of_settext(0, "业务查询已设置高级条件{" + ls_statustxt + "}，请按[检索数据]按钮获得数据！");
+    return host::defaultResult();
+}
+
+// --- stored column layouts -------------------------------------------------------------------
+
+std::string st_w_parent_query::layoutName() const {
+    const QueryKindInfo* k = queryKindInfo(checkedKind());
+    return k ? Title + k->layoutSuffix : Title;
+}
+
+void registerDocumentQuery() { host::WindowRegistry::add<st_w_parent_query>("st_w_parent_query"); }
+
+}  // namespace queries
