@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "host/format.h"
+#include "host/text.h"
 
 namespace app {
 
@@ -447,8 +448,7 @@ void GridModel::currentChanged(host::DataWindow&, long row, int column) {
 
 void GridModel::propertyModified(host::DataWindow&, const std::string& object, const std::string& property) {
     if (!dw_) return;  // detached while the grid was telling its listeners
-    std::string p = property;
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    const std::string p = host::text::lowerAscii(property);
     if (p == "visible" || p == "text" || p == "tabsequence" || p == "edit.style" || p == "x" || p.rfind("dddw", 0) == 0 ||
         p.rfind("values", 0) == 0 || object.empty() || object == "datawindow") {
         rebuild();

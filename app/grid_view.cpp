@@ -27,6 +27,7 @@
 #include "app/window_view.h"
 #include "framework/user_objects.h"
 #include "host/ui.h"
+#include "host/text.h"
 
 namespace app {
 
@@ -411,8 +412,7 @@ GridForm::Field* GridForm::fieldOf(QObject* w) {
 
 void GridForm::propertyModified(host::DataWindow&, const std::string&, const std::string& property) {
     if (!dw_) return;
-    std::string p = property;
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string p = host::text::lowerAscii(property);
     if (p == "visible" || p == "edit.style" || p == "tabsequence" || p.rfind("values", 0) == 0 || p.rfind("dddw", 0) == 0) {
         // A field may come or go.
         scheduleRebuild();

@@ -17,6 +17,7 @@
 #include "app/sheet_support.h"
 #include "app/xlsx_export.h"
 #include "host/ui.h"
+#include "host/text.h"
 
 namespace app {
 
@@ -26,11 +27,6 @@ std::function<void(const PrintDocument&)> previewDocumentHook;
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string lowerText(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 QColor itemColor(long c) {
     if (c <= 0 || c > 0xFFFFFF) return Qt::black;
@@ -295,7 +291,7 @@ PrintSection sectionOf(const host::DataWindow& dw) {
     if (def)
         for (const host::ObjectDef& o : def->objects) {
             auto e = o.props.find("expression");
-            if (o.band == "footer" && e != o.props.end() && lowerText(e->second).find("for page") != std::string::npos)
+            if (o.band == "footer" && e != o.props.end() && host::text::lowerAscii(e->second).find("for page") != std::string::npos)
                 pageSums = true;
         }
     if (pageSums)

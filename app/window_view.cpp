@@ -33,6 +33,7 @@
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/window.h"
+#include "host/text.h"
 
 namespace app {
 
@@ -197,12 +198,9 @@ void WindowView::detach() {
 }
 
 QWidget* WindowView::widgetFor(const std::string& controlName) const {
-    std::string n = controlName;
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string n = host::text::lowerAscii(controlName);
     for (const Bound& b : bound_) {
-        std::string m = b.control->ClassName();
-        std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (m == n) return b.widget;
+        if (host::text::lowerAscii(b.control->ClassName()) == n) return b.widget;
     }
     return nullptr;
 }

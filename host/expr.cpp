@@ -854,6 +854,10 @@ Value Expression::evaluate(const EvalContext& ctx, long row) const {
     return result;
 }
 
+bool Expression::testColumns(ColumnSource& columns, int part, size_t rows, std::vector<char>& out) const {
+    return expr::testColumns(*impl_->root, columns, part, rows, out);
+}
+
 bool Expression::test(const EvalContext& ctx, long row) const {
     if (nestedEvaluations >= kMaxNestedEvaluations) return false;
     ++nestedEvaluations;

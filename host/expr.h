@@ -63,6 +63,33 @@ public:
     virtual NameRef resolve(const std::string& lowerName) const = 0;
 };
 
+// One column of a grid's primary and filter buffers in typed form, so
+// that a filter or a sort reads compact arrays instead of the rows' values.
+struct TypedColumn {
+    enum class Kind {
+        Number,  // every value a number (no double): key = value x 10^scale
+        Text,    // every value a text: key = index into texts
+        Other,   // anything else: read the rows
+    };
+    Kind kind = Kind::Other;
+    bool decimals = false;          // Number: every value a Decimal
+    int scale = 0;                  // Number
+    std::vector<std::string> texts; // Text: the distinct texts
+    std::vector<long long> rank;    // Text: each text's place in the code page order (equal texts share one)
+    struct Part {
+        std::vector<uint8_t> null;
+        std::vector<long long> key;
+    };
+    Part part[2];                   // 0 the primary buffer, 1 the filter buffer
+};
+
+// Gives the typed form of a column by its index (nullptr when it has none).
+class ColumnSource {
+public:
+    virtual ~ColumnSource() = default;
+    virtual const TypedColumn* column(int index) = 0;
+};
+
 class Expression {
 public:
     ~Expression();
@@ -81,6 +108,13 @@ public:
     Value evaluate(const EvalContext& ctx, long row) const;
     // The truth of a boolean expression by the grid's rules (null is false).
     bool test(const EvalContext& ctx, long row) const;
+
+    // The truth of the expression for every row of one part of the typed
+    // columns (out[i] for row i + 1), a column at a time, with the answers
+    // test() gives. Only for and/or/not of comparisons of a column with a
+    // literal of its kind whose columns all have a typed form; answers
+    // false (and computes nothing) for any other expression.
+    bool testColumns(ColumnSource& columns, int part, size_t rows, std::vector<char>& out) const;
 
     bool hasAggregate() const;  // an aggregate or crosstabsum() anywhere in it
     const std::string& text() const;

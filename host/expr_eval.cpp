@@ -479,6 +479,120 @@ bool test(const Node& n, const EvalContext& ctx, long row) {
     }
 }
 
+namespace {
+
+// Whether the comparisons and logic of a node can be computed a column at a
+// time from the columns' typed forms (and each such column has one).
+bool columnsFit(const Node& n, ColumnSource& columns) {
+    switch (n.op) {
+        case Op::And:
+        case Op::Or: return columnsFit(*n.kids[0], columns) && columnsFit(*n.kids[1], columns);
+        case Op::Not: return columnsFit(*n.kids[0], columns);
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Gt:
+        case Op::Le:
+        case Op::Ge: {
+            if (n.direct == Node::Direct::None) return false;
+            const TypedColumn* c = columns.column(n.directColumn);
+            if (!c) return false;
+            if (n.direct == Node::Direct::Text) return c->kind == TypedColumn::Kind::Text;
+            // only what directOrder reads as decimals, with the literal at the column's scale
+            if (c->kind != TypedColumn::Kind::Number || !c->decimals) return false;
+            const Decimal* lit = n.kids[1]->literal.decimalPtr();
+            if (!lit) return false;
+            __int128 m = lit->mantissa();
+            const __int128 limit = static_cast<__int128>(1) << 62;
+            for (int p = lit->scale(); p < c->scale; ++p) {
+                m *= 10;
+                if (m >= limit || m <= -limit) return false;
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void columnTruth(const Node& n, ColumnSource& columns, int part, size_t rows, std::vector<char>& out) {
+    switch (n.op) {
+        case Op::And:
+        case Op::Or: {
+            std::vector<char> other(rows);
+            columnTruth(*n.kids[0], columns, part, rows, out);
+            columnTruth(*n.kids[1], columns, part, rows, other);
+            if (n.op == Op::And)
+                for (size_t i = 0; i < rows; ++i) out[i] = out[i] && other[i];
+            else
+                for (size_t i = 0; i < rows; ++i) out[i] = out[i] || other[i];
+            return;
+        }
+        case Op::Not:
+            columnTruth(*n.kids[0], columns, part, rows, out);
+            for (size_t i = 0; i < rows; ++i) out[i] = !out[i];
+            return;
+        default: break;
+    }
+    // a comparison of a column with a literal; a null is false
+    const TypedColumn& c = *columns.column(n.directColumn);
+    const TypedColumn::Part& p = c.part[part];
+    const Op op = n.directOp;
+    if (n.direct == Node::Direct::Text) {
+        // each distinct text is compared with the literal once, as directOrder does
+        const std::string& lit = *n.kids[1]->literal.textPtr();
+        std::vector<char> hit(c.texts.size());
+        for (size_t t = 0; t < c.texts.size(); ++t) {
+            int o = 0;
+            if (!((op == Op::Eq || op == Op::Ne) && c.texts[t] == lit)) {
+                int r = compareText(c.texts[t], lit);
+                o = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            }
+            hit[t] = holds(op, o);
+        }
+        for (size_t i = 0; i < rows; ++i) out[i] = !p.null[i] && hit[static_cast<size_t>(p.key[i])];
+        return;
+    }
+    // decimals at the column's scale against the literal at that scale
+    // (columnsFit made sure it fits)
+    const Decimal& lit = *n.kids[1]->literal.decimalPtr();
+    __int128 m = lit.mantissa();
+    for (int s = lit.scale(); s < c.scale; ++s) m *= 10;
+    // a literal finer than the column's scale lies between two keys:
+    // below it are the keys up to its floor, above it the others
+    bool exact = true;
+    for (int s = c.scale; s < lit.scale(); ++s) {
+        __int128 q = m / 10;
+        if (q * 10 != m) exact = false;
+        if (m < 0 && q * 10 != m) --q;  // toward minus infinity
+        m = q;
+    }
+    // beyond every key (keys stay within 2^62): above or below them all
+    const __int128 limit = static_cast<__int128>(1) << 62;
+    if (m >= limit || m <= -limit) {
+        m = m >= limit ? limit : -limit;
+        exact = true;
+    }
+    const long long t = static_cast<long long>(m);
+    for (size_t i = 0; i < rows; ++i) {
+        if (p.null[i]) {
+            out[i] = 0;
+            continue;
+        }
+        const long long k = p.key[i];
+        const int o = k < t ? -1 : (k > t ? 1 : (exact ? 0 : -1));
+        out[i] = holds(op, o);
+    }
+}
+
+}  // namespace
+
+bool testColumns(const Node& n, ColumnSource& columns, int part, size_t rows, std::vector<char>& out) {
+    if (!columnsFit(n, columns)) return false;
+    out.assign(rows, 0);
+    columnTruth(n, columns, part, rows, out);
+    return true;
+}
+
 Value eval(const Node& n, const EvalContext& ctx, long row) {
     switch (n.op) {
         case Op::Literal: return n.literal;

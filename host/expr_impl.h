@@ -86,6 +86,8 @@ Value eval(const Node& n, const EvalContext& ctx, long row);
 // The truth of a node by the grid's rules (null is false), without making
 // values for the comparisons and logic in it.
 bool test(const Node& n, const EvalContext& ctx, long row);
+// test() for every row of one part of typed columns (Expression::testColumns).
+bool testColumns(const Node& n, ColumnSource& columns, int part, size_t rows, std::vector<char>& out);
 bool truth(const Value& v);
 // The static result type of a node, VType::Any when it depends on data.
 VType typeOf(const Node& n);

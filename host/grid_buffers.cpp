@@ -98,10 +98,9 @@ Value DataGrid::Impl::initialValue(const ColumnDef& c) const {
 // Stores a value into a primary/filter/delete row with the status rules.
 void DataGrid::Impl::store(GridRow& r, int col, Value v) {
     if (r.status == ItemStatus::NotModified || r.status == ItemStatus::DataModified) {
-        if (r.orig.empty()) r.orig = r.v;
+        r.keepOriginal();
     }
-    if (r.mod.empty()) r.mod.assign(r.v.size(), 0);
-    r.mod[col] = 1;
+    r.modFlags(r.v.size())[col] = 1;
     if (r.status == ItemStatus::NotModified) r.status = ItemStatus::DataModified;
     else if (r.status == ItemStatus::New) r.status = ItemStatus::NewModified;
     r.v[col] = std::move(v);
@@ -381,12 +380,12 @@ int DataGrid::SetItemStatus(long row, int column, Buffer b, ItemStatus s) {
             r.clearFlags();
         } else if (result == S::DataModified) {
             // A row marked modified by a script writes all its updatable columns.
-            if (r.orig.empty()) r.orig = r.v;
+            r.keepOriginal();
             bool any = false;
             for (int c = 0; c < n; ++c) any = any || r.modified(c);
             if (!any) {
-                r.mod.assign(n, 0);
-                for (int c = 0; c < n; ++c) r.mod[c] = def_->columns[c].updatable ? 1 : 0;
+                auto& mod = r.modFlags(static_cast<size_t>(n));
+                for (int c = 0; c < n; ++c) mod[c] = def_->columns[c].updatable ? 1 : 0;
             }
         }
         return 1;
@@ -394,16 +393,15 @@ int DataGrid::SetItemStatus(long row, int column, Buffer b, ItemStatus s) {
     if (column < 1 || column > n) return -1;
     int c = column - 1;
     if (s == ItemStatus::DataModified) {
-        if (r.orig.empty()) r.orig = r.v;
-        if (r.mod.empty()) r.mod.assign(n, 0);
-        r.mod[c] = 1;
+        r.keepOriginal();
+        r.modFlags(static_cast<size_t>(n))[c] = 1;
         if (r.status == ItemStatus::NotModified) r.status = ItemStatus::DataModified;
         else if (r.status == ItemStatus::New) r.status = ItemStatus::NewModified;
         return 1;
     }
     if (s == ItemStatus::NotModified) {
-        if (!r.mod.empty()) r.mod[c] = 0;
-        if (!r.orig.empty()) r.orig[c] = r.v[c];
+        if (r.ch && !r.ch->mod.empty()) r.ch->mod[c] = 0;
+        if (r.hasOriginal()) r.ch->orig[c] = r.v[c];
         bool any = false;
         for (int k = 0; k < n; ++k) any = any || r.modified(k);
         if (!any && r.status == ItemStatus::DataModified) {

@@ -33,6 +33,30 @@ void prefetchRow(const GridRow& r) {
     for (size_t off = 0; off < bytes && off < 512; off += 64) __builtin_prefetch(p + off);
 }
 
+// Sorts 64-bit entries by their bits from lowBit (inclusive) to highBit
+// (exclusive), keeping the order of entries equal there: eleven bits at a
+// time, the lowest first.
+void radixSort(std::vector<unsigned long long>& e, int lowBit, int highBit) {
+    constexpr int kDigit = 11;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    std::vector<unsigned long long> tmp(e.size());
+    std::vector<size_t> count(kBuckets);
+    for (int shift = lowBit; shift < highBit; shift += kDigit) {
+        const int width = std::min(kDigit, highBit - shift);
+        const unsigned long long mask = (1ULL << width) - 1;
+        std::fill(count.begin(), count.end(), 0);
+        for (unsigned long long x : e) ++count[(x >> shift) & mask];
+        size_t at = 0;
+        for (size_t b = 0; b <= mask; ++b) {
+            size_t c = count[b];
+            count[b] = at;
+            at += c;
+        }
+        for (unsigned long long x : e) tmp[count[(x >> shift) & mask]++] = x;
+        e.swap(tmp);
+    }
+}
+
 }  // namespace
 
 // --- find, filter, sort -------------------------------------------------------------------------
@@ -91,7 +115,16 @@ int DataGrid::Impl::applyFilter() {
         if (!e || e->hasAggregate()) return -1;
     }
     std::vector<char> keepP(primary.size(), 1), backF(filtered.size(), 1);
-    if (e) {
+    // A filter of column comparisons reads the typed columns; any other
+    // expression is evaluated row by row.
+    struct Source : ColumnSource {
+        Impl& im;
+        explicit Source(Impl& i) : im(i) {}
+        const TypedColumn* column(int index) override { return im.typedColumn(index); }
+    } source(*this);
+    if (e && !(e->testColumns(source, 0, primary.size(), keepP) && e->testColumns(source, 1, filtered.size(), backF))) {
+        keepP.assign(primary.size(), 1);
+        backF.assign(filtered.size(), 1);
         Ctx cp(*this, primary);
         // Only the values the filter reads are asked of the memory ahead;
         // a filter on computed fields reads whole rows.
@@ -114,14 +147,18 @@ int DataGrid::Impl::applyFilter() {
         Ctx cf(*this, filtered);
         for (size_t i = 0; i < filtered.size(); ++i) backF[i] = e->test(cf, static_cast<long>(i + 1));
     }
+    const bool wasTyped = typedValid();
     Rows np, nf;
-    np.reserve(primary.size() + filtered.size());
+    const size_t kept = static_cast<size_t>(std::count(keepP.begin(), keepP.end(), 1) + std::count(backF.begin(), backF.end(), 1));
+    np.reserve(kept);
+    nf.reserve(primary.size() + filtered.size() - kept);
     for (size_t i = 0; i < primary.size(); ++i) (keepP[i] ? np : nf).push_back(std::move(primary[i]));
     for (size_t i = 0; i < filtered.size(); ++i) (backF[i] ? np : nf).push_back(std::move(filtered[i]));
     primary = std::move(np);
     filtered = std::move(nf);
     ++structure;
-    touch();
+    typed.columns = touchKeepingTyped();
+    filterTyped(wasTyped, keepP, backF);
     dw.editPending_ = false;
     notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     fixCurrentRow();
@@ -171,39 +208,81 @@ int DataGrid::Impl::applySort() {
             for (size_t i = 0; i < n; ++i) computed[i] = keys[k].expr->evaluate(ctx, static_cast<long>(i + 1));
         }
         KeyValues& K = kv[k];
-        K.null.resize(n);
-        // One pass over the rows: where each key value is, whether it is
-        // null, and what kind of values the key holds.
-        bool allText = true, allNumber = true;
+        if (keys[k].column >= 0) {
+            // a column with a typed form: its keys are integers already
+            if (const TypedColumn* tc = typedColumn(keys[k].column)) {
+                const TypedColumn::Part& P = tc->part[0];
+                K.kind = KeyValues::Scaled;
+                K.null.assign(P.null.begin(), P.null.end());
+                if (tc->kind == TypedColumn::Kind::Text) {
+                    K.scaled.resize(n);
+                    for (size_t i = 0; i < n; ++i) K.scaled[i] = P.null[i] ? 0 : tc->rank[static_cast<size_t>(P.key[i])];
+                } else {
+                    K.scaled = P.key;
+                }
+                continue;
+            }
+        }
+        K.null.assign(n, 0);
+        // One pass over the rows reads each key value once, while it is at
+        // hand: a text becomes the number of its distinct text, a number its
+        // decimal; what kind of values the key holds is learnt on the way.
+        // The later steps work on these compact forms only.
+        enum class Seen { Nothing, Text, Number, Mixed } seen = Seen::Nothing;
+        std::vector<long long> textId;
+        std::unordered_map<std::string_view, long long> ids;
+        std::vector<const std::string*> distinct;
+        std::vector<Decimal> numbers;
+        int scale = 0;
         const int col = keys[k].column;
         for (size_t i = 0; i < n; ++i) {
             // The rows' values lie apart in memory: ask for later ones early.
             if (col >= 0 && i + kAhead < n) prefetchValue(primary[i + kAhead].v.data() + col);
             const Value* v = col >= 0 ? &primary[i].v[col] : &computed[i];
             vals[i] = v;
-            bool null = v->isNull();
-            K.null[i] = null;
-            if (null) continue;
-            VType t = v->type();
-            allText = allText && t == VType::String;
-            allNumber = allNumber && t != VType::Double && v->isNumeric();
+            if (v->isNull()) {
+                K.null[i] = 1;
+                continue;
+            }
+            if (seen == Seen::Mixed) continue;
+            const VType t = v->type();
+            if (seen == Seen::Nothing) {
+                if (t == VType::String) {
+                    seen = Seen::Text;
+                    textId.assign(n, -1);
+                    ids.reserve(n / 4 + 16);
+                } else if (t != VType::Double && v->isNumeric()) {
+                    seen = Seen::Number;
+                    numbers.resize(n);
+                } else {
+                    seen = Seen::Mixed;
+                    continue;
+                }
+            }
+            if (seen == Seen::Text) {
+                const std::string* text = v->textPtr();
+                if (!text) {
+                    seen = Seen::Mixed;
+                    continue;
+                }
+                auto [it, added] = ids.try_emplace(*text, static_cast<long long>(distinct.size()));
+                if (added) distinct.push_back(text);
+                textId[i] = it->second;
+            } else {
+                if (t == VType::Double || !v->isNumeric()) {
+                    seen = Seen::Mixed;
+                    continue;
+                }
+                const Decimal* d = v->decimalPtr();
+                numbers[i] = d ? *d : v->dec();
+                scale = std::max(scale, numbers[i].scale());
+            }
         }
-        if (allText) {
+        if (seen == Seen::Nothing || seen == Seen::Text) {
             // Texts become their rank among the distinct texts, so that the
             // sort itself compares integers.
             K.kind = KeyValues::Scaled;
             K.scaled.assign(n, 0);
-            std::unordered_map<std::string_view, long long> ids;
-            ids.reserve(n / 4 + 16);
-            std::vector<const std::string*> distinct;
-            std::vector<long long> id(n, -1);
-            for (size_t i = 0; i < n; ++i) {
-                if (K.null[i]) continue;
-                const std::string* t = vals[i]->textPtr();
-                auto [it, added] = ids.try_emplace(*t, static_cast<long long>(distinct.size()));
-                if (added) distinct.push_back(t);
-                id[i] = it->second;
-            }
             std::vector<long long> order(distinct.size());
             std::iota(order.begin(), order.end(), 0);
             std::sort(order.begin(), order.end(),
@@ -215,27 +294,17 @@ int DataGrid::Impl::applySort() {
                 else rank[order[r]] = static_cast<long long>(r);
             }
             for (size_t i = 0; i < n; ++i)
-                if (!K.null[i]) K.scaled[i] = rank[id[i]];
-        } else if (allNumber) {
+                if (!K.null[i]) K.scaled[i] = rank[textId[i]];
+        } else if (seen == Seen::Number) {
             // Small numbers brought to one scale compare as integers; the
             // decimals themselves only where they do not fit.
-            auto decimalOf = [&](size_t i) {
-                const Decimal* d = vals[i]->decimalPtr();
-                return d ? *d : vals[i]->dec();
-            };
-            int scale = 0;
-            for (size_t i = 0; i < n; ++i)
-                if (!K.null[i]) {
-                    const Decimal* d = vals[i]->decimalPtr();
-                    scale = std::max(scale, d ? d->scale() : vals[i]->dec().scale());
-                }
             bool fits = scale <= 9;
             const __int128 limit = static_cast<__int128>(1) << 62;
             if (fits) {
                 K.scaled.resize(n);
                 for (size_t i = 0; i < n && fits; ++i) {
                     if (K.null[i]) continue;
-                    Decimal d = decimalOf(i);
+                    const Decimal& d = numbers[i];
                     __int128 m = d.mantissa();
                     for (int p = d.scale(); p < scale && fits; ++p) {
                         m *= 10;
@@ -250,9 +319,7 @@ int DataGrid::Impl::applySort() {
             } else {
                 K.kind = KeyValues::Number;
                 K.scaled.clear();
-                K.number.resize(n);
-                for (size_t i = 0; i < n; ++i)
-                    if (!K.null[i]) K.number[i] = decimalOf(i);
+                K.number = std::move(numbers);
             }
         } else {
             K.kind = KeyValues::General;
@@ -318,7 +385,7 @@ int DataGrid::Impl::applySort() {
                 }
                 e[i] = rowBits ? (key << rowBits) | i : key;
             }
-            std::sort(e.begin(), e.end());
+            radixSort(e, rowBits, total);
             const unsigned long long rowMask = rowBits ? (~0ULL >> (64 - rowBits)) : 0;
             for (size_t i = 0; i < n; ++i) idx[i] = static_cast<size_t>(e[i] & rowMask);
             packed = true;
@@ -363,9 +430,19 @@ int DataGrid::Impl::applySort() {
     }
     Rows sorted;
     sorted.reserve(n);
-    for (size_t i : idx) sorted.push_back(std::move(primary[i]));
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // a row's entry may straddle two cache lines: both
+            const char* ahead = reinterpret_cast<const char*>(&primary[idx[i + kAhead]]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(GridRow) - 1);
+        }
+        sorted.push_back(std::move(primary[idx[i]]));
+    }
     primary = std::move(sorted);
-    touch();
+    const bool wasTyped = typedValid();
+    typed.columns = touchKeepingTyped();
+    sortTyped(wasTyped, idx);
     dw.editPending_ = false;
     notify([&](GridListener& l, DataWindow& view) { l.rowsChanged(view, 0, 0); });
     return 1;

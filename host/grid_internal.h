@@ -6,6 +6,7 @@
 //   grid_retrieve.cpp    the transaction, retrieve, the bound select, database errors
 //   grid_edit.cpp        the current cell, the edit cycle, the operator's entry points
 //   grid_find.cpp        find, filter and sort
+//   grid_columns.cpp     typed columns that filter and sort read
 //   grid_compute.cpp     compiled expressions, computed fields, group ranges
 //   grid_crosstab.cpp    crosstab grids
 //   grid_children.cpp    drop-down child grids and code tables
@@ -43,20 +44,49 @@ inline std::uint64_t nextRowSerial() {
     return ++n;
 }
 
-struct GridRow {
+// A row's entry is one cache line: what changed since the retrieve or the
+// last update is kept apart (most rows have no change), so that moving rows
+// (a sort, a filter) moves little.
+struct alignas(64) GridRow {
+    struct Changes {
+        std::vector<Value> orig;   // values as retrieved / last updated; empty until a change
+        std::vector<uint8_t> mod;  // column DataModified flags; empty when none
+    };
     std::uint64_t serial = nextRowSerial();
     std::vector<Value> v;
-    std::vector<Value> orig;     // values as retrieved / last updated; empty until a change
-    std::vector<uint8_t> mod;    // column DataModified flags; empty when none
+    std::unique_ptr<Changes> ch;
     ItemStatus status = ItemStatus::NotModified;
     bool selected = false;
 
-    const Value& original(int c) const { return orig.empty() ? v[c] : orig[c]; }
-    bool modified(int c) const { return !mod.empty() && mod[c]; }
-    void clearFlags() {
-        orig.clear();
-        mod.clear();
+    GridRow() = default;
+    GridRow(GridRow&&) noexcept = default;
+    GridRow& operator=(GridRow&&) noexcept = default;
+    GridRow(const GridRow& o)
+        : serial(o.serial), v(o.v), ch(o.ch ? std::make_unique<Changes>(*o.ch) : nullptr), status(o.status),
+          selected(o.selected) {}
+    GridRow& operator=(const GridRow& o) {
+        if (this != &o) *this = GridRow(o);
+        return *this;
     }
+
+    bool hasOriginal() const { return ch && !ch->orig.empty(); }
+    const Value& original(int c) const { return hasOriginal() ? ch->orig[c] : v[c]; }
+    bool modified(int c) const { return ch && !ch->mod.empty() && ch->mod[c]; }
+    // The original values, kept from now on (a copy of the values when none yet).
+    void keepOriginal() {
+        if (!hasOriginal()) changes().orig = v;
+    }
+    // The modified flags, all clear when there were none.
+    std::vector<uint8_t>& modFlags(size_t columns) {
+        auto& m = changes().mod;
+        if (m.empty()) m.assign(columns, 0);
+        return m;
+    }
+    Changes& changes() {
+        if (!ch) ch = std::make_unique<Changes>();
+        return *ch;
+    }
+    void clearFlags() { ch.reset(); }
 };
 
 using Rows = std::vector<GridRow>;
@@ -133,6 +163,15 @@ struct DataGrid::Impl {
 
     void touch() {
         ++version;
+        // typed columns of the data before are of no use any more
+        if (!typed.columns.empty()) typed.columns.clear();
+    }
+    // The same for a filter or a sort, which bring the typed columns along.
+    std::map<int, TypedColumn> touchKeepingTyped() {
+        auto kept = std::move(typed.columns);
+        typed.columns.clear();
+        ++version;
+        return kept;
     }
 
     // --- listeners ---
@@ -299,6 +338,27 @@ struct DataGrid::Impl {
     void bindSelect();
 
     bool dbError(const std::string& sql, Buffer b, long row);
+
+    // --- typed columns ---
+    // Typed forms of the columns a filter or a sort has read, for the
+    // primary and filter buffers; valid while the data version is the one
+    // they were made at. Filter and sort keep them in step with the rows
+    // they move; any other change makes them be read again.
+    struct TypedColumns {
+        unsigned long version = 0;
+        std::map<int, TypedColumn> columns;
+    } typed;
+    // The typed form of a column (made on first use), nullptr when the
+    // column holds values of mixed kinds, doubles, dates or large numbers.
+    const TypedColumn* typedColumn(int col);
+    void buildTypedColumn(int col, TypedColumn& tc) const;
+    // The typed columns after a filter moved the rows (keepP: primary rows
+    // that stay; backF: filtered rows that come back), or after a sort put
+    // the primary rows in the order `idx`. `valid`: whether they were
+    // valid before the rows moved.
+    void filterTyped(bool valid, const std::vector<char>& keepP, const std::vector<char>& backF);
+    void sortTyped(bool valid, const std::vector<size_t>& idx);
+    bool typedValid() const { return typed.version == version; }
 
     // Filter and sort as the definition holds them.
     int applyFilter();

@@ -195,8 +195,9 @@ bool looksLikeSelect(const std::string& sql) {
     std::string w;
     for (char c : t) {
         if (!std::isalpha(static_cast<unsigned char>(c))) break;
-        w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        w += c;
     }
+    w = text::lowerAscii(std::move(w));
     return w == "select" || w == "with";
 }
 }  // namespace

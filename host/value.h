@@ -91,7 +91,7 @@ enum class VType {
 
 const char* typeName(VType t);
 
-class Value {
+class alignas(64) Value {
 public:
     Value() = default;  // null of type Any
     Value(std::string s) : t_(VType::String), v_(std::move(s)) {}  // NOLINT

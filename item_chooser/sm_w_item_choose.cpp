@@ -22,17 +22,10 @@ using framework::gvar;
 using framework::text::lower;
 using framework::text::upper;
 using host::Decimal;
+using host::text::trimBlankChars;
 using host::Value;
 
 namespace {
-
-// Leading and trailing blanks removed (the space character only).
-std::string trimBlanks(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 Value nullDecimal() { return Value::null(host::VType::Decimal); }
 
@@ -543,10 +536,10 @@ std::string sm_w_item_choose::entryCode(const std::string& text) {
 }
 
 int sm_w_item_choose::wf_branch_retrieve() {
-    const std::string branch = trimBlanks(ddplb_branch.Text());
+    const std::string branch = trimBlankChars(ddplb_branch.Text());
     if (branch.empty()) return -1;
     is_branch = entryCode(branch);
-    const std::string guest = trimBlanks(ddplb_guest.Text());
+    const std::string guest = trimBlankChars(ddplb_guest.Text());
     if (guest.empty()) return -1;
     is_cust = entryCode(guest);
     return 1;
@@ -648,7 +641,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
         if (il_dwstr.find("item_no") != std::string::npos) {
             const long last = target.RowCount();
             const Value lastItem = last > 0 ? target.GetItemString(last, "item_no") : Value();
-            if (last > 0 && trimBlanks(lastItem.str()).empty()) line = last;
+            if (last > 0 && trimBlankChars(lastItem.str()).empty()) line = last;
             else line = target.InsertRow(0);
             ++il_selectrow;
             showCounts();
@@ -918,7 +911,7 @@ int sm_w_item_choose::wf_filter_display(const std::string& as_filter) {
 }
 
 long sm_w_item_choose::em_find_ue_keydow() {
-    std::string text = trimBlanks(em_find.Text());
+    std::string text = trimBlankChars(em_find.Text());
     if (text.empty()) text = "*";
     // A dictionary entry replaces the operator's text.
     const std::string dict = gfunc.pub_f_dict_search(text);
@@ -928,7 +921,7 @@ long sm_w_item_choose::em_find_ue_keydow() {
 }
 
 long sm_w_item_choose::em_find_modified() {
-    const std::string text = trimBlanks(em_find.Text());
+    const std::string text = trimBlankChars(em_find.Text());
     if (text.find('%') != std::string::npos || text.find('\'') != std::string::npos) {
         host::MessageBox(gvar.apptitle, "系统保留字符不能使用[%和']，请输入输入！", host::Icon::Information,
                          host::Buttons::OK, 1);

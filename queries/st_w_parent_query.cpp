@@ -75,14 +75,15 @@ st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query"
     place(rb_like_begins, 2299, 120, 219, 76);
     place(dw_2, 1134, 864, 494, 360);
 
-    // The window's 36 controls, in the order of creation.
+    // The window's 36 controls, in the order of the screen's rows (as the
+    // desktop lays them out): the three frames with the controls they
+    // surround, the buttons, the grid, the status bar.
     for (host::Control* c : std::vector<host::Control*>{
-             &st_date,    &cb_exec,     &em_cls,     &st_cls,     &st_brand,     &em_item,    &pb_cls,
-             &cb_exit,    &cb_retrieve, &pb_sup,     &st_branch,  &cb_advquery,  &uo_1,       &uo_2,
-             &st_to,      &st_week,     &st_month,   &ddlb_type,  &st_type,      &cb_print,   &cb_preview,
-             &rb_in,      &rb_out,      &rb_pd,      &st_preday,  &st_nextday,   &rb_pos,     &uo_statusbar,
-             &ddlb_branch, &gb_transno, &gb_way,     &gb_findfilter, &dw_1,      &rb_like_contains,
-             &rb_like_begins, &dw_2})
+             &gb_findfilter, &st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday, &st_week, &st_month,
+             &st_cls, &em_cls, &pb_sup, &st_brand, &em_item, &pb_cls, &st_branch, &ddlb_branch, &st_type,
+             &ddlb_type, &gb_way, &rb_like_contains, &rb_like_begins, &gb_transno, &rb_in, &rb_out, &rb_pd,
+             &rb_pos, &cb_retrieve, &cb_advquery, &cb_preview, &cb_exec, &cb_print, &cb_exit, &dw_1, &dw_2,
+             &uo_statusbar})
         add(*c);
     // The frames: the conditions, the like mode's buttons, the kinds' buttons
     // (each box's radio buttons are one group).
@@ -120,7 +121,7 @@ long st_w_parent_query::open() {
     is_dw1sql = dw_1.GetSQLSelect();
     wf_get_branch();
     // The receiving kind's stored column layout, when one is registered.
-    wf_apply_registered_layout(Title + "-验收");
+    wf_apply_registered_layout(Title + queryKindInfo(QueryKind::In)->layoutSuffix);
     uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
     uo_statusbar.of_settext(0, "通用业务查询--可分类查询各业务单据明细数据！");
     uo_statusbar.of_settext(1, "记录数：");

@@ -1,5 +1,6 @@
 // Buffers and statuses, the edit cycle, find/filter/sort, export and the
 // render model, on grids without a database.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -532,6 +533,137 @@ TEST_F(Searching, SortOnKeysAndExpressions) {
     EXPECT_EQ(ds.SetSort("no_such A"), -1);
 }
 
+// A filter of column comparisons reads typed copies of the columns; they
+// must give what the same test row by row gives ("if(E, 1, 0) = 1" is
+// evaluated row by row), also after edits, sorts and earlier filters.
+TEST(GridTypedColumns, FiltersAndSortsAnswerAsRowByRow) {
+    gridtest::MessageScope scope;
+    const char* grid = R"(grid t_typed
+  style: grid
+column code
+  type: char(10)
+column qty
+  type: decimal(2)
+column n
+  type: long
+)";
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create(grid, err), 1) << err;
+    struct Row {
+        const char* code;
+        const char* qty;  // "" null
+        long n;
+    } rows[] = {{"A", "1.5", 1}, {"B", "", 2}, {"张", "-0.01", 3}, {"C", "1.56", 4}, {"", "2", 5},
+                {"阿", "1.55", 6}, {"b", "0", 7}, {"李", "-2", 8}};
+    for (const Row& r : rows) {
+        long at = ds.InsertRow(0);
+        ds.SetItem(at, "code", Value(r.code));
+        ds.SetItem(at, "qty", *r.qty ? Value(*host::Decimal::parse(r.qty)) : Value::null(host::VType::Decimal));
+        ds.SetItem(at, "n", Value(r.n));
+    }
+    auto shown = [&] {
+        std::string s;
+        for (long r = 1; r <= ds.RowCount(); ++r) s += ds.GetItemString(r, "code").str() + ",";
+        return s + "|" + std::to_string(ds.FilteredCount());
+    };
+    // the rows a filter keeps (their order depends on the filters before)
+    auto filtered = [&](const std::string& expr) {
+        EXPECT_EQ(ds.SetFilter(expr), 1) << expr;
+        EXPECT_EQ(ds.Filter(), 1) << expr;
+        std::vector<std::string> kept;
+        for (long r = 1; r <= ds.RowCount(); ++r) kept.push_back(ds.GetItemString(r, "code").str());
+        std::sort(kept.begin(), kept.end());
+        std::string s;
+        for (auto& k : kept) s += k + ",";
+        EXPECT_EQ(ds.SetFilter(""), 1);
+        EXPECT_EQ(ds.Filter(), 1);
+        return s;
+    };
+    const char* exprs[] = {
+        "qty > 1.5", "qty >= 1.555", "qty < 1.555", "qty = 1.555", "qty <> 1.555", "1.55 <= qty",
+        "qty < -0.005", "not (qty = 2)", "qty > 99999999999999999999", "code = 'B' or code > '张'",
+        "code <> 'A' and qty <= 2", "code < '李' and not (code = '')", "n > 2 and qty > 0", "code = 'x'",
+    };
+    auto same = [&](int step) {
+        for (const char* e : exprs) {
+            std::string typed = filtered(e);  // typed copies made or kept from the step before
+            EXPECT_EQ(typed, filtered(std::string("if(") + e + ", 1, 0) = 1")) << e << " step " << step;
+        }
+    };
+    same(0);
+    // the typed copies follow a sort, a filter that stays and an edit
+    ds.SetSort("qty D, code A");
+    ds.Sort();
+    same(1);
+    ds.SetFilter("qty > 0");
+    ds.Filter();
+    same(2);
+    ds.SetSort("code A");
+    ds.Sort();
+    same(3);
+    ds.SetItem(2, "qty", Value(*host::Decimal::parse("1.551")));
+    ds.SetItem(3, "code", Value("B"));
+    same(4);
+    // a sort by typed columns with rows in the filter buffer, then all back
+    ds.SetFilter("qty > 0");
+    ds.Filter();
+    ds.SetSort("code D");
+    ds.Sort();
+    std::string typedOrder = shown();
+    ds.SetSort("if(isnull(code), '', code) D");  // the same order row by row
+    ds.Sort();
+    EXPECT_EQ(shown(), typedOrder);
+    ds.SetFilter("");
+    ds.Filter();
+    EXPECT_EQ(ds.RowCount(), 8);
+}
+
+// Sorts of many rows (the keys packed and sorted by digits) keep equal keys
+// in their order and give the order of a plain stable sort.
+TEST(GridTypedColumns, LargeSortsMatchAStableSort) {
+    gridtest::MessageScope scope;
+    const char* grid = R"(grid t_many
+  style: grid
+column id
+  type: long
+column grp
+  type: char(4)
+column amt
+  type: decimal(4)
+)";
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create(grid, err), 1) << err;
+    struct R {
+        long id;
+        std::string grp;
+        long long amt;  // in ten-thousandths
+    };
+    std::vector<R> ref;
+    unsigned long long x = 88172645463325252ULL;
+    for (long i = 1; i <= 5000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        R r{i, std::string(1, static_cast<char>('a' + x % 7)), static_cast<long long>(x % 2000001) - 1000000};
+        if (i % 97 == 0) r.amt = r.amt * 1000000;  // a wide range of keys: more than one digit pass
+        ref.push_back(r);
+        long at = ds.InsertRow(0);
+        ds.SetItem(at, "id", Value(r.id));
+        ds.SetItem(at, "grp", Value(r.grp));
+        ds.SetItem(at, "amt", Value(host::Decimal::fromMantissa(r.amt, 4)));
+    }
+    ASSERT_EQ(ds.SetSort("grp A, amt D"), 1);
+    ASSERT_EQ(ds.Sort(), 1);
+    std::stable_sort(ref.begin(), ref.end(), [](const R& a, const R& b) {
+        if (a.grp != b.grp) return a.grp < b.grp;
+        return a.amt > b.amt;
+    });
+    long wrong = 0;
+    for (long r = 1; r <= 5000; ++r)
+        if (ds.GetItemNumber(r, "id").lng() != ref[static_cast<size_t>(r - 1)].id) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(GridText2, ChineseTextSortsInCodePageOrder) {
     gridtest::MessageScope scope;
     DataStore ds;
@@ -578,6 +710,20 @@ TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
     EXPECT_EQ(ds.SaveAs("", "", false), 1);
     op.chooseFileAnswer("");
     EXPECT_EQ(ds.SaveAs("", "", false), -1);  // cancelled
+    // A file type a front-end added: offered in the dialog, written by its writer.
+    std::string written;
+    host::addSaveAsType({"测试", ".tst", [&written](const host::DataGrid& g, const std::string& p, bool headings) {
+                             written = p + (headings ? " with headings " : " without headings ") +
+                                       std::to_string(g.RowCount());
+                             return p.find("fail") == std::string::npos;
+                         }});
+    op.chooseFileAnswer("/x/out.TST");
+    EXPECT_EQ(ds.SaveAs("", "", false), 1);
+    EXPECT_EQ(written, "/x/out.TST without headings 1");
+    EXPECT_NE(op.fileRequests().back().filter.find("测试 (*.tst),*.tst"), std::string::npos);
+    op.chooseFileAnswer("/x/fail.tst");
+    EXPECT_EQ(ds.SaveAs("", "", true), -1);
+    host::addSaveAsType({"测试", ".tst", nullptr});  // gone again: a .tst name is written as text
     host::setUi(before);
     {
         std::ifstream in(csvPath, std::ios::binary);
