@@ -303,6 +303,54 @@ void rewriteLike(std::vector<Token>& t) {
     }
 }
 
+
+// The original server and SQLite sort nulls before every value in an
+// ascending order and after them in a descending one; PostgreSQL the other
+// way round. Each ORDER BY term that does not say where its nulls go is
+// given the server's order, so a report lists its rows alike on both.
+void rewriteOrderByNulls(std::vector<Token>& t) {
+    std::vector<std::pair<std::size_t, const char*>> inserts;  // after token, text
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!isWord(t[i], "order")) continue;
+        std::size_t by = nextSig(t, i);
+        if (by == npos || !isWord(t[by], "by")) continue;
+        int depth = 0;
+        std::size_t last = npos;
+        auto finish = [&] {
+            if (last == npos) return;
+            std::size_t before = prevSig(t, last);
+            bool placed = (isWord(t[last], "first") || isWord(t[last], "last")) && before != npos &&
+                          isWord(t[before], "nulls");
+            if (!placed) inserts.emplace_back(last, isWord(t[last], "desc") ? " NULLS LAST" : " NULLS FIRST");
+            last = npos;
+        };
+        std::size_t j = by + 1;
+        for (; j < t.size(); ++j) {
+            const Token& k = t[j];
+            if (!significant(k)) continue;
+            if (isPunct(k, "(")) ++depth;
+            else if (isPunct(k, ")")) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0 && isPunct(k, ",")) {
+                finish();
+                continue;
+            } else if (depth == 0 && (isPunct(k, ";") || isWord(k, "limit") || isWord(k, "offset") ||
+                                      isWord(k, "fetch") || isWord(k, "for") || isWord(k, "union") ||
+                                      isWord(k, "except") || isWord(k, "intersect") || isWord(k, "rows") ||
+                                      isWord(k, "range") || isWord(k, "groups"))) {
+                break;
+            }
+            last = j;
+        }
+        finish();
+        i = j == t.size() ? j : j - 1;
+    }
+    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) {
+        auto add = tokenize(it->second);
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(it->first + 1), add.begin(), add.end());
+    }
+}
 }  // namespace
 
 std::vector<Token> tokenize(std::string_view s) {
@@ -405,7 +453,10 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
         }
     }
 
-    if (flavour == Flavour::PostgreSQL) rewriteLike(t);
+    if (flavour == Flavour::PostgreSQL) {
+        rewriteLike(t);
+        rewriteOrderByNulls(t);
+    }
 
     Rewritten r;
     for (const Token& tok : t) {

@@ -15,6 +15,9 @@
 //   a LIKE p                   -> (a)::text LIKE p ESCAPE ''   (PostgreSQL:
 //                                 no backslash escape, blank-padded char
 //                                 values match without their padding)
+//   ORDER BY a, b DESC         -> ORDER BY a NULLS FIRST, b DESC NULLS LAST
+//                                 (PostgreSQL: nulls sort as the original
+//                                 server and SQLite sort them)
 // String literals, quoted names and comments are never touched.
 #pragma once
 

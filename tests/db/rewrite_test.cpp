@@ -50,6 +50,29 @@ TEST(SqlRewrite, TsqlFunctionsBecomeTheSharedForms) {
     }
 }
 
+TEST(SqlRewrite, OrderByPlacesNullsAsSQLiteDoes) {
+    struct Case {
+        const char* in;
+        const char* pg;
+    } cases[] = {
+        {"select a from t order by a", "select a from t order by a NULLS FIRST"},
+        {"select a from t order by t.a asc, b desc, coalesce(c, 0)",
+         "select a from t order by t.a asc NULLS FIRST, b desc NULLS LAST, coalesce(c, 0) NULLS FIRST"},
+        {"select a from t order by a nulls last, b", "select a from t order by a nulls last, b NULLS FIRST"},
+        {"select * from (select a from t order by a limit 5) x order by 1 desc",
+         "select * from (select a from t order by a NULLS FIRST limit 5) x order by 1 desc NULLS LAST"},
+        {"select row_number() over (order by a rows unbounded preceding), string_agg(b, ',' order by b) from t",
+         "select row_number() over (order by a NULLS FIRST rows unbounded preceding), "
+         "string_agg(b, ',' order by b NULLS FIRST) from t"},
+        {"select a from t order by a -- last\n", "select a from t order by a NULLS FIRST -- last\n"},
+        {"select 'order by x' from t", "select 'order by x' from t"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rewrite(c.in, Flavour::PostgreSQL).text, c.pg) << c.in;
+        EXPECT_EQ(rewrite(c.in, Flavour::SQLite).text, c.in) << c.in;
+    }
+}
+
 TEST(SqlRewrite, SplitsStatementsOutsideLiterals) {
     auto s = db::sql::splitStatements("insert into t values ('a;b'); -- x;\n update t set a = ?;  ; ");
     ASSERT_EQ(s.size(), 2u);
