@@ -44,6 +44,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/window_view.h"
+#include "app/xlsx_export.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/login.h"
@@ -1543,6 +1544,22 @@ column secret
         QVERIFY(!xml.contains(QStringLiteral("隐藏")));              // a hidden column stays out
         QVERIFY2(xml.contains("<v>1234.5</v>"), qPrintable(xml));    // a number, not a text
         QVERIFY2(xml.contains("<v>46037</v>"), qPrintable(xml));     // 2026-01-15 as a date serial
+
+        // The grid's own save dialog writes workbooks too; without headings
+        // neither the title nor the headings' row.
+        app::offerXlsxToSaveAs();
+        QString bare = dir_.path() + "/bare.xlsx";
+        FileAnswerer answerBare(bare);
+        QCOMPARE(ds.SaveAs("", "", false), 1);
+        QProcess pr2;
+        pr2.start(python, {"-c",
+                           "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                           "print(z.read('xl/sharedStrings.xml').decode());print(z.read('xl/worksheets/sheet1.xml').decode())",
+                           bare});
+        QVERIFY(pr2.waitForFinished(20000));
+        QString bareXml = QString::fromUtf8(pr2.readAllStandardOutput());
+        QVERIFY2(pr2.exitCode() == 0, qPrintable(QString::fromUtf8(pr2.readAllStandardError())));
+        QVERIFY2(bareXml.contains("6901234567890") && !bareXml.contains(QStringLiteral("商品编码")), qPrintable(bareXml));
     }
 
     // Sheets open cascaded inside the visible area of the frame; the close
