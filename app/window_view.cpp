@@ -368,6 +368,8 @@ std::vector<std::vector<host::Control*>> columnsOf(std::vector<host::Control*> m
 QLayout* WindowView::layoutBlock(const std::vector<host::Control*>& members) {
     auto* block = new QHBoxLayout;
     block->setSpacing(6);
+    int blockTop = members.front()->Y;
+    for (host::Control* c : members) blockTop = std::min(blockTop, c->Y);
     for (std::vector<host::Control*> column : columnsOf(members)) {
         std::stable_sort(column.begin(), column.end(), [](host::Control* a, host::Control* b) {
             if (std::abs(a->Y - b->Y) > 24) return a->Y < b->Y;
@@ -378,11 +380,16 @@ QLayout* WindowView::layoutBlock(const std::vector<host::Control*>& members) {
         bool stretches = false;
         int width = 0;
         QHBoxLayout* line = nullptr;
-        int lineY = 0;
+        int lineY = 0, bottom = blockTop;
         for (host::Control* c : column) {
             QWidget* w = build(*c, this);
             if (!w) continue;
             width = std::max(width, c->Width);
+            // The room left free above it in the design (a button lower
+            // down its column).
+            if ((!line || std::abs(c->Y - lineY) > 24) && c->Y - bottom > 24)
+                col->addSpacing(std::min(200, static_cast<int>((c->Y - bottom) * 0.29)));
+            bottom = std::max(bottom, c->Y + c->Height);
             if (isLarge(c->kind())) {
                 if (line) line->addStretch();
                 line = nullptr;
