@@ -12,6 +12,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/xlsx_export.h"
 #include "framework/func.h"
 #include "host/window.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
 
     app::QtOperator op;
     host::setUi(&op);
+    app::offerXlsxToSaveAs();
     int rc = 0;
     {
         app::LoginDialog login([&](const std::string& c, const std::string& p) { return app::checkLogin(*tx, c, p); },

@@ -42,7 +42,8 @@ std::string sheetName(const QString& title) {
 
 }  // namespace
 
-bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& file, std::string& error) {
+bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& file, std::string& error,
+               bool headings) {
     if (!dw.definition()) {
         error = "数据窗口没有定义";
         return false;
@@ -77,17 +78,19 @@ bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& fi
 
     std::vector<ShownColumn> cols = shownColumns(dw);
     lxw_row_t row = 0;
-    if (!title.isEmpty()) {
+    if (headings && !title.isEmpty()) {
         QByteArray t = title.toUtf8();
         worksheet_write_string(ws, row++, 0, t.constData(), titleFormat);
     }
     lxw_row_t headRow = row;
     std::vector<size_t> widths(cols.size(), 8);
-    for (size_t c = 0; c < cols.size(); ++c) {
-        worksheet_write_string(ws, row, static_cast<lxw_col_t>(c), cols[c].heading.c_str(), headFormat);
-        widths[c] = std::max<size_t>(widths[c], static_cast<size_t>(QString::fromStdString(cols[c].heading).size()) * 2 + 2);
+    if (headings) {
+        for (size_t c = 0; c < cols.size(); ++c) {
+            worksheet_write_string(ws, row, static_cast<lxw_col_t>(c), cols[c].heading.c_str(), headFormat);
+            widths[c] = std::max<size_t>(widths[c], static_cast<size_t>(QString::fromStdString(cols[c].heading).size()) * 2 + 2);
+        }
+        ++row;
     }
-    ++row;
     for (long r = 1; r <= dw.RowCount(); ++r, ++row) {
         for (size_t c = 0; c < cols.size(); ++c) {
             const ShownColumn& sc = cols[c];
@@ -123,13 +126,20 @@ bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& fi
     }
     for (size_t c = 0; c < cols.size(); ++c)
         worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), static_cast<double>(widths[c]), nullptr);
-    worksheet_freeze_panes(ws, headRow + 1, 0);
+    if (headings) worksheet_freeze_panes(ws, headRow + 1, 0);
     lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         error = "无法写入文件 " + file.toStdString() + "（" + lxw_strerror(rc) + "）";
         return false;
     }
     return true;
+}
+
+void offerXlsxToSaveAs() {
+    host::addSaveAsType({"Excel 工作簿", ".xlsx", [](const host::DataGrid& grid, const std::string& path, bool headings) {
+                             std::string error;
+                             return writeXlsx(grid, QString(), QString::fromStdString(path), error, headings);
+                         }});
 }
 
 }  // namespace app

@@ -15,6 +15,12 @@ class DataWindow;
 namespace app {
 
 // Writes the workbook; answers true, or false with a text for the operator.
-bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& file, std::string& error);
+// Without headings neither the title nor the headings' row is written.
+bool writeXlsx(const host::DataGrid& dw, const QString& title, const QString& file, std::string& error,
+               bool headings = true);
+
+// Lets the grids' own save dialog (SaveAs without a file name) write Excel
+// workbooks too.
+void offerXlsxToSaveAs();
 
 }  // namespace app

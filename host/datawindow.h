@@ -300,7 +300,8 @@ public:
 
     // --- export ------------------------------------------------------------------------------
     // format "text" (tab separated) or "csv"; GBK on disk. An empty file
-    // name asks the operator through the file dialog hook.
+    // name asks the operator through the file dialog hook, which also
+    // offers the file types added with addSaveAsType.
     int SaveAs(const std::string& file, const std::string& format, bool headings);
     // The text SaveAs writes, in UTF-8.
     std::string exportText(const std::string& format, bool headings) const;
@@ -400,5 +401,16 @@ public:
     ~DataStore() override;
     std::string kind() const { return "datastore"; }
 };
+
+// A further file type that SaveAs's save dialog offers (a front-end adds
+// its own, such as Excel workbooks): its label, its extension (".xlsx")
+// and its writer (false when the file could not be written). A type of an
+// extension added before is replaced.
+struct SaveAsType {
+    std::string label;
+    std::string extension;
+    std::function<bool(const DataGrid& grid, const std::string& path, bool headings)> write;
+};
+void addSaveAsType(SaveAsType type);
 
 }  // namespace host

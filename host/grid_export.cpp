@@ -4,6 +4,7 @@
 #include <climits>
 #include <fstream>
 #include <numeric>
+#include <vector>
 
 #include "host/controls.h"
 #include "host/grid_internal.h"
@@ -55,13 +56,42 @@ std::string DataGrid::exportText(const std::string& format, bool headings) const
     return out;
 }
 
+namespace {
+
+std::vector<SaveAsType>& saveAsTypes() {
+    static std::vector<SaveAsType> types;
+    return types;
+}
+
+bool endsWith(const std::string& path, const std::string& extension) {
+    return path.size() > extension.size() &&
+           text::lowerAscii(path.substr(path.size() - extension.size())) == text::lowerAscii(extension);
+}
+
+}  // namespace
+
+void addSaveAsType(SaveAsType type) {
+    auto& types = saveAsTypes();
+    for (SaveAsType& t : types)
+        if (text::lowerAscii(t.extension) == text::lowerAscii(type.extension)) {
+            t = std::move(type);
+            return;
+        }
+    types.push_back(std::move(type));
+}
+
 int DataGrid::SaveAs(const std::string& file, const std::string& format, bool headings) {
     if (!def_) return -1;
     std::string path = file, fmt = format;
     if (text::trimSpace(path).empty()) {
-        path = ui().chooseFile(FileMode::Save, "另存为", "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv", "");
+        std::string filter = "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv";
+        for (const SaveAsType& t : saveAsTypes()) filter += "," + t.label + " (*" + t.extension + "),*" + t.extension;
+        path = ui().chooseFile(FileMode::Save, "另存为", filter, "");
         if (path.empty()) return -1;
-        if (text::trimSpace(fmt).empty() && path.size() > 4 && text::lowerAscii(path.substr(path.size() - 4)) == ".csv") fmt = "csv";
+        for (const SaveAsType& t : saveAsTypes())
+            if (text::trimSpace(fmt).empty() && endsWith(path, t.extension) && t.write)
+                return t.write(*this, path, headings) ? 1 : -1;
+        if (text::trimSpace(fmt).empty() && endsWith(path, ".csv")) fmt = "csv";
     }
     std::string l = text::lowerAscii(text::trimSpace(fmt));
     if (l.empty()) l = "text";

@@ -44,6 +44,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/window_view.h"
+#include "app/xlsx_export.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/login.h"
@@ -1529,20 +1530,34 @@ column secret
         // Through the export command: the operator names an .xlsx file.
         FileAnswerer answer(file);
         QCOMPARE(app::exportGrid(ds, "items.xlsx", QStringLiteral("商品清单")), 1);
-        QProcess pr;
-        pr.start(python, {"-c",
-                          "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                          "print(z.read('xl/sharedStrings.xml').decode());print(z.read('xl/worksheets/sheet1.xml').decode())",
-                          file});
-        QVERIFY(pr.waitForFinished(20000));
-        QString xml = QString::fromUtf8(pr.readAllStandardOutput());
-        QVERIFY2(pr.exitCode() == 0, qPrintable(QString::fromUtf8(pr.readAllStandardError())));
+        // The workbook's strings and its sheet, as XML ("" when unreadable).
+        auto workbookXml = [&python](const QString& workbook) {
+            QProcess pr;
+            pr.start(python, {"-c",
+                              "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                              "print(z.read('xl/sharedStrings.xml').decode());"
+                              "print(z.read('xl/worksheets/sheet1.xml').decode())",
+                              workbook});
+            if (!pr.waitForFinished(20000) || pr.exitCode() != 0) return QString();
+            return QString::fromUtf8(pr.readAllStandardOutput());
+        };
+        QString xml = workbookXml(file);
+        QVERIFY2(!xml.isEmpty(), "the workbook cannot be read");
         for (const QString& t : {QStringLiteral("商品清单"), QStringLiteral("商品编码"), QStringLiteral("数量"),
                                  QStringLiteral("日期"), QStringLiteral("箱"), QStringLiteral("6901234567890")})
             QVERIFY2(xml.contains(t), qPrintable(t + " missing:\n" + xml));
         QVERIFY(!xml.contains(QStringLiteral("隐藏")));              // a hidden column stays out
         QVERIFY2(xml.contains("<v>1234.5</v>"), qPrintable(xml));    // a number, not a text
         QVERIFY2(xml.contains("<v>46037</v>"), qPrintable(xml));     // 2026-01-15 as a date serial
+
+        // The grid's own save dialog writes workbooks too; without headings
+        // neither the title nor the headings' row.
+        app::offerXlsxToSaveAs();
+        QString bare = dir_.path() + "/bare.xlsx";
+        FileAnswerer answerBare(bare);
+        QCOMPARE(ds.SaveAs("", "", false), 1);
+        QString bareXml = workbookXml(bare);
+        QVERIFY2(bareXml.contains("6901234567890") && !bareXml.contains(QStringLiteral("商品编码")), qPrintable(bareXml));
     }
 
     // Sheets open cascaded inside the visible area of the frame; the close

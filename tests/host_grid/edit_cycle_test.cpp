@@ -710,6 +710,20 @@ TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
     EXPECT_EQ(ds.SaveAs("", "", false), 1);
     op.chooseFileAnswer("");
     EXPECT_EQ(ds.SaveAs("", "", false), -1);  // cancelled
+    // A file type a front-end added: offered in the dialog, written by its writer.
+    std::string written;
+    host::addSaveAsType({"测试", ".tst", [&written](const host::DataGrid& g, const std::string& p, bool headings) {
+                             written = p + (headings ? " with headings " : " without headings ") +
+                                       std::to_string(g.RowCount());
+                             return p.find("fail") == std::string::npos;
+                         }});
+    op.chooseFileAnswer("/x/out.TST");
+    EXPECT_EQ(ds.SaveAs("", "", false), 1);
+    EXPECT_EQ(written, "/x/out.TST without headings 1");
+    EXPECT_NE(op.fileRequests().back().filter.find("测试 (*.tst),*.tst"), std::string::npos);
+    op.chooseFileAnswer("/x/fail.tst");
+    EXPECT_EQ(ds.SaveAs("", "", true), -1);
+    host::addSaveAsType({"测试", ".tst", nullptr});  // gone again: a .tst name is written as text
     host::setUi(before);
     {
         std::ifstream in(csvPath, std::ios::binary);

@@ -62,6 +62,47 @@ protected:
         };
         return testsupport::walkFaults(tx(), op, walk);
     }
+
+    // Walks the save of the new sheet that `prepare` puts into the grid:
+    // each statement and then the commit fail in turn. After each failure
+    // the table holds what it held, the save's last message is one that
+    // `toldFailure` accepts, the grid is as prepared, and the retry stores
+    // what a clean save stores. Answers the number of statements walked.
+    long walkSave(vrel_sm_dw_salesheet_get& d, const std::function<void()>& prepare,
+                  const std::function<bool(const std::string&)>& toldFailure) {
+        prepare();
+        const std::string before = stored();
+        tx().armFaults({});
+        d.cb_save.OperatorClick();
+        const long statements = tx().faultStatements();
+        tx().disarmFaults();
+        EXPECT_EQ(op.boxes().back().text, "数据保存成功！");
+        const std::string clean = stored();
+        EXPECT_NE(clean, before);
+
+        for (long n = 1; n <= statements + 1 && !HasFailure(); ++n) {
+            const bool commit = n > statements;
+            const std::string step = commit ? "failed commit" : "failed statement " + std::to_string(n);
+            prepare();
+            const std::string grid = testsupport::gridText(d.dw_1);
+            db::SqlTransaction::FaultPlan plan;
+            if (commit)
+                plan.failCommit = true;
+            else
+                plan.failStatement = n;
+            tx().armFaults(plan);
+            d.cb_save.OperatorClick();
+            EXPECT_TRUE(tx().faultFired()) << step;
+            tx().disarmFaults();
+            EXPECT_EQ(stored(), before) << step;
+            EXPECT_TRUE(toldFailure(op.boxes().back().text)) << step << ": " << op.boxes().back().text;
+            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
+            d.cb_save.OperatorClick();
+            EXPECT_EQ(op.boxes().back().text, "数据保存成功！") << step;
+            EXPECT_EQ(stored(), clean) << step;
+        }
+        return statements;
+    }
 };
 
 // A new sheet of two checked bills: every statement of the save (the read
@@ -83,39 +124,7 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheSaveFailingKeepsTheNewSheet) {
             d.dw_1.SetItem(2, "cust_no", Value("C002"));
             d.dw_1.SetItem(2, "bill_amt", Value(*host::Decimal::parse("50.5")));
         };
-        prepare();
-        const std::string empty = stored();
-        tx().armFaults({});
-        d.cb_save.OperatorClick();
-        const long statements = tx().faultStatements();
-        tx().disarmFaults();
-        ASSERT_EQ(op.boxes().back().text, "数据保存成功！");
-        const std::string clean = stored();
-        ASSERT_NE(clean, empty);
-        EXPECT_EQ(statements, 3);
-
-        for (long n = 1; n <= statements + 1; ++n) {
-            const bool commit = n > statements;
-            const std::string step = commit ? "failed commit" : "failed statement " + std::to_string(n);
-            prepare();
-            const std::string grid = testsupport::gridText(d.dw_1);
-            db::SqlTransaction::FaultPlan plan;
-            if (commit)
-                plan.failCommit = true;
-            else
-                plan.failStatement = n;
-            tx().armFaults(plan);
-            d.cb_save.OperatorClick();
-            EXPECT_TRUE(tx().faultFired()) << step;
-            tx().disarmFaults();
-            EXPECT_EQ(stored(), empty) << step;
-            EXPECT_EQ(op.boxes().back().text, "数据保存失败！") << step;
-            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
-            d.cb_save.OperatorClick();
-            EXPECT_EQ(op.boxes().back().text, "数据保存成功！") << step;
-            EXPECT_EQ(stored(), clean) << step;
-            if (HasFailure()) break;
-        }
+        EXPECT_EQ(walkSave(d, prepare, [](const std::string& told) { return told == "数据保存失败！"; }), 3);
     });
 }
 
@@ -141,40 +150,11 @@ TEST_P(RedeemFaultsTest, EveryStatementOfARenumberedSaveFailingKeepsTheNewSheet)
             d.dw_1.SetItem(1, "cust_no", Value("C001"));
             d.dw_1.SetItem(1, "bill_amt", Value(host::Decimal(100)));
         };
-        prepare();
-        const std::string other = stored();
-        tx().armFaults({});
-        d.cb_save.OperatorClick();
-        const long statements = tx().faultStatements();
-        tx().disarmFaults();
-        ASSERT_EQ(op.boxes().back().text, "数据保存成功！");
-        ASSERT_NE(d.dw_1.GetItemString(1, "sheet_no").str(), number);
-        const std::string clean = stored();
-        EXPECT_EQ(statements, 3);
-
-        for (long n = 1; n <= statements + 1; ++n) {
-            const bool commit = n > statements;
-            const std::string step = commit ? "failed commit" : "failed statement " + std::to_string(n);
-            prepare();
-            const std::string grid = testsupport::gridText(d.dw_1);
-            db::SqlTransaction::FaultPlan plan;
-            if (commit)
-                plan.failCommit = true;
-            else
-                plan.failStatement = n;
-            tx().armFaults(plan);
-            d.cb_save.OperatorClick();
-            EXPECT_TRUE(tx().faultFired()) << step;
-            tx().disarmFaults();
-            EXPECT_EQ(stored(), other) << step;
-            const std::string told = op.boxes().back().text;
-            EXPECT_TRUE(told == "数据保存失败！" || told.rfind("单据号读取失败！\r\n", 0) == 0) << step << ": " << told;
-            EXPECT_EQ(testsupport::gridText(d.dw_1), grid) << step;
-            d.cb_save.OperatorClick();
-            EXPECT_EQ(op.boxes().back().text, "数据保存成功！") << step;
-            EXPECT_EQ(stored(), clean) << step;
-            if (HasFailure()) break;
-        }
+        auto told = [](const std::string& text) {
+            return text == "数据保存失败！" || text.rfind("单据号读取失败！\r\n", 0) == 0;
+        };
+        EXPECT_EQ(walkSave(d, prepare, told), 3);
+        EXPECT_NE(d.dw_1.GetItemString(1, "sheet_no").str(), number);
     });
 }
 
