@@ -2,7 +2,7 @@
 //   retrieve of 100,000 rows x 10 columns from SQLite into a DataStore
 //   against a sqlite3 loop over the same SELECT that keeps the rows;
 //   Filter with a three-term expression, Sort on two keys and Find over
-//   100,000 rows; a grouped report's trailer and summary sums (two group
+//   100,000 rows (filter and sort also right after an edit); a grouped report's trailer and summary sums (two group
 //   levels over 100,000 rows) and the first sum of 20,000 small groups; Update of 1,000 new rows in one unit of work against the
 //   same inserts sent directly. The Ratio benchmarks run both sides in the
 //   same iterations and report grid time / plain time.
@@ -256,6 +256,46 @@ void BM_Sort(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
+
+// Filter and sort right after an edit: the typed columns they read are
+// made again from the rows each time (the first filter or sort after any
+// change costs this much; later ones cost what BM_Filter and BM_Sort show).
+void BM_FilterAfterEdit(benchmark::State& state) {
+    auto& ds = loaded();
+    const host::Value first = ds.GetItem(1, 4);
+    long kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.SetItem(1, 4, first);
+        state.ResumeTiming();
+        ds.SetFilter("qty > 50 and flag = '1' or price < 10");
+        ds.Filter();
+        kept = ds.RowCount();
+        state.PauseTiming();
+        ds.SetFilter("");
+        ds.Filter();
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_FilterAfterEdit)->Unit(benchmark::kMillisecond);
+
+void BM_SortAfterEdit(benchmark::State& state) {
+    auto& ds = loaded();
+    const host::Value first = ds.GetItem(1, 4);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.SetItem(1, 4, first);
+        state.ResumeTiming();
+        ds.SetSort("branch A, qty D");
+        ds.Sort();
+        state.PauseTiming();
+        ds.SetSort("id A");
+        ds.Sort();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SortAfterEdit)->Unit(benchmark::kMillisecond);
 
 void BM_Find(benchmark::State& state) {
     auto& ds = loaded();

@@ -3,7 +3,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/register.h"
-#include "framework/text.h"
+#include "host/text.h"
 #include "host/expr.h"
 #include "host/griddef.h"
 #include "host/ui.h"
@@ -12,8 +12,8 @@ namespace framework {
 
 namespace {
 
-using text::lower;
-using text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 
 // The column headings of the list: "col_t.text='..'" entries as they
 // stand, and the short form "col='..'" (a column and its heading) taken
@@ -25,7 +25,7 @@ std::string headingTexts(const std::string& labels) {
         while (i < labels.size() && labels[i] == ' ') ++i;
         const std::size_t eq = labels.find('=', i);
         if (i >= labels.size() || eq == std::string::npos) break;
-        std::string name = trim(labels.substr(i, eq - i));
+        std::string name = trimSpace(labels.substr(i, eq - i));
         std::size_t j = eq + 1;
         while (j < labels.size() && labels[j] == ' ') ++j;
         std::size_t end = j;
@@ -106,7 +106,7 @@ long pub_w_choose_code::open() {
     parm_ = *p;
     SetTitle(parm_.title);
     std::string error;
-    std::string style = parm_.style.empty() ? "grid" : lower(parm_.style);
+    std::string style = parm_.style.empty() ? "grid" : lowerAscii(parm_.style);
     if (style != "grid" && style != "tabular" && style != "freeform") style = "grid";
     std::string syntax = hasSqlca() ? host::SyntaxFromSQL(sqlca(), parm_.select, style, error) : std::string();
     if (syntax.empty() || dw_list.Create(syntax, error) != 1) {
@@ -114,8 +114,8 @@ long pub_w_choose_code::open() {
         cancel();
         return 0;
     }
-    parm_.keyColumn = lower(trim(parm_.keyColumn));
-    parm_.returnColumn = lower(trim(parm_.returnColumn));
+    parm_.keyColumn = lowerAscii(trimSpace(parm_.keyColumn));
+    parm_.returnColumn = lowerAscii(trimSpace(parm_.returnColumn));
     if (parm_.returnColumn.empty()) parm_.returnColumn = parm_.keyColumn;
     if (!dw_list.hasColumn(parm_.keyColumn) || !dw_list.hasColumn(parm_.returnColumn)) {
         host::MessageBox(gvar.apptitle, "选择列表没有列[" + parm_.keyColumn + "]！", host::Icon::StopSign,
@@ -124,7 +124,7 @@ long pub_w_choose_code::open() {
         return 0;
     }
     dw_list.Modify("datawindow.readonly=yes");
-    if (!trim(parm_.labels).empty()) dw_list.Modify(headingTexts(parm_.labels));
+    if (!trimSpace(parm_.labels).empty()) dw_list.Modify(headingTexts(parm_.labels));
     dw_list.SetTransObject(&sqlca());
     if (dw_list.Retrieve() < 0) {
         host::MessageBox(gvar.apptitle, "选择列表读取失败！\r\n" + dw_list.is_dberror_text, host::Icon::StopSign,
@@ -132,7 +132,7 @@ long pub_w_choose_code::open() {
         cancel();
         return 0;
     }
-    if (!trim(parm_.filter).empty()) applyFilter("");
+    if (!trimSpace(parm_.filter).empty()) applyFilter("");
     if (dw_list.RowCount() > 0) dw_list.SetRow(1);
     cb_all.SetVisible(parm_.multiple);
     return 0;
@@ -144,8 +144,8 @@ long pub_w_choose_code::close() {
 }
 
 void pub_w_choose_code::applyFilter(const std::string& text) {
-    std::string expr = trim(parm_.filter);
-    std::string t = lower(trim(text));
+    std::string expr = trimSpace(parm_.filter);
+    std::string t = lowerAscii(trimSpace(text));
     if (!t.empty()) {
         std::string any;
         const host::GridDef* def = dw_list.definition();
@@ -204,8 +204,8 @@ int pub_u_func::pub_f_choose_code(const std::string& title, const std::string& s
                                   const std::string& multiple, const std::string& filter,
                                   const std::string& labels) {
     host::Message().StringParm.clear();
-    std::string sql = trim(selectText);
-    if (lower(sql.substr(0, 6)) != "select" || sql.find(';') != std::string::npos) {
+    std::string sql = trimSpace(selectText);
+    if (lowerAscii(sql.substr(0, 6)) != "select" || sql.find(';') != std::string::npos) {
         host::MessageBox(gvar.apptitle, "选择语句不正确！", host::Icon::StopSign, host::Buttons::OK, 1);
         return -1;
     }
@@ -215,7 +215,7 @@ int pub_u_func::pub_f_choose_code(const std::string& title, const std::string& s
     p.select = sql;
     p.keyColumn = keyColumn;
     p.returnColumn = returnColumn;
-    p.multiple = trim(multiple) == "Y" || trim(multiple) == "y";
+    p.multiple = trimSpace(multiple) == "Y" || trimSpace(multiple) == "y";
     p.filter = filter;
     p.labels = labels;
     if (!host::WindowRegistry::has("pub_w_choose_code")) registerWindows();

@@ -122,6 +122,13 @@ int DataGrid::Impl::applyFilter() {
         explicit Source(Impl& i) : im(i) {}
         const TypedColumn* column(int index) override { return im.typedColumn(index); }
     } source(*this);
+    if (e) {
+        // the columns it compares, read together
+        std::vector<int> cols;
+        for (const NameRef& n : e->names())
+            if (n.kind == NameRef::Column) cols.push_back(n.index);
+        makeTyped(cols);
+    }
     if (e && !(e->testColumns(source, 0, primary.size(), keepP) && e->testColumns(source, 1, filtered.size(), backF))) {
         keepP.assign(primary.size(), 1);
         backF.assign(filtered.size(), 1);
@@ -198,6 +205,13 @@ int DataGrid::Impl::applySort() {
     };
     std::vector<KeyValues> kv(nk);
     Ctx ctx(*this, primary);
+    {
+        // the key columns, read together
+        std::vector<int> cols;
+        for (const SortKey& key : keys)
+            if (key.column >= 0) cols.push_back(key.column);
+        makeTyped(cols);
+    }
     for (size_t k = 0; k < nk; ++k) {
         // A column key is read where the rows hold it; an expression key is
         // evaluated once per row.

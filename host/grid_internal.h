@@ -351,7 +351,9 @@ struct DataGrid::Impl {
     // The typed form of a column (made on first use), nullptr when the
     // column holds values of mixed kinds, doubles, dates or large numbers.
     const TypedColumn* typedColumn(int col);
-    void buildTypedColumn(int col, TypedColumn& tc) const;
+    // Makes the typed forms of the columns that have none yet, in one pass
+    // over the rows.
+    void makeTyped(const std::vector<int>& cols);
     // The typed columns after a filter moved the rows (keepP: primary rows
     // that stay; backF: filtered rows that come back), or after a sort put
     // the primary rows in the order `idx`. `valid`: whether they were

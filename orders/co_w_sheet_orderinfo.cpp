@@ -51,7 +51,7 @@ co_w_sheet_orderinfo::co_w_sheet_orderinfo() : pub_w_sheetno_input("co_w_sheet_o
     declare("ue_settext");
 }
 
-std::string co_w_sheet_orderinfo::wf_mode() const { return upper(is_sheettype); }
+std::string co_w_sheet_orderinfo::wf_mode() const { return upperAscii(is_sheettype); }
 
 framework::LineColumns co_w_sheet_orderinfo::wf_line_columns() const {
     framework::LineColumns c;
@@ -79,7 +79,7 @@ long co_w_sheet_orderinfo::open() {
     is_sheetname = Title;
     is_tempname = "缺省";
     // A sheet number opens the stored sheet, none a new one.
-    is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
+    is_optype = trimBlankChars(is_sheetno).empty() ? "ADD" : "MOD";
     // The mode chooses the head grid: purchase (PO) or sales (SS) order.
     const std::string mode = wf_mode();
     if (mode == "PO" || mode == "SS") {
@@ -121,7 +121,7 @@ long co_w_sheet_orderinfo::open() {
         return host::defaultResult();
     }
     // A new order's head defaults.
-    if (upper(is_optype) == "ADD") {
+    if (upperAscii(is_optype) == "ADD") {
         setHeadDefaults(row);
         wf_textset("branch_no", gvar.g_branch_no);
     }
@@ -161,7 +161,7 @@ void co_w_sheet_orderinfo::setHeadDefaults(long row) {
 
 long co_w_sheet_orderinfo::ue_sheet() {
     pub_w_sheetno_input::ue_sheet();
-    if (wf_mode() == "PO") wf_textset("sup_no", trim(dw_1.GetItemString(dw_1.GetRow(), "sup_no").str()));
+    if (wf_mode() == "PO") wf_textset("sup_no", trimBlankChars(dw_1.GetItemString(dw_1.GetRow(), "sup_no").str()));
     return host::defaultResult();
 }
 
@@ -299,7 +299,7 @@ long co_w_sheet_orderinfo::dw_2_itemchanged(long row, const std::string& column,
     // code, or the code with blanks): the line keeps the code that the
     // item fill wrote, not the typed text, so that the stored line names
     // the item.
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     const bool keepFilled = (col == "item_no" && data != is_itemno) || (col == "item_subno" && data != is_subitemno);
     const long result = keepFilled ? 2 : host::defaultResult();
     // Sale price note; stock look-up.
@@ -344,7 +344,7 @@ long co_w_sheet_orderinfo::dw_2_ue_itemchanged(long row, const std::string& colu
     // Sale price note, for the code given (or the line's own); stock look-up.
     if (wf_mode() == "PO") {
         const std::string itemNo =
-            lower(column) == "item_no" ? trim(data) : trim(dw_2.GetItemString(row, "item_no").str());
+            lowerAscii(column) == "item_no" ? trimBlankChars(data) : trimBlankChars(dw_2.GetItemString(row, "item_no").str());
         if (!wf_rule_sale_price_note(row, itemNo)) return 0;
         wf_rule_stock_lookup(row, itemNo, branch);
     }
@@ -359,7 +359,7 @@ long co_w_sheet_orderinfo::dw_2_updatestart() {
     long rowCount = dw_2.RowCount();
     for (long row = 1; row <= rowCount; ++row) {
         // A line without an item is dropped.
-        if (trim(dw_2.GetItemString(row, "item_no").str()).empty()) {
+        if (trimBlankChars(dw_2.GetItemString(row, "item_no").str()).empty()) {
             dw_2.DeleteRow(row);
             --row;
             --rowCount;
@@ -392,13 +392,13 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
     pub_w_sheetno_input::dw_1_itemchanged(row, column, data);
     // A change without a column changes nothing more.
     if (column.empty()) return host::defaultResult();
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     // The code must be known.
     const std::string known = wf_textset(col, data);
     if (known == "0") return 1;
     // A code typed with blanks or a tab around it was found by its trimmed
     // text: the column keeps that code, not the typed text.
-    const std::string code = framework::text::trim(data);
+    const std::string code = host::text::trimSpace(data);
     const bool retyped = known == "1" && code != data;
     if (retyped) dw_1.SetItem(row, col, Value(code));
     // A known supplier of a purchase order offers the quick order.
@@ -433,7 +433,7 @@ long co_w_sheet_orderinfo::dw_1_itemchanged(long row, const std::string& column,
 long co_w_sheet_orderinfo::dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) {
     pub_w_sheetno_input::dw_1_buttonclicked(row, actionReturnCode, object);
     if (row < 1) return host::defaultResult();
-    if (lower(object) == "cb_sup_cust") {
+    if (lowerAscii(object) == "cb_sup_cust") {
         const std::string mode = wf_mode();
         if (mode == "PO") {
             if (wf_set_supcust("通用选择供应商信息", "S", "supcust_no", dw_1, "sup_no", row) == 1) {
@@ -594,7 +594,7 @@ int co_w_sheet_orderinfo::wf_short_setitem_sup(const std::string& as_sup) {
     for (long i = 1; i <= n; ++i) {
         const std::string code = lds_items.GetItemString(i, "item_no").str();
         long row = dw_2.RowCount();
-        if (row < 1 || !trim(dw_2.GetItemString(row, "item_no").str()).empty()) row = dw_2.InsertRow(0);
+        if (row < 1 || !trimBlankChars(dw_2.GetItemString(row, "item_no").str()).empty()) row = dw_2.InsertRow(0);
         dw_2.ScrollToRow(row);
         dw_2.SetItem(row, "item_no", Value(code));
         dw_2.TriggerEvent("ue_itemchanged", {Value(row), Value("item_no"), Value(code)});

@@ -70,7 +70,7 @@ long co_w_sheet_orderinfo::ue_other2() {
     // The chooser's parameter, and the chooser of the mode.
     framework::pub_s_dwobject lst_dwobject;
     lst_dwobject.dw_control = &dw_2;
-    lst_dwobject.x = trim(is_sheettype);
+    lst_dwobject.x = trimBlankChars(is_sheettype);
     std::string chooser;
     if (sales) {
         lst_dwobject.objectname = ls_guest + "^" + ls_branch;

@@ -1,5 +1,5 @@
 // Small helpers that the order windows' scripts share (not part of the
-// library's interface): blanks, ASCII case, the warning box, decimals as
+// library's interface): the text of a value, the warning box, decimals as
 // the scripts form them, and formatted texts.
 #pragma once
 
@@ -14,13 +14,14 @@
 
 namespace orders::script {
 
-// Leading and trailing blanks removed, as the host's Trim does.
-inline std::string trim(const std::string& s) { return host::text::trimBlankChars(s); }
-inline std::string upper(std::string s) { return host::text::upperAscii(std::move(s)); }
-inline std::string lower(std::string s) { return host::text::lowerAscii(std::move(s)); }
+// The host's text helpers by the names that say what they change; a
+// script's Trim cuts only the blank character (trimBlankChars).
+using host::text::lowerAscii;
+using host::text::trimBlankChars;
+using host::text::upperAscii;
 
 // The text of a value without its blanks; "" for null.
-inline std::string text(const host::Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
+inline std::string text(const host::Value& v) { return v.isNull() ? std::string() : trimBlankChars(v.str()); }
 
 // A warning: the application title, the text, the warning icon and OK.
 using framework::warn;

@@ -373,6 +373,26 @@ long st_w_query_template::cb_exit_clicked() {
 
 // --- helpers -----------------------------------------------------------------------------------------
 
+void st_w_query_template::paintQueryWindow(const std::string& title, int classMaskLength, int itemMaskLength) {
+    Title = title;
+    Tag = title;
+    X = 110;
+    Y = 212;
+    Width = 3630;
+    Height = 1944;
+    em_cls.Mask = std::string(static_cast<std::size_t>(classMaskLength), 'x');
+    em_item.Mask = std::string(static_cast<std::size_t>(itemMaskLength), 'x');
+    uo_statusbar.Width = 850;
+    uo_statusbar.Height = 76;
+}
+
+void st_w_query_template::place(host::Control& c, int x, int y, int width, int height) {
+    c.X = x;
+    c.Y = y;
+    c.Width = width;
+    c.Height = height;
+}
+
 std::string st_w_query_template::entryCode(const std::string& entry) {
     const std::size_t close = entry.find(']');
     if (close == std::string::npos || close < 1) return {};
