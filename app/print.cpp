@@ -1,6 +1,10 @@
 #include "app/print.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -43,9 +48,25 @@ struct Geometry {
     double scale = 1;  // grid unit -> device pixel
     double lineH = 20;
     bool positioned = false;
+    // A section in real units: drawn at its size, in its objects' styles.
+    const PrintSection* exact = nullptr;
 };
 
+const ItemStyle* styleOf(const Geometry& g, const host::RenderedItem& it) {
+    if (!g.exact) return nullptr;
+    auto s = g.exact->styles.find(it.name);
+    return s == g.exact->styles.end() ? nullptr : &s->second;
+}
+
 double bandHeight(const host::RenderedBand& b, const Geometry& g) {
+    if (g.exact) {
+        auto d = g.exact->bandHeights.find(static_cast<int>(b.kind));
+        if (d != g.exact->bandHeights.end()) return d->second * g.scale;
+        double h = 0;
+        for (const auto& it : b.items)
+            if (printable(it)) h = std::max(h, (it.y + std::max(it.height, 0)) * g.scale);
+        return h;
+    }
     double h = g.lineH;
     if (g.positioned)
         for (const auto& it : b.items)
@@ -60,9 +81,13 @@ void drawFitted(QPainter& p, const QRectF& r, Qt::Alignment a, const QString& te
     QFontMetricsF fm(f, p.device());
     double need = fm.horizontalAdvance(text);
     if (need > r.width() && need > 0) {
-        double size = f.pointSizeF() * std::max(0.65, r.width() / need);
-        f.setPointSizeF(size);
-        fm = QFontMetricsF(f, p.device());
+        // Sizes do not scale the advance exactly: a second step takes up the rest.
+        const double least = f.pointSizeF() * 0.65;
+        for (int step = 0; step < 2 && need > r.width(); ++step) {
+            f.setPointSizeF(std::max(least, f.pointSizeF() * r.width() / need * 0.99));
+            fm = QFontMetricsF(f, p.device());
+            need = fm.horizontalAdvance(text);
+        }
     }
     p.setFont(f);
     QString shown = fm.horizontalAdvance(text) > r.width() ? fm.elidedText(text, Qt::ElideRight, r.width()) : text;
@@ -70,8 +95,75 @@ void drawFitted(QPainter& p, const QRectF& r, Qt::Alignment a, const QString& te
     p.setFont(font);
 }
 
+Qt::PenStyle penStyleOf(int pen) {
+    switch (pen) {
+        case 1: return Qt::DashLine;
+        case 2: return Qt::DotLine;
+        case 3: return Qt::DashDotLine;
+        case 4: return Qt::DashDotDotLine;
+        case 5: return Qt::NoPen;
+        default: return Qt::SolidLine;
+    }
+}
+
+// An item of a section in real units, in its own style: lines, pictures,
+// opaque backgrounds, boxes and fonts as the layout gives them; nothing
+// below the band's edge prints.
+void paintStyledItem(QPainter& p, const host::RenderedItem& it, const ItemStyle* st, const Geometry& g, double top,
+                     double bandH, const QFont& base) {
+    const double left = g.page.left();
+    if (st && st->line) {
+        if (st->penStyle == 5) return;
+        QPen pen(itemColor(it.color), std::max(1.0, st->penWidth * g.scale), penStyleOf(st->penStyle));
+        p.setPen(pen);
+        double y1 = std::min(st->y1 * g.scale, bandH), y2 = std::min(st->y2 * g.scale, bandH);
+        p.drawLine(QPointF(left + st->x1 * g.scale, top + y1), QPointF(left + st->x2 * g.scale, top + y2));
+        return;
+    }
+    if (it.y * g.scale >= bandH) return;
+    QRectF r(left + it.x * g.scale, top + it.y * g.scale, std::max(it.width, 1) * g.scale,
+             std::max(it.height, 1) * g.scale);
+    if (st && st->background >= 0 && st->background <= 0xFFFFFF) p.fillRect(r, itemColor(st->background));
+    if (st && st->picture) {
+        QImage img(picturePath(it.text));
+        if (!img.isNull()) {
+            QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
+                        img);
+        }
+    } else if (it.kind != "picture" && it.kind != "button") {
+        QFont f = base;
+        if (st && !st->fontFace.isEmpty()) f.setFamily(st->fontFace);
+        if (st && st->fontPoints > 0) f.setPointSizeF(st->fontPoints);
+        f.setBold(it.fontWeight >= 700);
+        p.setPen(itemColor(it.color));
+        Qt::Alignment a = Qt::AlignVCenter;
+        if (it.alignment == "right" || it.alignment == "1") a |= Qt::AlignRight;
+        else if (it.alignment == "center" || it.alignment == "2") a |= Qt::AlignHCenter;
+        else a |= Qt::AlignLeft;
+        double pad = std::max(1.0, 40 * g.scale);
+        drawFitted(p, r.adjusted(pad, 0, -pad, 0), a, qs(it.text), f);
+    }
+    if (st && st->border != 0) {
+        p.setPen(QPen(Qt::black, std::max(1.0, 26 * g.scale)));
+        p.setBrush(Qt::NoBrush);
+        if (st->border == 4) p.drawLine(r.bottomLeft(), r.bottomRight());
+        else p.drawRect(r);
+    }
+}
+
 void paintBand(QPainter& p, const host::RenderedBand& b, const Geometry& g, double top, const QFont& base) {
     double h = bandHeight(b, g);
+    if (g.exact) {
+        if (b.background >= 0 && b.background <= 0xFFFFFF)
+            p.fillRect(QRectF(g.page.left(), top, g.page.width(), h), itemColor(b.background));
+        p.save();
+        p.setClipRect(QRectF(g.page.left(), top, g.page.width(), h));
+        for (const auto& it : b.items) paintStyledItem(p, it, styleOf(g, it), g, top, h, base);
+        p.restore();
+        p.setFont(base);
+        return;
+    }
     if (b.background >= 0 && b.background <= 0xFFFFFF)
         p.fillRect(QRectF(g.page.left(), top, g.page.width(), h), itemColor(b.background));
     std::vector<const host::RenderedItem*> items;
@@ -180,6 +272,17 @@ void placeUnplaced(std::vector<host::RenderedBand>& bands, const host::GridDef* 
 Geometry geometryOf(const PrintSection& s, QPagedPaintDevice& device, const QFont& font) {
     Geometry g;
     double dpi = device.logicalDpiX();
+    if (s.unitsPerInch > 0) {
+        // At its own size, from the paper's edge plus the layout's margins.
+        g.exact = &s;
+        g.positioned = true;
+        g.scale = dpi / s.unitsPerInch;
+        g.page = QRectF(s.margins[0] * g.scale, s.margins[1] * g.scale,
+                        device.width() - (s.margins[0] + s.margins[2]) * g.scale,
+                        device.height() - (s.margins[1] + s.margins[3]) * g.scale);
+        g.lineH = QFontMetricsF(font, &device).height() * 1.35;
+        return g;
+    }
     double margin = dpi * 0.5;
     g.page = QRectF(margin, margin, device.width() - 2 * margin, device.height() - 2 * margin);
     QFontMetricsF fm(font, &device);
@@ -193,10 +296,12 @@ Geometry geometryOf(const PrintSection& s, QPagedPaintDevice& device, const QFon
     return g;
 }
 
-bool landscapeFor(const std::vector<host::RenderedBand>& bands) {
+bool landscapeFor(const PrintSection& s) {
+    const std::vector<host::RenderedBand>& bands = s.bands;
     int right = 0;
     for (const auto& b : bands)
         for (const auto& it : b.items) right = std::max(right, it.x + it.width);
+    if (s.unitsPerInch > 0) return right / s.unitsPerInch > 8.27;  // wider than A4 across
     // The host's layout units are about 0.29 px at 96 dpi: wider than the
     // 7.3 inches of a portrait page goes across.
     return right * 0.29 / 96.0 > 7.3;
@@ -242,10 +347,73 @@ void placeAfterTheOthers(std::vector<host::RenderedBand>& bands, const host::Gri
         }
 }
 
+// A layout in real units: its size, band heights, margins and the style
+// of each object it places.
+void exactLayoutOf(PrintSection& s, const host::GridDef& def) {
+    auto prop = [](const host::PropertyMap& m, const char* name) -> std::string {
+        auto i = m.find(name);
+        return i == m.end() ? std::string() : i->second;
+    };
+    auto number = [](const std::string& v, double dflt) {
+        if (v.empty()) return dflt;
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        return end == v.c_str() ? dflt : d;
+    };
+    std::string units = prop(def.props, "units");
+    if (units == "3") s.unitsPerInch = 2540;
+    else if (units == "2") s.unitsPerInch = 1000;
+    else return;
+    using K = host::RenderedBand::Kind;
+    for (auto [name, kind] : {std::pair{"header", K::Header}, {"detail", K::Detail}, {"summary", K::Summary},
+                              {"footer", K::Footer}}) {
+        std::string h = prop(def.props, (std::string(name) + ".height").c_str());
+        if (!h.empty()) s.bandHeights[static_cast<int>(kind)] = static_cast<int>(number(h, 0));
+    }
+    const char* margins[] = {"print.margin.left", "print.margin.top", "print.margin.right", "print.margin.bottom"};
+    for (int i = 0; i < 4; ++i) s.margins[i] = number(prop(def.props, margins[i]), 0);
+    auto styleFrom = [&](const host::PropertyMap& m) {
+        ItemStyle st;
+        st.border = static_cast<int>(number(prop(m, "border"), 0));
+        st.fontFace = QString::fromStdString(prop(m, "font.face"));
+        double h = number(prop(m, "font.height"), 0);
+        st.fontPoints = h < 0 ? -h : 0;  // a negative height is in points
+        if (prop(m, "background.mode") == "0") st.background = static_cast<long>(number(prop(m, "background.color"), -1));
+        return st;
+    };
+    for (const host::ColumnDef& c : def.columns) s.styles[c.name] = styleFrom(c.props);
+    for (const host::ObjectDef& o : def.objects) {
+        ItemStyle st = styleFrom(o.props);
+        if (o.kind == host::ObjectDef::Kind::Line) {
+            st.line = true;
+            st.x1 = static_cast<int>(number(prop(o.props, "x1"), 0));
+            st.y1 = static_cast<int>(number(prop(o.props, "y1"), 0));
+            st.x2 = static_cast<int>(number(prop(o.props, "x2"), 0));
+            st.y2 = static_cast<int>(number(prop(o.props, "y2"), 0));
+            st.penStyle = static_cast<int>(number(prop(o.props, "pen.style"), 0));
+            st.penWidth = static_cast<int>(number(prop(o.props, "pen.width"), 1));
+        }
+        // A picture object, or a computed field that is a bitmap() of a file name.
+        std::string e = host::text::lowerAscii(prop(o.props, "expression"));
+        e.erase(0, e.find_first_not_of(" \t"));
+        if (o.kind == host::ObjectDef::Kind::Picture || e.rfind("bitmap", 0) == 0) st.picture = true;
+        s.styles[o.name] = st;
+    }
+}
+
 PrintSection sectionOf(const host::DataWindow& dw) {
     PrintSection s;
     s.bands = dw.Render();
     const host::GridDef* def = dw.definition();
+    if (def) exactLayoutOf(s, *def);
+    if (s.unitsPerInch > 0) {
+        s.form = true;
+        // A picture object prints its file.
+        for (auto& b : s.bands)
+            for (auto& it : b.items)
+                if (it.kind == "picture") it.kind = "compute";
+        return s;
+    }
     s.form = def && def->style == "freeform";
     if (!s.form) {
         placeAfterTheOthers(s.bands, def);
@@ -325,7 +493,9 @@ PrintDocument documentOf(const host::DataWindow& dw, const QString& title) {
     PrintDocument doc;
     doc.title = title;
     doc.sections.push_back(sectionOf(dw));
-    doc.landscape = landscapeFor(doc.sections.front().bands);
+    doc.landscape = landscapeFor(doc.sections.front());
+    doc.exact = doc.sections.front().unitsPerInch > 0;
+    if (doc.exact) doc.titleOnPage = false;
     const host::GridDef* def = dw.definition();
     if (doc.title.isEmpty() && def) {
         auto t = def->props.find("title");
@@ -340,13 +510,16 @@ PrintDocument documentOf(const host::PrintJob& job) {
     for (const host::DataWindow* g : job.grids)
         if (g && g->hasDefinition()) doc.sections.push_back(sectionOf(*g));
     if (!doc.sections.empty()) {
+        doc.exact = std::all_of(doc.sections.begin(), doc.sections.end(),
+                                [](const PrintSection& s) { return s.unitsPerInch > 0; });
+        if (doc.exact) doc.titleOnPage = false;
         // A head with a title band of its own needs no page title.
         const PrintSection& first = doc.sections.front();
         for (const auto& b : first.bands)
             if (first.form && b.kind == host::RenderedBand::Kind::Header)
                 for (const auto& it : b.items)
                     if (it.kind == "text" && !it.text.empty()) doc.titleOnPage = false;
-        for (const PrintSection& s : doc.sections) doc.landscape = doc.landscape || landscapeFor(s.bands);
+        for (const PrintSection& s : doc.sections) doc.landscape = doc.landscape || landscapeFor(s);
         return doc;
     }
     QString content = qs(job.content);
@@ -489,7 +662,7 @@ int paintGrids(const PrintDocument& doc, QPagedPaintDevice& device, QPainter& p)
 
     // The footer bands of the grids stand at the foot of every page.
     std::vector<std::pair<const host::RenderedBand*, int>> footers;
-    double footerH = lineH * 1.5;
+    double footerH = doc.exact ? 0 : lineH * 1.5;
     for (size_t si = 0; si < doc.sections.size(); ++si)
         for (const auto& b : doc.sections[si].bands)
             if (b.kind == Kind::Footer && !b.items.empty()) {
@@ -539,7 +712,7 @@ int paintGrids(const PrintDocument& doc, QPagedPaintDevice& device, QPainter& p)
                 y += bandHeight(*b, g);
             }
         };
-        if (si > 0) y += lineH * 0.6;
+        if (si > 0 && !doc.exact) y += lineH * 0.6;
         double firstH = body.empty() ? 0 : bandHeight(*body.front(), g);
         if (!pages.back().empty() && y + headsH + firstH > bottom) newPage();
         if (!s.stamp.isEmpty()) stamps.push_back({static_cast<int>(pages.size()) - 1, y, s.stamp});
@@ -612,7 +785,7 @@ int paintGrids(const PrintDocument& doc, QPagedPaintDevice& device, QPainter& p)
             }
             fy += bandHeight(*b, geo[static_cast<size_t>(si)]);
         }
-        paintFoot(p, doc, page, lineH, base, n, total, printed);
+        if (!doc.exact) paintFoot(p, doc, page, lineH, base, n, total, printed);
     }
     return total;
 }
@@ -639,6 +812,7 @@ bool writePdf(const PrintDocument& doc, const QString& file) {
 
 int previewDocument(const PrintDocument& doc, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(doc.exact);
     printer.setDocName(doc.title);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -655,6 +829,7 @@ int previewDocument(const PrintDocument& doc, QWidget* parent) {
 
 int printDocument(const PrintDocument& doc, QWidget* parent, int copies) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(doc.exact);
     printer.setCopyCount(std::max(1, copies));
     printer.setDocName(doc.title);
     printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -664,13 +839,43 @@ int printDocument(const PrintDocument& doc, QWidget* parent, int copies) {
     return paintDocument(doc, printer) > 0 ? 1 : -1;
 }
 
+int printDirect(const PrintDocument& doc, int copies) {
+    if (QPrinterInfo::defaultPrinter().isNull()) return previewDocument(doc, nullptr) == 1 ? 1 : -1;
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setFullPage(doc.exact);
+    printer.setCopyCount(std::max(1, copies));
+    printer.setDocName(doc.title);
+    printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return paintDocument(doc, printer) > 0 ? 1 : -1;
+}
+
 int printJob(const host::PrintJob& job, QWidget* parent) {
     PrintDocument doc = documentOf(job);
     if (job.preview) {
         previewDocument(doc, parent);
         return 1;
     }
+    if (!job.askPrinter) {
+        if (QPrinterInfo::defaultPrinter().isNull()) return previewDocument(doc, parent) == 1 ? 1 : -1;
+        return printDirect(doc, job.copies);
+    }
     return printDocument(doc, parent, job.copies);
+}
+
+QString picturePath(const std::string& name) {
+    QString file = qs(name).trimmed();
+    file.replace('\\', '/');
+    if (file.isEmpty()) return {};
+    if (QFileInfo(file).isAbsolute()) return QFileInfo::exists(file) ? file : QString();
+    QStringList roots{QDir::currentPath(), QCoreApplication::applicationDirPath()};
+#ifdef BACKOFFICE_PICTURE_ROOT
+    roots << QStringLiteral(BACKOFFICE_PICTURE_ROOT);
+#endif
+    for (const QString& root : roots) {
+        QString path = QDir(root).filePath(file);
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return {};
 }
 
 void previewGrid(const host::DataWindow& dw, const QString& title, QWidget* parent) {

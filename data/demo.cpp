@@ -501,6 +501,7 @@ int load(host::Transaction& tx, std::string& error) {
     if (loadStockReportsDemo(tx, error) != 0) return -1;
     if (loadQueriesDemo(tx, error) != 0) return -1;
     if (loadDocumentQueryDemo(tx, error) != 0) return -1;
+    if (loadPickupPrintDemo(tx, error) != 0) return -1;
     if (!demoExec(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
              {kDemoMarker, "演示数据版本", "1"}, error))
         return -1;

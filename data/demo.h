@@ -71,6 +71,10 @@ int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);
 
+// The demo company's data on the printed pick-up bills (sys_t_customer_i);
+// part of loadDemoData. 0, or -1 with `error` set.
+int loadPickupPrintDemo(host::Transaction& tx, std::string& error);
+
 // One statement of the demo data; false with `error` set (the database's
 // text) when it fails.
 bool demoExec(host::Transaction& tx, const std::string& sql, const host::Values& params, std::string& error);

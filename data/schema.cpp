@@ -132,6 +132,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         queriesSchemaStep(),
         pickupBatchSchemaStep(),
         documentQuerySchemaStep(),
+        pickupPrintSchemaStep(),
     };
     return steps;
 }

@@ -117,5 +117,6 @@ SchemaStep stockReportsSchemaStep();
 SchemaStep queriesSchemaStep();
 SchemaStep pickupBatchSchemaStep();
 SchemaStep documentQuerySchemaStep();
+SchemaStep pickupPrintSchemaStep();
 
 }  // namespace data

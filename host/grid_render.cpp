@@ -42,6 +42,10 @@ int DataGrid::Print(bool preview) {
     job.title = t != def_->props.end() && !t->second.empty() ? t->second : dataObject_;
     job.content = renderText();
     job.preview = preview;
+    // The grid as laid out (a control's; a data store prints its text), on
+    // the current printer.
+    if (const DataWindow* shown = control()) job.grids.push_back(shown);
+    job.askPrinter = false;
     return ui().print(job) == 1 ? 1 : -1;
 }
 

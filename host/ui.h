@@ -36,6 +36,9 @@ struct PrintJob {
     std::string content;    // rendered text of the document (one page per \f)
     int copies = 1;
     bool preview = false;   // show instead of printing
+    // Printing asks for the printer first; false: the current printer, as a
+    // grid's Print() does.
+    bool askPrinter = true;
     // The grids of the document, one after the other, each as laid out (a
     // sheet: its head, then its lines). A front-end prints these and keeps
     // `content` for a job without grids; they live while print() runs.

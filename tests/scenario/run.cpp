@@ -217,13 +217,13 @@ void flushBoxes(Context& ctx, const Step& s) {
 }
 
 void checkPending(Context& ctx, const Step& s) {
-    // Inside a dialog, answers queued for the action that opened it wait
-    // for the boxes that action shows after the dialog.
+    // Inside a dialog, answers and dialogs queued for the action that
+    // opened it wait for the boxes and dialogs that action shows after it.
     if (ctx.op->pendingAnswers() > ctx.outerAnswers) {
         ctx.fail(s, std::to_string(ctx.op->pendingAnswers()) + " queued answer(s) to message boxes were not used");
         ctx.op->dropAnswers();
     }
-    if (ctx.op->pendingDialogs()) {
+    if (ctx.op->pendingDialogs() > ctx.outerDialogs) {
         ctx.fail(s, "a dialog was expected and did not open");
         ctx.op->dropDialogs();
     }

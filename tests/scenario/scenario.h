@@ -83,6 +83,7 @@ public:
     std::size_t boxesChecked = 0;            // shown boxes already matched by `box` steps
     std::size_t printsChecked = 0;           // print jobs already matched by `printed` steps
     std::size_t outerAnswers = 0;            // answers queued for the action around the open dialog
+    std::size_t outerDialogs = 0;            // dialogs queued for the action around the open dialog
     std::string workDir;                     // ${tmpdir}: the session's folder for files
     std::vector<std::string> scratchFiles;   // written by `writefile`, removed at the end
     std::size_t progressChecked = 0;         // progress events already matched by `progress` steps

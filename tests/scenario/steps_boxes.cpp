@@ -34,13 +34,15 @@ void registerBoxSteps() {
             c->pushDialog(&w);
             struct Pop {
                 Context* c;
-                std::size_t outer;
+                std::size_t outer, outerDialogs;
                 ~Pop() {
                     c->popDialog();
                     c->outerAnswers = outer;
+                    c->outerDialogs = outerDialogs;
                 }
-            } pop{c, c->outerAnswers};
+            } pop{c, c->outerAnswers, c->outerDialogs};
             c->outerAnswers = c->op->pendingAnswers();
+            c->outerDialogs = c->op->pendingDialogs();
             c->runSteps(body);
         });
     });
@@ -124,9 +126,28 @@ void registerBoxSteps() {
             const host::PrintJob& job = jobs[ctx.printsChecked++];
             if (s.args.empty()) return;
             auto [l, e] = splitExpect(s);
-            ctx.expect(s, "printed document", e, job.title);
+            if (l.empty()) return (void)ctx.expect(s, "printed document", e, job.title);
+            // printed COLUMN = V1 | V2 ...: that column of the printed grids' rows.
+            if (l.size() != 1) throw StepError("usage: printed [COLUMN] [= TEXT]");
+            std::string got;
+            for (const host::DataWindow* g : job.grids)
+                for (long r = 1; r <= g->RowCount(); ++r) {
+                    host::Value v = g->GetItem(r, l[0]);
+                    std::string text = v.isNull() ? "NULL" : v.str();
+                    while (!text.empty() && text.back() == ' ') text.pop_back();
+                    got += (got.empty() ? "" : " | ") + text;
+                }
+            ctx.expect(s, "printed " + l[0], e, got);
         },
         true);
+    // noprint: nothing was printed since the last `printed` check.
+    addCommand("noprint", [](Context& ctx, const Step& s) {
+        const auto& jobs = ctx.op->printJobs();
+        if (ctx.printsChecked < jobs.size()) {
+            ctx.printsChecked = jobs.size();
+            ctx.fail(s, "a document was printed");
+        }
+    });
 
 
     // progress = TEXT: the texts the progress display showed since the last
