@@ -36,13 +36,14 @@ inline int readBatchState(host::Transaction& tx, const host::Value& sheetNo, hos
     return tx.selectInto("select approve_flag from sm_t_salesheet_batch where sheet_no = ?", {sheetNo}, {&state});
 }
 
-// Marks an entered batch approved with the approver and the time; touches
-// nothing (100) when the stored batch is no longer entered.
+// Marks a batch not yet approved (state null or below '1' as text, the
+// entered '0' and an empty one) approved with the approver and the time;
+// touches nothing (100) when the stored batch is approved meanwhile.
 inline int markBatchApproved(host::Transaction& tx, const host::Value& sheetNo, const host::Value& operId,
                              const host::Value& when) {
     return tx.execute(
         "update sm_t_salesheet_batch set approve_flag = '1', approve_id = ?, approve_date = ?"
-        " where sheet_no = ? and isnull(approve_flag, '0') = '0'",
+        " where sheet_no = ? and (approve_flag is null or approve_flag < '1')",
         {operId, when, sheetNo});
 }
 
@@ -56,11 +57,12 @@ inline int markBatchVoided(host::Transaction& tx, const host::Value& sheetNo, co
         {operId, when, sheetNo});
 }
 
-// Deletes a batch that is not approved (stored state '0' or empty); 100
-// when no such row is there.
+// Deletes a batch that is not approved (stored state null or not above
+// '0' as text: '0' or an empty one); 100 when no such row is there.
 inline int deleteEnteredBatch(host::Transaction& tx, const host::Value& sheetNo) {
-    return tx.execute("delete from sm_t_salesheet_batch where sheet_no = ? and isnull(approve_flag, '0') = '0'",
-                      {sheetNo});
+    return tx.execute(
+        "delete from sm_t_salesheet_batch where sheet_no = ? and (approve_flag is null or approve_flag <= '0')",
+        {sheetNo});
 }
 
 // The bill rows of a batch (one bound value: the batch number): their own

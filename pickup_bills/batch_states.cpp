@@ -2,10 +2,9 @@
 // bills), deleting a batch that is not approved, and voiding an approved or
 // printed batch with its bills that were not handed in.
 //
-// Approving and voiding work in two units of work: the batch row first,
-// committed alone, then all its bills together. A failure in the second unit
-// leaves the batch in its new state with its bills as they were; the grid is
-// reloaded and shows the batch as stored.
+// Approving and voiding are each one unit of work: the batch row first, then
+// all its bills. A failure anywhere leaves the batch and its bills as they
+// were; the grid is reloaded and shows the batch as stored.
 #include <functional>
 #include <string>
 
@@ -30,13 +29,13 @@ void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
 // The workstation's date and time now, the stamp of an approval or a void.
 Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
 
-// The batch row's own unit of work: `mark` changes its state (SQLCode, 100
-// when the stored batch is no longer in a state it changes). false when the
-// batch was not changed: the operator was told (`stale` for a batch changed
-// meanwhile elsewhere, which the grid then shows as stored).
-bool markBatchAlone(host::Transaction& tx, host::DataWindow& dw, const Value& sheetNo, const std::function<int()>& mark,
-                    const std::string& failed, const std::string& stale) {
-    db::UnitOfWork unit(tx);
+// The batch row's part of the action's unit: `mark` changes its state
+// (SQLCode, 100 when the stored batch is no longer in a state it changes).
+// false when the batch was not changed: the operator was told (`stale` for
+// a batch changed meanwhile elsewhere, which the grid then shows as stored)
+// and the unit ends without keeping anything once the caller returns.
+bool markBatch(host::Transaction& tx, db::UnitOfWork& unit, host::DataWindow& dw, const Value& sheetNo,
+               const std::function<int()>& mark, const std::string& failed, const std::string& stale) {
     const int rc = mark();
     if (rc < 0) {
         tell(failed + tx.SQLErrText);
@@ -48,17 +47,13 @@ bool markBatchAlone(host::Transaction& tx, host::DataWindow& dw, const Value& sh
         dw.Retrieve(sheetNo);
         return false;
     }
-    if (!unit.commit()) {
-        tell(failed + unit.text());
-        return false;
-    }
     return true;
 }
 
-// The end of the bills' unit of work: a failure (`ok` false, or the bill
-// list could not be read) is told and rolled back; otherwise the unit
-// commits and `success` is told. The cursor is closed and the grid shows
-// the batch as stored.
+// The end of the action's unit of work: a failure (`ok` false, or the bill
+// list could not be read) is told and rolled back with the batch row;
+// otherwise the unit commits and `success` is told. The cursor is closed
+// and the grid shows the batch as stored.
 void finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill, host::DataWindow& dw,
                  const Value& sheetNo, bool ok, const std::string& failed, const std::function<std::string()>& success) {
     if (!ok) {
@@ -97,15 +92,17 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_audit_clicked() {
     host::Transaction& tx = framework::sqlca();
     const std::string failed = "单据审核失败！\r\n";
 
-    // The batch row, alone. Only a batch still entered in the table is
-    // approved: one approved meanwhile elsewhere is not approved twice.
-    if (!markBatchAlone(
-            tx, dw_1, sheetNo, [&] { return data::markBatchApproved(tx, sheetNo, Value(gvar.operinfo.operid), when); },
-            failed, "单据已经审核！"))
+    // One unit of work: the batch row, then its bills.
+    db::UnitOfWork unit(tx);
+    // The batch row. Only a batch still entered in the table is approved:
+    // one approved meanwhile elsewhere is not approved twice.
+    if (!markBatch(
+            tx, unit, dw_1, sheetNo,
+            [&] { return data::markBatchApproved(tx, sheetNo, Value(gvar.operinfo.operid), when); }, failed,
+            "单据已经审核！"))
         return host::defaultResult();
 
-    // The bills, all in one unit: each becomes issued.
-    db::UnitOfWork unit(tx);
+    // The bills: each becomes issued.
     db::Cursor cbill(tx, data::batchBillsQuery(), {sheetNo});
     int rc = cbill.open();
     bool ok = rc == 0;
@@ -192,15 +189,17 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
     host::Transaction& tx = framework::sqlca();
     const std::string failed = "单据作废失败！\r\n";
 
-    // The batch row, alone: only an approved or printed batch is voided.
-    if (!markBatchAlone(
-            tx, dw_1, sheetNo, [&] { return data::markBatchVoided(tx, sheetNo, Value(gvar.operinfo.operid), ldt_date); },
-            failed, "单据已作废！"))
+    // One unit of work: the batch row, then its issued bills.
+    db::UnitOfWork unit(tx);
+    // The batch row: only an approved or printed batch is voided.
+    if (!markBatch(
+            tx, unit, dw_1, sheetNo,
+            [&] { return data::markBatchVoided(tx, sheetNo, Value(gvar.operinfo.operid), ldt_date); }, failed,
+            "单据已作废！"))
         return host::defaultResult();
 
-    // The issued bills, all in one unit: a bill not handed in on any
-    // redemption sheet is voided; the others stay issued.
-    db::UnitOfWork unit(tx);
+    // The issued bills: a bill not handed in on any redemption sheet is
+    // voided; the others stay issued.
     db::Cursor cbill(tx, data::issuedBatchBillsQuery(), {sheetNo});
     int li_tol = 0, li_cnt = 0;
     int rc = cbill.open();

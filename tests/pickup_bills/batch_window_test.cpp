@@ -112,91 +112,52 @@ TEST_P(BatchWindowTest, EveryStatementOfTheDeleteFailsCleanly) {
     EXPECT_EQ(w->dw_1.GetItemStatus(1, 0), host::ItemStatus::New);
 }
 
-// Approval and voiding write in two units of work, the batch row first. A
-// failure in the first leaves everything as it was, and the retry does what
-// a clean run does; a failure in the second leaves the batch in its new
-// state with every bill as it was, and the grid shows the batch as stored.
-struct TwoUnitWalk {
-    std::function<void()> prepare;  // fresh rows, the window showing the batch
-    std::function<void()> act;
-    std::string batchState;         // the batch's state once the first unit committed
-    std::string bills;              // the bills as a clean run leaves them
-};
-
-void walkTwoUnits(BatchWindowTest& t, db::SqlTransaction& tx, host::ScriptedOperator& op, const TwoUnitWalk& walk,
-                  const std::function<std::string()>& batch, const std::function<std::string()>& bills,
-                  const std::function<std::string()>& gridState) {
-    walk.prepare();
-    const std::string batchBefore = batch(), billsBefore = bills();
-    tx.armFaults({});
-    walk.act();
-    const long statements = tx.faultStatements();
-    tx.disarmFaults();
-    const std::string batchAfter = batch(), billsAfter = bills();
-    ASSERT_EQ(billsAfter, walk.bills) << "the clean run";
-    ASSERT_GE(statements, 3);
-    for (long n = 0; n <= statements; ++n) {
-        // 0: the first unit's commit fails; 1: its update; from 2 on the bills' unit.
-        const std::string step = n == 0 ? "failed commit" : "failed statement " + std::to_string(n);
-        walk.prepare();
-        db::SqlTransaction::FaultPlan plan;
-        if (n == 0)
-            plan.failCommit = true;
-        else
-            plan.failStatement = n;
-        const std::size_t shown = op.boxes().size();
-        tx.armFaults(plan);
-        walk.act();
-        EXPECT_TRUE(tx.faultFired()) << step;
-        tx.disarmFaults();
-        EXPECT_EQ(testsupport::toldSince(op, shown), 1u) << step << ": " << op.boxes().back().text;
-        EXPECT_NE(op.boxes().back().text.find("失败！\r\n"), std::string::npos) << step << ": " << op.boxes().back().text;
-        EXPECT_EQ(bills(), billsBefore) << step;
-        if (n <= 1) {
-            EXPECT_EQ(batch(), batchBefore) << step;
-            walk.act();
-            EXPECT_EQ(batch(), batchAfter) << step << ": retry";
-            EXPECT_EQ(bills(), billsAfter) << step << ": retry";
-        } else {
-            EXPECT_EQ(batch(), batchAfter) << step;
-            EXPECT_EQ(gridState(), walk.batchState) << step;
-        }
-        if (t.HasFailure()) break;
-    }
-}
-
-TEST_P(BatchWindowTest, ApprovalUnitsFailCleanly) {
+// Approval and voiding are one unit each, the batch row and its bills: a
+// failure anywhere leaves the batch, its bills and the grid as they were.
+TEST_P(BatchWindowTest, EveryStatementOfTheApprovalFailsCleanly) {
     vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
-    TwoUnitWalk walk;
-    walk.prepare = [&] {
+    std::string gridBefore;
+    testsupport::FaultWalk approve;
+    approve.prepare = [&] {
         resetRows("0", "0");
         w = reopen(w, "PB0001");
+        gridBefore = testsupport::gridText(w->dw_1);
     };
-    walk.act = [&] { w->cb_audit.OperatorClick(); };
-    walk.batchState = "1";
-    walk.bills = "BL0001|1\nBL0002|1\nBL0003|1\n";
-    walkTwoUnits(*this, tx(), op, walk, [&] { return batchRows(); }, [&] { return billRows(); },
-                 [&] { return w->dw_1.GetItemString(1, "approve_flag").str(); });
+    approve.act = [&] { w->cb_audit.OperatorClick(); };
+    approve.database = [&] { return batchRows() + billRows(); };
+    approve.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step;
+        EXPECT_NE(op.boxes().back().text.find("单据审核失败！\r\n"), std::string::npos) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 4);
+    EXPECT_EQ(billRows(), "BL0001|1\nBL0002|1\nBL0003|1\n");
+    EXPECT_EQ(w->dw_1.GetItemString(1, "approve_flag").str(), "1");
 }
 
-TEST_P(BatchWindowTest, VoidingUnitsFailCleanly) {
+TEST_P(BatchWindowTest, EveryStatementOfTheVoidingFailsCleanly) {
     vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
-    TwoUnitWalk walk;
-    walk.prepare = [&] {
+    std::string gridBefore;
+    testsupport::FaultWalk voiding;
+    voiding.prepare = [&] {
         resetRows("2", "1");
         exec("insert into sm_t_salesheet_get (sheet_no, bill_no, approve_flag) values ('202601010001', 'P002', '0')");
         ASSERT_EQ(tx().commit(), 0);
         w = reopen(w, "PB0001");
+        gridBefore = testsupport::gridText(w->dw_1);
     };
-    walk.act = [&] {
+    voiding.act = [&] {
         op.answer(1);  // Yes to the question
         w->cb_end.OperatorClick();
     };
-    walk.batchState = "3";
+    voiding.database = [&] { return batchRows() + billRows(); };
+    voiding.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step;
+        EXPECT_NE(op.boxes().back().text.find("单据作废失败！\r\n"), std::string::npos) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, voiding), 6);
     // The bill handed in on a redemption sheet stays issued.
-    walk.bills = "BL0001|3\nBL0002|1\nBL0003|3\n";
-    walkTwoUnits(*this, tx(), op, walk, [&] { return batchRows(); }, [&] { return billRows(); },
-                 [&] { return w->dw_1.GetItemString(1, "approve_flag").str(); });
+    EXPECT_EQ(billRows(), "BL0001|3\nBL0002|1\nBL0003|3\n");
+    EXPECT_EQ(w->dw_1.GetItemString(1, "approve_flag").str(), "3");
 }
 
 TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayoutThereIs) {
