@@ -160,6 +160,14 @@ public:
     // A list's shown text without blanks at both ends, reduced to its code.
     static std::string shownCode(const host::DropDownListBox& list);
 
+protected:
+    // The painted frame both query windows share: title and tag, place and
+    // size (110, 212, 3630 x 1944), the masks of the class and item boxes
+    // (so many characters of any kind), the status bar's size.
+    void paintQueryWindow(const std::string& title, int classMaskLength, int itemMaskLength);
+    // A control's place and size.
+    static void place(host::Control& c, int x, int y, int width, int height);
+
 private:
     // Registers the template's scripts on its controls.
     void wireTemplate();

@@ -9,70 +9,45 @@
 
 namespace queries {
 
-namespace {
-
 using host::Value;
 
-// A control's place in the window (its tab order is the host's).
-struct Place {
-    int x, y, width, height, tab;
-};
-
-void place(host::Control& c, const Place& p) {
-    c.X = p.x;
-    c.Y = p.y;
-    c.Width = p.width;
-    c.Height = p.height;
-}
-
-}  // namespace
-
 st_w_flow_query::st_w_flow_query() : st_w_query_template("st_w_flow_query") {
-    Title = "综合业务查询";
-    Tag = "综合业务查询";
-    X = 110;
-    Y = 212;
-    Width = 3630;
-    Height = 1944;
-    em_cls.Mask = std::string(46, 'x');
-    em_item.Mask = std::string(44, 'x');
+    paintQueryWindow("综合业务查询", 46, 44);
     ddlb_type.Sorted = true;
     dw_1.SetDataObject("ic_d_query_trade_detail");
-    uo_statusbar.Width = 850;
-    uo_statusbar.Height = 76;
 
-    place(st_date, {315, 136, 219, 60, 0});
-    place(cb_exec, {2729, 228, 384, 96, 170});
-    place(em_cls, {549, 208, 1435, 80, 90});
-    place(st_cls, {315, 224, 219, 60, 0});
-    place(st_brand, {315, 320, 219, 60, 0});
-    place(em_item, {549, 308, 1435, 80, 110});
-    place(pb_cls, {2007, 308, 101, 80, 120});
-    place(cb_exit, {3154, 408, 384, 96, 190});
-    place(cb_retrieve, {2729, 60, 384, 96, 150});
-    place(pb_sup, {2007, 208, 101, 80, 100});
-    place(st_branch, {315, 416, 219, 60, 0});
-    place(uo_1, {553, 116, 389, 84, 10});
-    place(uo_2, {997, 116, 389, 84, 40});
-    place(st_to, {951, 148, 46, 44, 0});
-    place(st_week, {1797, 124, 160, 64, 70});
-    place(st_month, {1961, 124, 160, 64, 80});
-    place(ddlb_type, {1591, 404, 517, 1180, 130});
-    place(st_type, {1426, 416, 165, 60, 0});
-    place(cb_print, {3154, 60, 384, 96, 180});
-    place(cb_preview, {3154, 228, 384, 96, 160});
-    place(st_preday, {1408, 124, 201, 64, 50});
-    place(st_nextday, {1609, 124, 201, 64, 60});
+    place(st_date, 315, 136, 219, 60);
+    place(cb_exec, 2729, 228, 384, 96);
+    place(em_cls, 549, 208, 1435, 80);
+    place(st_cls, 315, 224, 219, 60);
+    place(st_brand, 315, 320, 219, 60);
+    place(em_item, 549, 308, 1435, 80);
+    place(pb_cls, 2007, 308, 101, 80);
+    place(cb_exit, 3154, 408, 384, 96);
+    place(cb_retrieve, 2729, 60, 384, 96);
+    place(pb_sup, 2007, 208, 101, 80);
+    place(st_branch, 315, 416, 219, 60);
+    place(uo_1, 553, 116, 389, 84);
+    place(uo_2, 997, 116, 389, 84);
+    place(st_to, 951, 148, 46, 44);
+    place(st_week, 1797, 124, 160, 64);
+    place(st_month, 1961, 124, 160, 64);
+    place(ddlb_type, 1591, 404, 517, 1180);
+    place(st_type, 1426, 416, 165, 60);
+    place(cb_print, 3154, 60, 384, 96);
+    place(cb_preview, 3154, 228, 384, 96);
+    place(st_preday, 1408, 124, 201, 64);
+    place(st_nextday, 1609, 124, 201, 64);
     uo_statusbar.X = 82;
     uo_statusbar.Y = 1760;
-    place(ddlb_branch, {553, 396, 823, 1180, 140});
-    place(gb_way, {2263, 36, 407, 292, 30});
-    place(gb_findfilter, {37, 36, 2162, 472, 0});
-    place(dw_1, {37, 532, 3525, 1180, 200});
-    place(rb_like_contains, {2359, 120, 219, 76, 0});
-    place(rb_like_begins, {2359, 208, 219, 76, 0});
-    place(dw_2, {1280, 896, 494, 360, 20});
-    place(p_1, {105, 132, 165, 140, 0});
+    place(ddlb_branch, 553, 396, 823, 1180);
+    place(gb_way, 2263, 36, 407, 292);
+    place(gb_findfilter, 37, 36, 2162, 472);
+    place(dw_1, 37, 532, 3525, 1180);
+    place(rb_like_contains, 2359, 120, 219, 76);
+    place(rb_like_begins, 2359, 208, 219, 76);
+    place(dw_2, 1280, 896, 494, 360);
+    place(p_1, 105, 132, 165, 140);
     st_type.Enabled = false;
 
     // The window's controls, in the order of the screen's rows: the two

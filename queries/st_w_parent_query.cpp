@@ -33,6 +33,8 @@ st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query"
     em_item.Mask = std::string(43, 'x');
     ddlb_type.Sorted = true;
     st_type.Enabled = false;
+    // No default button here: Enter in a box does not run the query.
+    cb_retrieve.Default = false;
     dw_1.SetDataObject("ic_d_query_in_detail");
     uo_statusbar.Width = 850;
     uo_statusbar.Height = 76;

@@ -1530,14 +1530,19 @@ column secret
         // Through the export command: the operator names an .xlsx file.
         FileAnswerer answer(file);
         QCOMPARE(app::exportGrid(ds, "items.xlsx", QStringLiteral("商品清单")), 1);
-        QProcess pr;
-        pr.start(python, {"-c",
-                          "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                          "print(z.read('xl/sharedStrings.xml').decode());print(z.read('xl/worksheets/sheet1.xml').decode())",
-                          file});
-        QVERIFY(pr.waitForFinished(20000));
-        QString xml = QString::fromUtf8(pr.readAllStandardOutput());
-        QVERIFY2(pr.exitCode() == 0, qPrintable(QString::fromUtf8(pr.readAllStandardError())));
+        // The workbook's strings and its sheet, as XML ("" when unreadable).
+        auto workbookXml = [&python](const QString& workbook) {
+            QProcess pr;
+            pr.start(python, {"-c",
+                              "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                              "print(z.read('xl/sharedStrings.xml').decode());"
+                              "print(z.read('xl/worksheets/sheet1.xml').decode())",
+                              workbook});
+            if (!pr.waitForFinished(20000) || pr.exitCode() != 0) return QString();
+            return QString::fromUtf8(pr.readAllStandardOutput());
+        };
+        QString xml = workbookXml(file);
+        QVERIFY2(!xml.isEmpty(), "the workbook cannot be read");
         for (const QString& t : {QStringLiteral("商品清单"), QStringLiteral("商品编码"), QStringLiteral("数量"),
                                  QStringLiteral("日期"), QStringLiteral("箱"), QStringLiteral("6901234567890")})
             QVERIFY2(xml.contains(t), qPrintable(t + " missing:\n" + xml));
@@ -1551,14 +1556,7 @@ column secret
         QString bare = dir_.path() + "/bare.xlsx";
         FileAnswerer answerBare(bare);
         QCOMPARE(ds.SaveAs("", "", false), 1);
-        QProcess pr2;
-        pr2.start(python, {"-c",
-                           "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                           "print(z.read('xl/sharedStrings.xml').decode());print(z.read('xl/worksheets/sheet1.xml').decode())",
-                           bare});
-        QVERIFY(pr2.waitForFinished(20000));
-        QString bareXml = QString::fromUtf8(pr2.readAllStandardOutput());
-        QVERIFY2(pr2.exitCode() == 0, qPrintable(QString::fromUtf8(pr2.readAllStandardError())));
+        QString bareXml = workbookXml(bare);
         QVERIFY2(bareXml.contains("6901234567890") && !bareXml.contains(QStringLiteral("商品编码")), qPrintable(bareXml));
     }
 
