@@ -16,6 +16,7 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -23,8 +24,6 @@ using framework::gvar;
 using host::Value;
 
 namespace {
-
-void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
 
 // The workstation's date and time now, the stamp of an approval or a void.
 Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
@@ -182,9 +181,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
         tell("单据已作废！");
         return host::defaultResult();
     }
-    if (host::MessageBox(gvar.apptitle, "确定要作废当前单据吗？", host::Icon::Question, host::Buttons::YesNoCancel, 2) !=
-        1)
-        return host::defaultResult();
+    if (!ask("确定要作废当前单据吗？")) return host::defaultResult();
     const Value sheetNo = dw_1.GetItemString(row, "sheet_no");
     host::Transaction& tx = framework::sqlca();
     const std::string failed = "单据作废失败！\r\n";

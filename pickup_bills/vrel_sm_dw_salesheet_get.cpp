@@ -12,6 +12,7 @@
 #include "host/message.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -116,9 +117,7 @@ long vrel_sm_dw_salesheet_get::open() {
     // Rights: only a "1" at its position grants; a missing, empty or short
     // grant string grants nothing.
     if (!framework::isAdministrator(gvar.operinfo.operid)) {
-        Value ls_grant = Value(std::string());
-        data::readOperatorGrant(tx, Value(gvar.operinfo.operid), Value(data::kGrantRedeem), ls_grant);
-        std::string grant = ls_grant.isNull() ? std::string() : ls_grant.str();
+        std::string grant = data::operatorGrantString(tx, gvar.operinfo.operid, data::kGrantRedeem);
         if (host::Len(Value(grant)).lng() < 6) grant = "000000";
         if (!data::grantAt(grant, 2)) {
             cb_add.SetEnabled(false);
@@ -145,9 +144,7 @@ long vrel_sm_dw_salesheet_get::open() {
 // save unsaved changes (Yes saves and keeps the sheet).
 long vrel_sm_dw_salesheet_get::ue_insert() {
     if (dw_1.ModifiedCount() > 0) {
-        int answer = host::MessageBox(gvar.apptitle, "数据未保存，要保存数据吗？", host::Icon::Question,
-                                      host::Buttons::YesNoCancel, 2);
-        if (answer == 1) {
+        if (ask("数据未保存，要保存数据吗？")) {
             cb_save_clicked();
             return host::defaultResult();
         }
@@ -177,17 +174,14 @@ bool vrel_sm_dw_salesheet_get::nextSheetNumber(const std::string& dayText, std::
     host::Transaction& tx = framework::sqlca();
     Value ls_max = Value(std::string());
     if (data::readHighestRedeemSheet(tx, dayText, ls_max) < 0) {
-        host::MessageBox(gvar.apptitle, "单据号读取失败！\r\n" + tx.SQLErrText);
+        tell("单据号读取失败！\r\n" + tx.SQLErrText);
         return false;
     }
-    std::string ls_seq = ls_max.isNull() || ls_max.str().empty() ? std::string("0000")
-                                                                 : host::Right(ls_max, Value(4)).str();
-    const long long ll_next = host::Long(Value(ls_seq)).lng() + 1;
-    if (ll_next > 9999) {
-        host::MessageBox(gvar.apptitle, "当日收款单已满9999张，不能再新增！");
+    number = nextDayNumber(dayText, ls_max);
+    if (number.empty()) {
+        tell("当日收款单已满9999张，不能再新增！");
         return false;
     }
-    number = dayText + host::Right(Value("0000" + std::to_string(ll_next)), Value(4)).str();
     return true;
 }
 

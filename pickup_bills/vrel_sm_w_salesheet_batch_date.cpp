@@ -6,6 +6,7 @@
 #include "host/functions.h"
 #include "host/message.h"
 #include "host/ui.h"
+#include "pickup_bills/support.h"
 #include "host/window.h"
 
 namespace pickup_bills {
@@ -66,11 +67,11 @@ long vrel_sm_w_salesheet_batch_date::close() {
 // as "yyyy-mm-dd", one after the other.
 long vrel_sm_w_salesheet_batch_date::cb_1_clicked() {
     if (!host::IsDate(Value(em_from.Text())).boolean()) {
-        host::MessageBox(gvar.apptitle, "输入的开始日期无效!");
+        tell("输入的开始日期无效!");
         return host::defaultResult();
     }
     if (!host::IsDate(Value(em_to.Text())).boolean()) {
-        host::MessageBox(gvar.apptitle, "输入的截止日期无效!");
+        tell("输入的截止日期无效!");
         return host::defaultResult();
     }
     const Value ldt_from = host::fn::Date(Value(em_from.Text()));
