@@ -4,11 +4,20 @@
 #include <string>
 
 #include "framework/global.h"
+#include "host/controls.h"
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/value.h"
 
 namespace pickup_bills {
+
+// Sets a control's position and size.
+inline void place(host::Control& c, int x, int y, int w, int h) {
+    c.X = x;
+    c.Y = y;
+    c.Width = w;
+    c.Height = h;
+}
 
 // A plain message to the operator under the application title.
 inline void tell(const std::string& text) { host::MessageBox(framework::gvar.apptitle, text); }

@@ -5,6 +5,7 @@
 
 #include "data/pickup_grants.h"
 #include "data/pickup_redeem.h"
+#include "data/system_reads.h"
 #include "db/cursor.h"
 #include "framework/func.h"
 #include "framework/global.h"
@@ -45,9 +46,6 @@ vrel_sm_dw_salesheet_get::vrel_sm_dw_salesheet_get()
     Height = 1844;
     // The tree on the left below refresh and query, the sheet on the right,
     // below it the sheet buttons, the two row buttons stacked, then close.
-    auto place = [](host::Control& c, int x, int y, int w, int h) {
-        c.X = x, c.Y = y, c.Width = w, c.Height = h;
-    };
     place(cb_delete, 1431, 1504, 247, 104);
     place(cb_query, 434, 4, 430, 104);
     place(cb_refresh, 5, 4, 434, 104);

@@ -7,7 +7,7 @@
 
 #include "data/pickup_batch.h"
 #include "data/pickup_grants.h"
-#include "data/pickup_redeem.h"
+#include "data/system_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/functions.h"
@@ -24,13 +24,6 @@ namespace {
 
 // Positions and sizes are 16-bit signed integers, as the host computes them.
 int unit16(long v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
-
-void place(host::Control& c, int x, int y, int w, int h) {
-    c.X = x;
-    c.Y = y;
-    c.Width = w;
-    c.Height = h;
-}
 
 // The operator's code as the grants and stamps take it.
 std::string operatorCode() { return gvar.operinfo.operid; }
