@@ -40,4 +40,12 @@ inline std::string nextDayNumber(const std::string& day, const host::Value& high
     return day + host::Right(host::Value("0000" + std::to_string(next)), host::Value(4L)).str();
 }
 
+// A tree item whose picture is the same selected or not.
+host::TreeViewItem treeItem(const std::string& label, const std::string& data, int picture, bool children = false);
+
+// Asks the date-range dialog for a new period of whole days: `from` the
+// first day at 00:00:00, `to` the start of the day after the last. false,
+// both unchanged, when the dialog is cancelled or answers no two dates.
+bool askPeriod(host::Value& from, host::Value& to);
+
 }  // namespace pickup_bills

@@ -200,10 +200,7 @@ long vrel_sm_dw_salesheet_get::tv_1_constructor() {
     const long ll_first = tv_1.FindItem(host::TreeNavigation::RootTreeItem, 0);
     if (ll_first > 0) tv_1.DeleteItem(ll_first);
 
-    host::TreeViewItem root;
-    root.Label = "批量收款单据列表";
-    root.Data = Value(std::string());
-    root.PictureIndex = root.SelectedPictureIndex = kRootPicture;
+    host::TreeViewItem root = treeItem("批量收款单据列表", "", kRootPicture);
     root.Expanded = true;
     const long ll_root = tv_1.InsertItemLast(0, root);
 
@@ -218,32 +215,18 @@ long vrel_sm_dw_salesheet_get::tv_1_constructor() {
         const std::string ls_date =
             host::String(lds_query.GetItemDateTime(i, "oper_date"), Value("yyyy/mm/dd")).str();
         if (ls_date != ls_prev_date) {
-            host::TreeViewItem day;
-            day.Label = ls_date + "日";
-            day.Data = Value(ls_date);
-            day.PictureIndex = day.SelectedPictureIndex = kDayPicture;
-            day.Children = true;
-            ll_day = tv_1.InsertItemLast(ll_root, day);
+            ll_day = tv_1.InsertItemLast(ll_root, treeItem(ls_date + "日", ls_date, kDayPicture, true));
         }
-        host::TreeViewItem sheet;
-        sheet.Label = ls_sheet;
-        sheet.Data = Value(ls_sheet);
         const int picture = ls_flag == Value("0")   ? kEnteredPicture
                             : ls_flag == Value("1") ? kApprovedPicture
                                                     : kOtherPicture;
-        sheet.PictureIndex = sheet.SelectedPictureIndex = picture;
-        const long ll_sheet = tv_1.InsertItemLast(ll_day, sheet);
+        const long ll_sheet = tv_1.InsertItemLast(ll_day, treeItem(ls_sheet, ls_sheet, picture));
 
         // The bills of the sheet, in the order the database gives them.
         cbill.open({Value(ls_sheet)});
         Value ls_bill;
-        while (cbill.fetch({&ls_bill}) == 0 && tx.SQLCode == 0) {
-            host::TreeViewItem bill;
-            bill.Label = ls_bill.str();
-            bill.Data = Value(ls_bill.str());
-            bill.PictureIndex = bill.SelectedPictureIndex = kBillPicture;
-            tv_1.InsertItemLast(ll_sheet, bill);
-        }
+        while (cbill.fetch({&ls_bill}) == 0 && tx.SQLCode == 0)
+            tv_1.InsertItemLast(ll_sheet, treeItem(ls_bill.str(), ls_bill.str(), kBillPicture));
         if (cbill.isOpen()) cbill.close();
 
         ls_prev_date = ls_date;
@@ -270,12 +253,7 @@ long vrel_sm_dw_salesheet_get::cb_refresh_clicked() {
 // A new period from the date-range dialog: its first day from 00:00:00 to
 // the start of the day after its last day; Cancel keeps the period.
 long vrel_sm_dw_salesheet_get::cb_query_clicked() {
-    host::Message().StringParm.clear();
-    host::Open("vrel_sm_w_salesheet_batch_date");
-    const std::string ls_return = host::Message().StringParm;
-    if (ls_return.empty()) return host::defaultResult();
-    idt_from = host::fn::DateTime(host::fn::Date(host::Left(Value(ls_return), Value(10))));
-    idt_to = host::fn::DateTime(host::RelativeDate(host::fn::Date(host::Right(Value(ls_return), Value(10))), Value(1)));
+    if (!askPeriod(idt_from, idt_to)) return host::defaultResult();
     tv_1.TriggerEvent("constructor");
     return host::defaultResult();
 }
