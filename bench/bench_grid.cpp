@@ -228,10 +228,20 @@ host::DataStore& loaded() {
     return *ds;
 }
 
-void BM_Filter(benchmark::State& state) {
+// The filter (three terms) and the sort (two keys) of the benchmarks; with
+// `afterEdit` a cell is written (untimed) before each, so that the typed
+// columns they read are made again from the rows: the first filter or sort
+// after any change costs that much, later ones what the plain runs show.
+void runFilter(benchmark::State& state, bool afterEdit) {
     auto& ds = loaded();
+    const host::Value first = ds.GetItem(1, 4);
     long kept = 0;
     for (auto _ : state) {
+        if (afterEdit) {
+            state.PauseTiming();
+            ds.SetItem(1, 4, first);
+            state.ResumeTiming();
+        }
         ds.SetFilter("qty > 50 and flag = '1' or price < 10");
         ds.Filter();
         kept = ds.RowCount();
@@ -242,59 +252,35 @@ void BM_Filter(benchmark::State& state) {
     }
     state.counters["kept"] = static_cast<double>(kept);
 }
+
+void runSort(benchmark::State& state, bool afterEdit) {
+    auto& ds = loaded();
+    const host::Value first = ds.GetItem(1, 4);
+    for (auto _ : state) {
+        if (afterEdit) {
+            state.PauseTiming();
+            ds.SetItem(1, 4, first);
+            state.ResumeTiming();
+        }
+        ds.SetSort("branch A, qty D");
+        ds.Sort();
+        state.PauseTiming();
+        ds.SetSort("id A");
+        ds.Sort();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Filter(benchmark::State& state) { runFilter(state, false); }
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 
-void BM_Sort(benchmark::State& state) {
-    auto& ds = loaded();
-    for (auto _ : state) {
-        ds.SetSort("branch A, qty D");
-        ds.Sort();
-        state.PauseTiming();
-        ds.SetSort("id A");
-        ds.Sort();
-        state.ResumeTiming();
-    }
-}
+void BM_Sort(benchmark::State& state) { runSort(state, false); }
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 
-// Filter and sort right after an edit: the typed columns they read are
-// made again from the rows each time (the first filter or sort after any
-// change costs this much; later ones cost what BM_Filter and BM_Sort show).
-void BM_FilterAfterEdit(benchmark::State& state) {
-    auto& ds = loaded();
-    const host::Value first = ds.GetItem(1, 4);
-    long kept = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ds.SetItem(1, 4, first);
-        state.ResumeTiming();
-        ds.SetFilter("qty > 50 and flag = '1' or price < 10");
-        ds.Filter();
-        kept = ds.RowCount();
-        state.PauseTiming();
-        ds.SetFilter("");
-        ds.Filter();
-        state.ResumeTiming();
-    }
-    state.counters["kept"] = static_cast<double>(kept);
-}
+void BM_FilterAfterEdit(benchmark::State& state) { runFilter(state, true); }
 BENCHMARK(BM_FilterAfterEdit)->Unit(benchmark::kMillisecond);
 
-void BM_SortAfterEdit(benchmark::State& state) {
-    auto& ds = loaded();
-    const host::Value first = ds.GetItem(1, 4);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ds.SetItem(1, 4, first);
-        state.ResumeTiming();
-        ds.SetSort("branch A, qty D");
-        ds.Sort();
-        state.PauseTiming();
-        ds.SetSort("id A");
-        ds.Sort();
-        state.ResumeTiming();
-    }
-}
+void BM_SortAfterEdit(benchmark::State& state) { runSort(state, true); }
 BENCHMARK(BM_SortAfterEdit)->Unit(benchmark::kMillisecond);
 
 void BM_Find(benchmark::State& state) {

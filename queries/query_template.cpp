@@ -8,6 +8,7 @@
 #include "framework/global.h"
 #include "framework/open_by_number.h"
 #include "framework/structures.h"
+#include "host/expr.h"
 #include "host/functions.h"
 #include "host/text.h"
 #include "host/ui.h"
@@ -255,8 +256,11 @@ int st_w_query_template::wf_dw_setup(const std::string& /*is_reporttitle*/, cons
         const std::string c = r.column_code.str(), h = r.head_code.str(), d = r.display_flag.str(), x = r.x.str(),
                           w = r.width.str(), n = r.head_name.str();
         const std::string first = c + ".Visible = " + d + " " + h + ".Visible = " + d + " " + c + ".X = " + x + " ";
+        // The heading text as a quoted value of the grid's modification
+        // text: a quote or a tilde in it would end the text early and drop
+        // the rest of the layout.
         const std::string rest = h + ".X = " + x + " " + c + ".Width = " + w + " " + h + ".Width = " + w + " " + h +
-                                 ".Text = '" + n + "' ";
+                                 ".Text = " + host::ExprLiteral(n) + " ";
         grid += first + h + ".Resizeable = '1' " + rest;
         preview += first + rest;
     }

@@ -270,6 +270,20 @@ TEST_P(QueryTemplateTest, StoredLayoutShapesTheGrid) {
     EXPECT_EQ(w.dw_1.Describe("DataWindow.Color"), "16777215");
 }
 
+// A heading typed with a quote or a tilde shows as typed, and the rows of
+// the layout after it still apply.
+TEST_P(QueryTemplateTest, StoredHeadingWithQuotesShowsAsTyped) {
+    layoutRow("item_no", "item_no_t", "1", "9", "300", "it's ~1");
+    layoutRow("item_subno", "item_subno_t", "0", "1627", "306", "店内码");
+    registerLayout();
+    ASSERT_EQ(tx().commit(), 0);
+    auto& w = openQuery();
+    EXPECT_EQ(w.dw_1.Describe("item_no_t.text"), "it's ~1");
+    EXPECT_EQ(w.dw_1.Describe("item_no.width"), "300");
+    EXPECT_EQ(w.dw_1.Describe("item_subno.visible"), "0");
+    EXPECT_NE(w.is_master_modi_str.find("item_no_t.Text = 'it~'s ~~1' "), std::string::npos) << w.is_master_modi_str;
+}
+
 // The layout editor lists the shown columns as the grid shows them and
 // stores what the operator changed; the window applies it at once. Every
 // statement of the editor's save fails in turn: nothing is stored, the
