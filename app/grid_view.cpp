@@ -1,4 +1,5 @@
 #include "app/grid_view.h"
+#include <QScrollBar>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,7 +154,13 @@ void GridTable::fitColumns() {
 
 void GridTable::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
-    if (e->size().width() != e->oldSize().width()) fitColumns();
+    if (e->size().width() == e->oldSize().width()) return;
+    fitColumns();
+    // The columns start at the left again, as far as the current cell lets
+    // them: a cell scrolled to while the table was narrow (before its
+    // window was laid out) leaves the first columns out of sight otherwise.
+    horizontalScrollBar()->setValue(0);
+    if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 GridTable::~GridTable() { detach(); }

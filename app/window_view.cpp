@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -77,6 +78,35 @@ void showReadOnly(QLineEdit* w, bool readOnly) {
 // Tree items keep the host's handle.
 constexpr int kHandleRole = Qt::UserRole + 7;
 
+// The picture of a tree item: a picture file, or for the host's stock
+// pictures ("LibraryOpen!", "ScriptYes!", ...) the desktop's nearest icon,
+// so that items of different pictures look different.
+QIcon treePicture(const std::string& name) {
+    if (name.empty()) return {};
+    QStyle* st = QApplication::style();
+    if (name.back() != '!') {
+        QPixmap pm(qs(name));
+        return pm.isNull() ? st->standardIcon(QStyle::SP_FileIcon) : QIcon(pm);
+    }
+    static const std::map<std::string, QStyle::StandardPixmap> stock = {
+        {"LibraryOpen!", QStyle::SP_DirOpenIcon},      {"Library!", QStyle::SP_DirClosedIcon},
+        {"DataWindow!", QStyle::SP_FileDialogDetailedView}, {"Report!", QStyle::SP_FileDialogContentsView},
+        {"ScriptYes!", QStyle::SP_DialogApplyButton},  {"Hand!", QStyle::SP_BrowserStop},
+        {"Compute!", QStyle::SP_ComputerIcon},         {"Debug5!", QStyle::SP_MessageBoxWarning},
+        {"Custom050!", QStyle::SP_DirIcon},            {"Custom076!", QStyle::SP_FileIcon},
+        {"Custom101!", QStyle::SP_DirIcon},            {"Custom081!", QStyle::SP_FileIcon},
+        {"Custom039!", QStyle::SP_DirIcon},            {"Custom035!", QStyle::SP_FileIcon},
+    };
+    auto it = stock.find(name);
+    return st->standardIcon(it != stock.end() ? it->second : QStyle::SP_FileIcon);
+}
+
+QIcon treePicture(const host::TreeView& tv, int index) {
+    const auto& pictures = tv.pictures();
+    if (index < 1 || index > static_cast<int>(pictures.size())) return {};
+    return treePicture(pictures[static_cast<size_t>(index - 1)]);
+}
+
 void fillTree(host::TreeView& tv, QTreeWidget* w, QTreeWidgetItem* parentItem, long parent, QTreeWidgetItem*& selected) {
     for (long h : tv.children(parent)) {
         host::TreeViewItem item;
@@ -84,6 +114,8 @@ void fillTree(host::TreeView& tv, QTreeWidget* w, QTreeWidgetItem* parentItem, l
         auto* it = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(w);
         it->setText(0, qs(item.Label));
         it->setData(0, kHandleRole, static_cast<qlonglong>(h));
+        it->setIcon(0, treePicture(tv, item.Selected && item.SelectedPictureIndex ? item.SelectedPictureIndex
+                                                                                  : item.PictureIndex));
         if (item.Bold) {
             QFont f = it->font(0);
             f.setBold(true);
@@ -118,7 +150,7 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
     std::vector<host::Control*> top;
     for (host::Control* c : w.controls())
         if (std::find(placedInside_.begin(), placedInside_.end(), c) == placedInside_.end()) top.push_back(c);
-    layoutControls(top, layout, w.Type == host::WindowType::Response);
+    layoutControls(top, layout, w.Type == host::WindowType::Response, true);
     // The operator starts on the first field he can enter.
     QTimer::singleShot(0, this, [this] {
         QWidget* f = QApplication::focusWidget();
@@ -217,6 +249,12 @@ void WindowView::fitContainer(QWidget* container) {
         bool dialog = window_ && window_->Type == host::WindowType::Response;
         w = std::max(w, dialog ? 640 : 960);
         h = std::max(h, dialog ? 460 : 600);
+        // A dialog with a grid is as large as its window was designed (the
+        // host's layout units are about 0.29 px), so its columns are seen.
+        if (dialog) {
+            w = std::max(w, static_cast<int>(window_->Width * 0.29));
+            h = std::max(h, static_cast<int>(window_->Height * 0.29));
+        }
     }
     container->resize(std::min(w, 1400), std::min(h, 900));
 }
@@ -282,7 +320,104 @@ void WindowView::refreshCommon(host::Control& c, QWidget* w) {
     if (visible != !w->isHidden()) w->setVisible(visible);
 }
 
-void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBoxLayout* into, bool dialogButtons) {
+namespace {
+
+// A control with a place of its own in the window.
+bool placed(const host::Control& c) { return c.Visible && c.Width > 0 && c.Height > 0; }
+
+// How far two controls' heights overlap (negative when apart).
+int verticalOverlap(int top1, int bottom1, int top2, int bottom2) {
+    return std::min(bottom1, bottom2) - std::max(top1, top2);
+}
+
+// The columns of a set of controls: a column starts where no control of
+// the columns before it reaches.
+std::vector<std::vector<host::Control*>> columnsOf(std::vector<host::Control*> members) {
+    std::stable_sort(members.begin(), members.end(), [](host::Control* a, host::Control* b) { return a->X < b->X; });
+    std::vector<std::vector<host::Control*>> columns;
+    int right = 0;
+    for (host::Control* c : members) {
+        if (columns.empty() || c->X >= right - 8) columns.emplace_back();
+        columns.back().push_back(c);
+        right = std::max(right, c->X + c->Width);
+    }
+    // A column of small controls that only continues the lines of the
+    // column before it (a last button of a row) stays on those lines.
+    for (std::size_t i = 1; i < columns.size();) {
+        const auto& prev = columns[i - 1];
+        bool continues = std::all_of(columns[i].begin(), columns[i].end(), [&](host::Control* c) {
+            return !isLarge(c->kind()) && std::any_of(prev.begin(), prev.end(), [c](host::Control* p) {
+                return !isLarge(p->kind()) && std::abs(p->Y - c->Y) <= 24;
+            });
+        });
+        if (continues) {
+            columns[i - 1].insert(columns[i - 1].end(), columns[i].begin(), columns[i].end());
+            columns.erase(columns.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
+// Controls standing side by side (a tree beside its grid, buttons beside
+// the condition frames): one column each, top to bottom within a column,
+// the controls of one height on one line.
+QLayout* WindowView::layoutBlock(const std::vector<host::Control*>& members) {
+    auto* block = new QHBoxLayout;
+    block->setSpacing(6);
+    int blockTop = members.front()->Y;
+    for (host::Control* c : members) blockTop = std::min(blockTop, c->Y);
+    for (std::vector<host::Control*> column : columnsOf(members)) {
+        std::stable_sort(column.begin(), column.end(), [](host::Control* a, host::Control* b) {
+            if (std::abs(a->Y - b->Y) > 24) return a->Y < b->Y;
+            return a->X < b->X;
+        });
+        auto* col = new QVBoxLayout;
+        col->setSpacing(4);
+        bool stretches = false;
+        int width = 0;
+        QHBoxLayout* line = nullptr;
+        int lineY = 0, bottom = blockTop;
+        for (host::Control* c : column) {
+            QWidget* w = build(*c, this);
+            if (!w) continue;
+            width = std::max(width, c->Width);
+            // The room left free above it in the design (a button lower
+            // down its column).
+            if ((!line || std::abs(c->Y - lineY) > 24) && c->Y - bottom > 24)
+                col->addSpacing(std::min(200, static_cast<int>((c->Y - bottom) * 0.29)));
+            bottom = std::max(bottom, c->Y + c->Height);
+            if (isLarge(c->kind())) {
+                if (line) line->addStretch();
+                line = nullptr;
+                bool stretch = c->kind() == "treeview" || c->kind() == "tab" ||
+                               (c->kind() == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c)));
+                stretches = stretches || stretch;
+                col->addWidget(w, stretch ? 1 : 0);
+                continue;
+            }
+            if (!line || std::abs(c->Y - lineY) > 24) {
+                if (line) line->addStretch();
+                line = new QHBoxLayout;
+                line->setSpacing(6);
+                col->addLayout(line);
+                lineY = c->Y;
+            }
+            line->addWidget(w);
+        }
+        if (line) line->addStretch();
+        if (!stretches) col->addStretch();
+        bool large = std::any_of(column.begin(), column.end(), [](host::Control* c) { return isLarge(c->kind()); });
+        block->addLayout(col, large ? std::max(1, width / 100) : 0);
+    }
+    return block;
+}
+
+void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBoxLayout* into, bool dialogButtons,
+                                bool topLevel) {
     // The sheet toolbar goes first.
     std::vector<host::Control*> order;
     for (host::Control* c : controls)
@@ -317,12 +452,61 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
             if (std::find(members.begin(), members.end(), c) != members.end()) return true;
         return false;
     };
+    // A grid, tree, tab or frame with controls beside it over its height
+    // forms a block of columns with them, laid out by their positions.
+    std::vector<std::vector<host::Control*>> blocks;
+    auto blockOf = [&blocks](host::Control* c) -> std::vector<host::Control*>* {
+        for (auto& b : blocks)
+            if (std::find(b.begin(), b.end(), c) != b.end()) return &b;
+        return nullptr;
+    };
+    auto mayJoin = [&](host::Control* c) {
+        std::string k = c->kind();
+        return placed(*c) && !inCorner(c) && !corners.count(c) && !isSheetToolbar(*c) && k != "statusbar" && k != "datastore" &&
+               !(dialogButtons && !haveY && (k == "commandbutton" || k == "picturebutton"));
+    };
+    if (topLevel && haveY)
+        for (host::Control* seed : order) {
+            std::string k = seed->kind();
+            if (blockOf(seed) || !mayJoin(seed) ||
+                (k != "datawindow" && k != "treeview" && k != "tab" && k != "groupbox"))
+                continue;
+            std::vector<host::Control*> members{seed};
+            int top = seed->Y, bottom = seed->Y + seed->Height;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (host::Control* c : order) {
+                    if (blockOf(c) || !mayJoin(c) || std::find(members.begin(), members.end(), c) != members.end())
+                        continue;
+                    if (verticalOverlap(top, bottom, c->Y, c->Y + c->Height) <= 24) continue;
+                    members.push_back(c);
+                    top = std::min(top, c->Y);
+                    bottom = std::max(bottom, c->Y + c->Height);
+                    grew = true;
+                }
+            }
+            if (columnsOf(members).size() > 1) blocks.push_back(members);
+        }
+    std::set<const std::vector<host::Control*>*> blocksLaid;
     // Large controls at one height stand side by side, sized by their widths.
     QHBoxLayout* largeRow = nullptr;
     int largeY = 0;
     for (host::Control* c : order) {
         std::string kind = c->kind();
         if (inCorner(c)) continue;
+        if (auto* b = blockOf(c)) {
+            if (blocksLaid.insert(b).second) {
+                if (row) row->addStretch();
+                row = nullptr;
+                largeRow = nullptr;
+                bool stretch = std::any_of(b->begin(), b->end(), [](host::Control* m) {
+                    return m->kind() == "treeview" || m->kind() == "tab" ||
+                           (m->kind() == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(m)));
+                });
+                into->addLayout(layoutBlock(*b), stretch ? 1 : 0);
+            }
+            continue;
+        }
         // A dialog without positions gathers its buttons in a bar at the
         // bottom; one with positions keeps them where they stand.
         if (dialogButtons && !haveY && (kind == "commandbutton" || kind == "picturebutton")) {
@@ -350,8 +534,9 @@ void WindowView::layoutControls(const std::vector<host::Control*>& controls, QBo
             // The line of small controls before it keeps them at their size.
             if (row) row->addStretch();
             row = nullptr;
-            bool stretch = kind == "treeview" || kind == "tab" ||
-                           (kind == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c)));
+            // A hidden grid (a print buffer) takes no room from the others.
+            bool stretch = c->Visible && (kind == "treeview" || kind == "tab" ||
+                                          (kind == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c))));
             if (haveY && c->Y != 0 && c->Width > 0 && !isSheetToolbar(*c)) {
                 if (!largeRow || std::abs(c->Y - largeY) > 24) {
                     largeRow = new QHBoxLayout;
@@ -446,9 +631,11 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         auto* w = new QLabel(parent);
         w->installEventFilter(this);
         bind(c, w, [w, p](const std::string&) {
-            QPixmap pm(qs(p->PictureName));
+            // A picture file missing here leaves its place empty: its name
+            // ("bitmap\\rep_freeForm") says nothing to the operator.
+            QPixmap pm(qs(p->PictureName).replace(QLatin1Char('\\'), QLatin1Char('/')));
             if (!pm.isNull()) w->setPixmap(pm.scaledToHeight(std::min(pm.height(), 64)));
-            else w->setText(QFileInfo(qs(p->PictureName)).baseName());
+            else w->clear();
         });
         return w;
     }

@@ -68,7 +68,9 @@ private:
         GridView* grid = nullptr;
         bool common = true;  // enabled / visible follow the control
     };
-    void layoutControls(const std::vector<host::Control*>& controls, QBoxLayout* into, bool dialogButtons);
+    void layoutControls(const std::vector<host::Control*>& controls, QBoxLayout* into, bool dialogButtons,
+                        bool topLevel = false);
+    QLayout* layoutBlock(const std::vector<host::Control*>& members);
     QWidget* build(host::Control& c, QWidget* parent);
     void bind(host::Control& c, QWidget* w, std::function<void(const std::string&)> refresh, GridView* grid = nullptr,
               bool common = true);

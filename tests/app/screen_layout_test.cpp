@@ -8,6 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QTreeWidget>
+#include <QTableView>
+#include <QScrollBar>
+#include <QLabel>
+#include <QGroupBox>
+#include <QDialog>
 
 #include "app/grid_model.h"
 #include "app/grid_view.h"
@@ -182,6 +189,99 @@ compute c_triple
   x: 400
 )";
 
+
+// A grants list: eight columns, wider than the table beside a tree.
+const char* kWideGrants = R"(grid tst_wide_grants
+  style: grid
+
+column oper_id
+  type: char(10)
+  label: 操作员
+
+column func_id
+  type: char(10)
+  label: 功能
+
+column w1
+  type: char(1)
+  tabsequence: 10
+  label: 打开
+
+column w2
+  type: char(1)
+  tabsequence: 20
+  label: 增加
+
+column w3
+  type: char(1)
+  tabsequence: 30
+  label: 删除
+
+column w4
+  type: char(1)
+  tabsequence: 40
+  label: 审核
+
+column w5
+  type: char(1)
+  tabsequence: 50
+  label: 打印
+
+column w6
+  type: char(1)
+  tabsequence: 60
+  label: 作废
+)";
+
+// A dialog in the manner of the grants dialog: a hidden print grid, the
+// tree on the left, the grid right of it, the buttons under the grid, a
+// picture whose file is not there.
+class TstTreeBesideGrid : public host::Window {
+public:
+    TstTreeBesideGrid() : host::Window("tst_w_tree_grid") {
+        Type = host::WindowType::Response;
+        Width = 2917, Height = 1808;
+        dw_print.X = 55, dw_print.Y = 1160, dw_print.Width = 686, dw_print.Height = 400;
+        dw_print.Visible = false;
+        tv_1.X = 0, tv_1.Y = 0, tv_1.Width = 905, tv_1.Height = 1712;
+        dw_1.X = 914, dw_1.Y = 0, dw_1.Width = 1979, dw_1.Height = 1512;
+        cb_save.X = 987, cb_save.Y = 1544, cb_save.Width = 343, cb_save.Height = 104;
+        cb_close.X = 2354, cb_close.Y = 1544, cb_close.Width = 343, cb_close.Height = 104;
+        p_1.X = 1400, p_1.Y = 1544, p_1.Width = 165, p_1.Height = 104;
+        tv_1.AddPicture("LibraryOpen!");
+        tv_1.AddPicture("Custom076!");
+        for (host::Control* c : std::initializer_list<host::Control*>{&dw_print, &tv_1, &dw_1, &cb_save, &p_1, &cb_close})
+            add(*c);
+    }
+    host::DataWindow dw_print{"dw_print"}, dw_1{"dw_1"};
+    host::TreeView tv_1{"tv_1"};
+    host::CommandButton cb_save{"cb_save", "保存(&S)"}, cb_close{"cb_close", "退出(&C)"};
+    host::Picture p_1{"p_1", "bitmap\\no_such_picture.bmp"};
+};
+
+// A query window: the condition frame, the buttons right of it, the list
+// under both.
+class TstQueryWindow : public host::Window {
+public:
+    TstQueryWindow() : host::Window("tst_w_query") {
+        Width = 3630, Height = 1944;
+        gb_1.X = 37, gb_1.Y = 36, gb_1.Width = 2162, gb_1.Height = 472;
+        st_1.X = 315, st_1.Y = 136, st_1.Width = 219, st_1.Height = 60;
+        cb_retrieve.X = 2729, cb_retrieve.Y = 60, cb_retrieve.Width = 384, cb_retrieve.Height = 96;
+        cb_exit.X = 3154, cb_exit.Y = 408, cb_exit.Width = 384, cb_exit.Height = 96;
+        dw_1.X = 37, dw_1.Y = 532, dw_1.Width = 3525, dw_1.Height = 1180;
+        for (host::Control* c : std::initializer_list<host::Control*>{&gb_1, &st_1, &cb_retrieve, &cb_exit, &dw_1})
+            add(*c);
+        gb_1.add(st_1);
+    }
+    host::GroupBox gb_1{"gb_1", "查询条件设置"};
+    host::StaticText st_1{"st_1", "日 期:"};
+    host::CommandButton cb_retrieve{"cb_retrieve", "检索数据(&R)"}, cb_exit{"cb_exit", "退出(&X)"};
+    host::DataWindow dw_1{"dw_1"};
+};
+
+QRect placeIn(QWidget* w, QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); }
+
 QStringList headings(const app::GridModel& m) {
     QStringList h;
     for (int c = 0; c < m.columnCount(); ++c) h << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -200,6 +300,69 @@ private slots:
         QVERIFY2(host::GridLibrary::Add("tst_totals", kTotals, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_tax_lines", kTaxLines, &e), e.c_str());
         QVERIFY2(host::GridLibrary::Add("tst_shifted_totals", kShiftedTotals, &e), e.c_str());
+        QVERIFY2(host::GridLibrary::Add("tst_wide_grants", kWideGrants, &e), e.c_str());
+    }
+    // A tree and a grid placed side by side stand side by side, the grid
+    // showing its first columns though its current cell is the last; the
+    // dialog takes its designed size, the tree items their pictures, and a
+    // missing picture file shows no name.
+    void treeStandsBesideItsGrid() {
+        TstTreeBesideGrid w;
+        w.dw_1.SetDataObject("tst_wide_grants");
+        w.dw_print.SetDataObject("tst_wide_grants");
+        for (int i = 0; i < 2; ++i) w.dw_1.InsertRow(0);
+        w.dw_1.SetColumn(8);
+        host::TreeViewItem root;
+        root.Label = "用户列表";
+        root.PictureIndex = 1;
+        long h = w.tv_1.InsertItemLast(0, root);
+        w.tv_1.InsertItemLast(h, "[1002]张丽", host::Value("1002"), 2);
+        QDialog dlg;
+        auto* layout = new QVBoxLayout(&dlg);
+        auto* view = new app::WindowView(w, &dlg);
+        layout->addWidget(view);
+        view->fitContainer(&dlg);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::qWait(50);
+        QVERIFY2(dlg.width() >= 840, qPrintable(QString("dialog %1 wide").arg(dlg.width())));
+        auto* tree = view->findChild<QTreeWidget*>();
+        app::GridView* grid = view->gridView("dw_1");
+        QVERIFY(tree && grid);
+        const QRect t = placeIn(tree, view), g = placeIn(grid, view);
+        QVERIFY2(g.left() >= t.right() && std::abs(g.top() - t.top()) < 20 && t.top() < 20,
+                 qPrintable(QString("tree at %1,%2 grid at %3,%4").arg(t.left()).arg(t.top()).arg(g.left()).arg(g.top())));
+        auto* table = grid->findChild<QTableView*>();
+        QVERIFY(table);
+        QVERIFY2(table->columnViewportPosition(1) >= 0,
+                 qPrintable(QString("功能 at %1").arg(table->columnViewportPosition(1))));
+        QVERIFY(table->currentIndex().column() == 7);
+        QVERIFY(!tree->topLevelItem(0)->icon(0).isNull());
+        QVERIFY(!tree->topLevelItem(0)->child(0)->icon(0).isNull());
+        QPushButton* save = nullptr;
+        for (auto* b : view->findChildren<QPushButton*>())
+            if (b->text().startsWith(QStringLiteral("保存"))) save = b;
+        QVERIFY(save && placeIn(save, view).left() >= g.left() && placeIn(save, view).top() >= g.bottom());
+        for (auto* l : view->findChildren<QLabel*>()) QVERIFY2(!l->text().contains("no_such"), qPrintable(l->text()));
+    }
+    // Buttons placed right of the condition frame stand there, not under it.
+    void buttonsBesideTheFrame() {
+        TstQueryWindow w;
+        w.dw_1.SetDataObject("tst_wide_grants");
+        app::WindowView view(w);
+        view.resize(1100, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QGroupBox* frame = view.findChild<QGroupBox*>();
+        QPushButton *retrieve = nullptr, *exit = nullptr;
+        for (auto* b : view.findChildren<QPushButton*>())
+            if (b->text().startsWith(QStringLiteral("检索"))) retrieve = b;
+            else if (b->text().startsWith(QStringLiteral("退出"))) exit = b;
+        QVERIFY(frame && retrieve && exit);
+        const QRect f = placeIn(frame, &view), r = placeIn(retrieve, &view), x = placeIn(exit, &view);
+        QVERIFY2(r.left() >= f.right() && r.top() < f.bottom() && x.left() > r.left() && x.top() > r.top(),
+                 qPrintable(QString("frame right %1, 检索 %2,%3, 退出 %4,%5").arg(f.right()).arg(r.left()).arg(r.top()).arg(x.left()).arg(x.top())));
+        QVERIFY(placeIn(view.gridView("dw_1"), &view).top() >= f.bottom());
     }
 
     // Members on two lines keep them; a number mask is no empty text, a
