@@ -1,11 +1,15 @@
 // Small helpers that the pick-up bill windows share.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "framework/global.h"
 #include "host/controls.h"
+#include "host/datawindow.h"
 #include "host/functions.h"
+#include "host/object.h"
 #include "host/ui.h"
 #include "host/value.h"
 
@@ -17,6 +21,11 @@ inline void place(host::Control& c, int x, int y, int w, int h) {
     c.Y = y;
     c.Width = w;
     c.Height = h;
+}
+
+// An event script that takes no arguments and answers `f`'s result.
+inline host::EventHandler script(std::function<long()> f) {
+    return [f = std::move(f)](const host::Values&) { return host::Value(f()); };
 }
 
 // A plain message to the operator under the application title.
@@ -39,6 +48,10 @@ inline std::string nextDayNumber(const std::string& day, const host::Value& high
     if (next > 9999) return {};
     return day + host::Right(host::Value("0000" + std::to_string(next)), host::Value(4L)).str();
 }
+
+// The grid's current row when it is stored without changes since; 0 when
+// there is no current row, or it has unsaved changes (the operator is told).
+long savedRow(host::DataWindow& dw);
 
 // A tree item whose picture is the same selected or not.
 host::TreeViewItem treeItem(const std::string& label, const std::string& data, int picture, bool children = false);

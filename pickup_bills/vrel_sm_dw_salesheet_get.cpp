@@ -69,9 +69,6 @@ vrel_sm_dw_salesheet_get::vrel_sm_dw_salesheet_get()
         tv_1.AddPicture(p);
 
     // --- events ---------------------------------------------------------------------
-    auto script = [](std::function<long()> f) {
-        return [f = std::move(f)](const host::Values&) { return Value(f()); };
-    };
     auto text = [](const host::Values& a, std::size_t i) { return a.size() > i ? a[i].str() : std::string(); };
     auto number = [](const host::Values& a, std::size_t i) { return a.size() > i ? static_cast<long>(a[i].lng()) : 0L; };
     on("ue_insert", script([this] { return ue_insert(); }));

@@ -85,9 +85,6 @@ vrel_sm_w_sheet_saleaudit_batch::vrel_sm_w_sheet_saleaudit_batch()
         tv_1.AddPicture(p);
 
     // --- events ---------------------------------------------------------------------
-    auto script = [](std::function<long()> f) {
-        return [f = std::move(f)](const host::Values&) { return Value(f()); };
-    };
     on("ue_insert", script([this] { return ue_insert(); }));
     dw_1.on("itemchanged", [this](const host::Values& a) {
         return Value(dw_1_itemchanged(a.at(0).lng(), a.at(1).str(), a.at(2).str()));
