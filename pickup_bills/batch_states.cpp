@@ -25,9 +25,6 @@ using host::Value;
 
 namespace {
 
-// The workstation's date and time now, the stamp of an approval or a void.
-Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
-
 // The batch row's part of the action's unit: `mark` changes its state
 // (SQLCode, 100 when the stored batch is no longer in a state it changes).
 // false when the batch was not changed: the operator was told (`stale` for

@@ -28,6 +28,9 @@ inline host::EventHandler script(std::function<long()> f) {
     return [f = std::move(f)](const host::Values&) { return host::Value(f()); };
 }
 
+// The workstation's date and time now, as the windows stamp entries and approvals.
+inline host::Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
+
 // A plain message to the operator under the application title.
 inline void tell(const std::string& text) { host::MessageBox(framework::gvar.apptitle, text); }
 

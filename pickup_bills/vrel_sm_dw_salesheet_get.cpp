@@ -157,7 +157,7 @@ long vrel_sm_dw_salesheet_get::ue_insert() {
     dw_1.SetItem(ll_row, "branch_no", Value(gvar.g_branch_no));
     dw_1.SetItem(ll_row, "approve_flag", Value("0"));
     dw_1.SetItem(ll_row, "oper_id", Value(gvar.operinfo.operid));
-    dw_1.SetItem(ll_row, "oper_date", host::fn::DateTime(host::Today(), host::Now()));
+    dw_1.SetItem(ll_row, "oper_date", stampNow());
     dw_1.SetItemStatus(ll_row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
     return host::defaultResult();
 }

@@ -146,7 +146,7 @@ long vrel_sm_dw_salesheet_get::cb_delete_clicked() {
 // approved with the approver and the time, in one unit of work; the grid
 // then shows the stored sheet again.
 long vrel_sm_dw_salesheet_get::cb_audit_clicked() {
-    const Value ldt_approve = host::fn::DateTime(host::Today(), host::Now());
+    const Value ldt_approve = stampNow();
     const long ll_row = savedRow(dw_1);
     if (ll_row < 1) return host::defaultResult();
     if (dw_1.GetItemString(ll_row, "approve_flag") >= Value("1")) {

@@ -256,7 +256,7 @@ long vrel_sm_w_sheet_saleaudit_batch::ue_insert() {
     dw_1.SetItem(row, "valid_from", validFrom);
     dw_1.SetItem(row, "valid_to", validTo);
     dw_1.SetItem(row, "oper_id", Value(operatorCode()));
-    dw_1.SetItem(row, "oper_date", host::fn::DateTime(host::Today(), host::Now()));
+    dw_1.SetItem(row, "oper_date", stampNow());
     // The defaults alone are no change of the operator's.
     dw_1.SetItemStatus(row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
     return host::defaultResult();
