@@ -40,13 +40,16 @@ inline bool ask(const std::string& text) {
     return host::MessageBox(framework::gvar.apptitle, text, host::Icon::Question, host::Buttons::YesNoCancel, 2) == 1;
 }
 
+// Whether a value is null or the empty text.
+inline bool blank(const host::Value& v) { return v.isNull() || v.str().empty(); }
+
 // The next number of a day's sheets: the day ("yyyymmdd") and four digits,
 // one more than the last four of `highest`, the day's highest stored number
 // (null or empty: none yet, so "0001"). "" when the day's sequence has
 // reached 9999.
 inline std::string nextDayNumber(const std::string& day, const host::Value& highest) {
-    const std::string last = highest.isNull() ? std::string() : highest.str();
-    const std::string sequence = last.empty() ? "0000" : host::Right(host::Value(last), host::Value(4L)).str();
+    const std::string sequence =
+        blank(highest) ? "0000" : host::Right(host::Value(highest.str()), host::Value(4L)).str();
     const long long next = host::Long(host::Value(sequence)).lng() + 1;
     if (next > 9999) return {};
     return day + host::Right(host::Value("0000" + std::to_string(next)), host::Value(4L)).str();

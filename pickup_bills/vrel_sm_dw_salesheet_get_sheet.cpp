@@ -17,12 +17,6 @@ namespace pickup_bills {
 using framework::gvar;
 using host::Value;
 
-namespace {
-
-bool blank(const Value& v) { return v.isNull() || v.str().empty(); }
-
-}  // namespace
-
 bool vrel_sm_dw_salesheet_get::neverStored() {
     const struct {
         host::Buffer buffer;
