@@ -36,6 +36,14 @@ inline int readOperatorGrant(host::Transaction& tx, const host::Value& operId, c
                          {operId, funcId}, {&grantString});
 }
 
+// The grant string as the windows test it: "" when there is no row, the
+// column is null or it cannot be read.
+inline std::string operatorGrantString(host::Transaction& tx, const std::string& operId, const std::string& funcId) {
+    host::Value grant = host::Value(std::string());
+    readOperatorGrant(tx, host::Value(operId), host::Value(funcId), grant);
+    return grant.isNull() ? std::string() : grant.str();
+}
+
 // The number of grant rows of an operator and function id.
 inline int countOperatorGrants(host::Transaction& tx, const host::Value& operId, const host::Value& funcId,
                                host::Value& n) {

@@ -1,7 +1,6 @@
 // Reads and writes of the redemption records sm_t_salesheet_get (one row
 // per pick-up bill handed in; the rows of one sheet_no form a redemption
-// sheet), the pick-up bill and batch reads of the bill check, and the
-// server date that the pick-up bill windows reckon their periods from.
+// sheet) and the pick-up bill and batch reads of the bill check.
 // Every value goes to the database as a bound value; each call answers the
 // transaction's SQLCode (0 done or a row read, 100 no row, -1 error;
 // outputs are left as they were unless a row was read). Nothing here
@@ -14,20 +13,6 @@
 #include "host/value.h"
 
 namespace data {
-
-// How far back from the server's current date and time a period starts.
-enum class ServerDateStep { FiveDaysBack, OneMonthBack };
-
-// The server's current date and time moved back by the step, read from the
-// database_version row of sys_t_system (no row: 100, `out` unchanged).
-inline int readServerDateBack(host::Transaction& tx, ServerDateStep step, host::Value& out) {
-    const char* sql = step == ServerDateStep::FiveDaysBack
-                          ? "select dateadd(dd, -5, getdate()) from sys_t_system"
-                            " where lower(sys_var_id) = 'database_version'"
-                          : "select dateadd(month, -1, getdate()) from sys_t_system"
-                            " where lower(sys_var_id) = 'database_version'";
-    return tx.selectInto(sql, {}, {&out});
-}
 
 // The day's highest redemption sheet number among those that begin with
 // `dayText` ("yyyymmdd").

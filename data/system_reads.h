@@ -1,5 +1,5 @@
 // Reads and writes of the system tables (operators, rights, system
-// variables, sheet-number counters). Every value goes to the database as a
+// variables and the server's clock, sheet-number counters). Every value goes to the database as a
 // bound value; each call answers the transaction's SQLCode (0 done or a row
 // read, 100 no row, -1 error; outputs are left as they were unless a row was
 // read). Nothing here commits or rolls back.
@@ -31,6 +31,18 @@ inline int countOperatorRights(host::Transaction& tx, const host::Value& operId,
 // The value of a system variable.
 inline int readSystemVariable(host::Transaction& tx, const host::Value& name, host::Value& value) {
     return tx.selectInto("select sys_var_value from sys_t_system where sys_var_id = ?", {name}, {&value});
+}
+
+// How far back from the server's current date and time a period starts.
+enum class ServerDateStep { FiveDaysBack, OneMonthBack };
+
+// The server's current date and time moved back by the step, read with the
+// database_version row of sys_t_system (no row: 100, `out` unchanged).
+inline int readServerDateBack(host::Transaction& tx, ServerDateStep step, host::Value& out) {
+    const std::string back =
+        step == ServerDateStep::FiveDaysBack ? "dateadd(dd, -5, getdate())" : "dateadd(month, -1, getdate())";
+    return tx.selectInto("select " + back + " from sys_t_system where lower(sys_var_id) = 'database_version'", {},
+                         {&out});
 }
 
 // A counter row for a sheet type, made when it is missing (two workstations

@@ -11,6 +11,7 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -24,8 +25,6 @@ Value typedAmount(const std::string& data) {
     if (host::text::trimSpace(data).empty()) return Value::null(host::VType::Decimal);
     return host::Dec(Value(data));
 }
-
-void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -24,10 +25,21 @@ using host::Value;
 
 namespace {
 
-void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
-
 // The workstation's date and time now, the stamp of an approval or a void.
 Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
+
+// The current row of the grid when it holds a batch saved without changes
+// since; 0 when there is no row, or when it has unsaved changes (the
+// operator is told).
+long savedRow(host::DataWindow& dw) {
+    const long row = dw.GetRow();
+    if (row <= 0) return 0;
+    if (dw.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
+        tell("数据未保存！");
+        return 0;
+    }
+    return row;
+}
 
 // The batch row's part of the action's unit: `mark` changes its state
 // (SQLCode, 100 when the stored batch is no longer in a state it changes).
@@ -75,14 +87,10 @@ void finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill,
 // ============================================================================
 
 long vrel_sm_w_sheet_saleaudit_batch::cb_audit_clicked() {
-    const long row = dw_1.GetRow();
     const Value when = stampNow();
-    if (row <= 0) return host::defaultResult();
     // Only a saved batch without unsaved changes, not yet approved.
-    if (dw_1.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
-        tell("数据未保存！");
-        return host::defaultResult();
-    }
+    const long row = savedRow(dw_1);
+    if (row <= 0) return host::defaultResult();
     const Value state = dw_1.GetItemString(row, "approve_flag");
     if (!state.isNull() && state >= Value(data::kBatchApproved)) {
         tell("单据已经审核！");
@@ -166,13 +174,10 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_delete_clicked() {
 // ============================================================================
 
 long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
-    const long row = dw_1.GetRow();
     const Value ldt_date = stampNow();
+    // Only a saved batch without unsaved changes, approved or printed.
+    const long row = savedRow(dw_1);
     if (row <= 0) return host::defaultResult();
-    if (dw_1.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
-        tell("数据未保存！");
-        return host::defaultResult();
-    }
     const Value state = dw_1.GetItemString(row, "approve_flag");
     if (state < Value(data::kBatchApproved)) {
         tell("单据未审核！");
@@ -182,9 +187,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_end_clicked() {
         tell("单据已作废！");
         return host::defaultResult();
     }
-    if (host::MessageBox(gvar.apptitle, "确定要作废当前单据吗？", host::Icon::Question, host::Buttons::YesNoCancel, 2) !=
-        1)
-        return host::defaultResult();
+    if (!ask("确定要作废当前单据吗？")) return host::defaultResult();
     const Value sheetNo = dw_1.GetItemString(row, "sheet_no");
     host::Transaction& tx = framework::sqlca();
     const std::string failed = "单据作废失败！\r\n";

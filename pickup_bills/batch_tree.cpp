@@ -11,6 +11,7 @@
 #include "host/message.h"
 #include "host/window.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -33,16 +34,6 @@ int billPicture(const Value& state) {
     if (state <= Value("1")) return kBillIssued;  // '0' and '1'
     if (state == Value("2")) return kBillRedeemed;
     return kBillOther;  // voided, any other state and none
-}
-
-host::TreeViewItem treeItem(const std::string& label, const std::string& data, int picture, bool children) {
-    host::TreeViewItem item;
-    item.Label = label;
-    item.Data = Value(data);
-    item.PictureIndex = picture;
-    item.SelectedPictureIndex = picture;
-    item.Children = children;
-    return item;
 }
 
 }  // namespace
@@ -107,19 +98,8 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_refresh_clicked() {
 }
 
 long vrel_sm_w_sheet_saleaudit_batch::cb_query_clicked() {
-    // The dialog answers "yyyy-mm-dd" of the first day and of the last, or
-    // "" when cancelled.
-    host::Message().StringParm.clear();
-    if (host::Open("vrel_sm_w_salesheet_batch_date") != 1) return host::defaultResult();
-    const std::string answer = host::Message().StringParm;
-    if (answer.size() < 20) return host::defaultResult();
-    const Value fromText(answer.substr(0, 10)), toText(answer.substr(answer.size() - 10));
-    if (!host::IsDate(fromText).boolean() || !host::IsDate(toText).boolean()) return host::defaultResult();
-    const Value from = host::fn::Date(fromText);
-    const Value to = host::fn::Date(toText);
     // Whole days: the first from 00:00:00, the last up to its end.
-    idt_from = host::fn::DateTime(from, Value(host::Time{}));
-    idt_to = host::fn::DateTime(host::RelativeDate(to, Value(1L)), Value(host::Time{}));
+    if (!askPeriod(idt_from, idt_to)) return host::defaultResult();
     tv_1.TriggerEvent("constructor");
     return host::defaultResult();
 }

@@ -5,6 +5,7 @@
 
 #include "data/pickup_grants.h"
 #include "data/pickup_redeem.h"
+#include "data/system_reads.h"
 #include "db/cursor.h"
 #include "framework/func.h"
 #include "framework/global.h"
@@ -12,6 +13,7 @@
 #include "host/message.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -44,9 +46,6 @@ vrel_sm_dw_salesheet_get::vrel_sm_dw_salesheet_get()
     Height = 1844;
     // The tree on the left below refresh and query, the sheet on the right,
     // below it the sheet buttons, the two row buttons stacked, then close.
-    auto place = [](host::Control& c, int x, int y, int w, int h) {
-        c.X = x, c.Y = y, c.Width = w, c.Height = h;
-    };
     place(cb_delete, 1431, 1504, 247, 104);
     place(cb_query, 434, 4, 430, 104);
     place(cb_refresh, 5, 4, 434, 104);
@@ -116,9 +115,7 @@ long vrel_sm_dw_salesheet_get::open() {
     // Rights: only a "1" at its position grants; a missing, empty or short
     // grant string grants nothing.
     if (!framework::isAdministrator(gvar.operinfo.operid)) {
-        Value ls_grant = Value(std::string());
-        data::readOperatorGrant(tx, Value(gvar.operinfo.operid), Value(data::kGrantRedeem), ls_grant);
-        std::string grant = ls_grant.isNull() ? std::string() : ls_grant.str();
+        std::string grant = data::operatorGrantString(tx, gvar.operinfo.operid, data::kGrantRedeem);
         if (host::Len(Value(grant)).lng() < 6) grant = "000000";
         if (!data::grantAt(grant, 2)) {
             cb_add.SetEnabled(false);
@@ -145,9 +142,7 @@ long vrel_sm_dw_salesheet_get::open() {
 // save unsaved changes (Yes saves and keeps the sheet).
 long vrel_sm_dw_salesheet_get::ue_insert() {
     if (dw_1.ModifiedCount() > 0) {
-        int answer = host::MessageBox(gvar.apptitle, "数据未保存，要保存数据吗？", host::Icon::Question,
-                                      host::Buttons::YesNoCancel, 2);
-        if (answer == 1) {
+        if (ask("数据未保存，要保存数据吗？")) {
             cb_save_clicked();
             return host::defaultResult();
         }
@@ -177,17 +172,14 @@ bool vrel_sm_dw_salesheet_get::nextSheetNumber(const std::string& dayText, std::
     host::Transaction& tx = framework::sqlca();
     Value ls_max = Value(std::string());
     if (data::readHighestRedeemSheet(tx, dayText, ls_max) < 0) {
-        host::MessageBox(gvar.apptitle, "单据号读取失败！\r\n" + tx.SQLErrText);
+        tell("单据号读取失败！\r\n" + tx.SQLErrText);
         return false;
     }
-    std::string ls_seq = ls_max.isNull() || ls_max.str().empty() ? std::string("0000")
-                                                                 : host::Right(ls_max, Value(4)).str();
-    const long long ll_next = host::Long(Value(ls_seq)).lng() + 1;
-    if (ll_next > 9999) {
-        host::MessageBox(gvar.apptitle, "当日收款单已满9999张，不能再新增！");
+    number = nextDayNumber(dayText, ls_max);
+    if (number.empty()) {
+        tell("当日收款单已满9999张，不能再新增！");
         return false;
     }
-    number = dayText + host::Right(Value("0000" + std::to_string(ll_next)), Value(4)).str();
     return true;
 }
 
@@ -208,10 +200,7 @@ long vrel_sm_dw_salesheet_get::tv_1_constructor() {
     const long ll_first = tv_1.FindItem(host::TreeNavigation::RootTreeItem, 0);
     if (ll_first > 0) tv_1.DeleteItem(ll_first);
 
-    host::TreeViewItem root;
-    root.Label = "批量收款单据列表";
-    root.Data = Value(std::string());
-    root.PictureIndex = root.SelectedPictureIndex = kRootPicture;
+    host::TreeViewItem root = treeItem("批量收款单据列表", "", kRootPicture);
     root.Expanded = true;
     const long ll_root = tv_1.InsertItemLast(0, root);
 
@@ -226,32 +215,18 @@ long vrel_sm_dw_salesheet_get::tv_1_constructor() {
         const std::string ls_date =
             host::String(lds_query.GetItemDateTime(i, "oper_date"), Value("yyyy/mm/dd")).str();
         if (ls_date != ls_prev_date) {
-            host::TreeViewItem day;
-            day.Label = ls_date + "日";
-            day.Data = Value(ls_date);
-            day.PictureIndex = day.SelectedPictureIndex = kDayPicture;
-            day.Children = true;
-            ll_day = tv_1.InsertItemLast(ll_root, day);
+            ll_day = tv_1.InsertItemLast(ll_root, treeItem(ls_date + "日", ls_date, kDayPicture, true));
         }
-        host::TreeViewItem sheet;
-        sheet.Label = ls_sheet;
-        sheet.Data = Value(ls_sheet);
         const int picture = ls_flag == Value("0")   ? kEnteredPicture
                             : ls_flag == Value("1") ? kApprovedPicture
                                                     : kOtherPicture;
-        sheet.PictureIndex = sheet.SelectedPictureIndex = picture;
-        const long ll_sheet = tv_1.InsertItemLast(ll_day, sheet);
+        const long ll_sheet = tv_1.InsertItemLast(ll_day, treeItem(ls_sheet, ls_sheet, picture));
 
         // The bills of the sheet, in the order the database gives them.
         cbill.open({Value(ls_sheet)});
         Value ls_bill;
-        while (cbill.fetch({&ls_bill}) == 0 && tx.SQLCode == 0) {
-            host::TreeViewItem bill;
-            bill.Label = ls_bill.str();
-            bill.Data = Value(ls_bill.str());
-            bill.PictureIndex = bill.SelectedPictureIndex = kBillPicture;
-            tv_1.InsertItemLast(ll_sheet, bill);
-        }
+        while (cbill.fetch({&ls_bill}) == 0 && tx.SQLCode == 0)
+            tv_1.InsertItemLast(ll_sheet, treeItem(ls_bill.str(), ls_bill.str(), kBillPicture));
         if (cbill.isOpen()) cbill.close();
 
         ls_prev_date = ls_date;
@@ -278,12 +253,7 @@ long vrel_sm_dw_salesheet_get::cb_refresh_clicked() {
 // A new period from the date-range dialog: its first day from 00:00:00 to
 // the start of the day after its last day; Cancel keeps the period.
 long vrel_sm_dw_salesheet_get::cb_query_clicked() {
-    host::Message().StringParm.clear();
-    host::Open("vrel_sm_w_salesheet_batch_date");
-    const std::string ls_return = host::Message().StringParm;
-    if (ls_return.empty()) return host::defaultResult();
-    idt_from = host::fn::DateTime(host::fn::Date(host::Left(Value(ls_return), Value(10))));
-    idt_to = host::fn::DateTime(host::RelativeDate(host::fn::Date(host::Right(Value(ls_return), Value(10))), Value(1)));
+    if (!askPeriod(idt_from, idt_to)) return host::defaultResult();
     tv_1.TriggerEvent("constructor");
     return host::defaultResult();
 }

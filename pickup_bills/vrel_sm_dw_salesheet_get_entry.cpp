@@ -8,21 +8,12 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "pickup_bills/vrel_sm_dw_salesheet_get.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
 using framework::gvar;
 using host::Value;
-
-namespace {
-
-void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
-
-bool ask(const std::string& text) {
-    return host::MessageBox(gvar.apptitle, text, host::Icon::Question, host::Buttons::YesNoCancel, 2) == 1;
-}
-
-}  // namespace
 
 bool vrel_sm_dw_salesheet_get::firstRowApproved() {
     return dw_1.RowCount() > 0 && dw_1.GetItemString(1, "approve_flag") > Value("0");

@@ -10,6 +10,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "pickup_bills/vrel_sm_dw_salesheet_get.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -17,8 +18,6 @@ using framework::gvar;
 using host::Value;
 
 namespace {
-
-void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
 
 bool blank(const Value& v) { return v.isNull() || v.str().empty(); }
 

@@ -5,6 +5,7 @@
 #include "framework/global.h"
 #include "host/functions.h"
 #include "host/ui.h"
+#include "pickup_bills/support.h"
 #include "host/window.h"
 
 namespace pickup_bills {
@@ -66,7 +67,7 @@ long vrel_sm_w_grant::create() {
 long vrel_sm_w_grant::open() {
     w_response::open();
     if (refused_) {
-        host::MessageBox(gvar.apptitle, "您没有对本窗口的操作权限！");
+        tell("您没有对本窗口的操作权限！");
         host::Close(this);
         return host::defaultResult();
     }

@@ -6,6 +6,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/ui.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -28,7 +29,7 @@ long vrel_sm_w_grant::cb_save_clicked() {
     auto failed = [&](std::string ls_error) {
         unit.rollback();
         dw_1.restore(before);
-        host::MessageBox(gvar.apptitle, "数据保存失败！\r\n" + ls_error);
+        tell("数据保存失败！\r\n" + ls_error);
         return host::defaultResult();
     };
 
@@ -56,7 +57,7 @@ long vrel_sm_w_grant::cb_save_clicked() {
 
     if (ll_count > 0) {
         if (!unit.commit()) return failed(unit.text());
-        host::MessageBox(gvar.apptitle, "数据保存成功！");
+        tell("数据保存成功！");
     }
     return host::defaultResult();
 }
@@ -65,11 +66,7 @@ long vrel_sm_w_grant::cb_save_clicked() {
 // of the operator the tree's current item stands for.
 long vrel_sm_w_grant::cb_cancel_clicked() {
     if (refused_) return host::defaultResult();
-    if (dw_1.ModifiedCount() > 0) {
-        if (host::MessageBox(gvar.apptitle, "数据未保存，确定要取消吗？", host::Icon::Question,
-                             host::Buttons::YesNoCancel, 2) != 1)
-            return host::defaultResult();
-    }
+    if (dw_1.ModifiedCount() > 0 && !ask("数据未保存，确定要取消吗？")) return host::defaultResult();
     const long ll_handle = tv_1.FindItem(host::TreeNavigation::CurrentTreeItem, 0);
     if (ll_handle <= 0) return host::defaultResult();
     wf_retrieve(wf_item_operator(ll_handle));

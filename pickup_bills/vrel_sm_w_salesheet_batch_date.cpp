@@ -1,11 +1,12 @@
 #include "pickup_bills/vrel_sm_w_salesheet_batch_date.h"
 
-#include "data/pickup_redeem.h"
+#include "data/system_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/functions.h"
 #include "host/message.h"
 #include "host/ui.h"
+#include "pickup_bills/support.h"
 #include "host/window.h"
 
 namespace pickup_bills {
@@ -14,7 +15,7 @@ using framework::gvar;
 using host::Value;
 
 vrel_sm_w_salesheet_batch_date::vrel_sm_w_salesheet_batch_date()
-    : w_response("vrel_sm_w_salesheet_batch_date"),
+    : w_answer_dialog("vrel_sm_w_salesheet_batch_date"),
       cb_2("cb_2"),
       cb_1("cb_1"),
       st_3("st_3", "到"),
@@ -25,9 +26,6 @@ vrel_sm_w_salesheet_batch_date::vrel_sm_w_salesheet_batch_date()
     Width = 1134;
     Height = 560;
     // "从" [first day] "到" [last day] on one line, OK and Cancel below.
-    auto place = [](host::Control& c, int x, int y, int w, int h) {
-        c.X = x, c.Y = y, c.Width = w, c.Height = h;
-    };
     place(cb_2, 672, 256, 343, 104);
     place(cb_1, 302, 256, 343, 104);
     place(st_3, 530, 100, 96, 60);
@@ -45,7 +43,7 @@ vrel_sm_w_salesheet_batch_date::vrel_sm_w_salesheet_batch_date()
 // January 1900 when the server date cannot be read) to the workstation's
 // today; the start field takes the focus.
 long vrel_sm_w_salesheet_batch_date::open() {
-    w_response::open();
+    w_answer_dialog::open();
     Value ldt_from = Value(host::DateTime{});
     data::readServerDateBack(framework::sqlca(), data::ServerDateStep::FiveDaysBack, ldt_from);
     const Value ldt_to = host::fn::DateTime(host::Today());
@@ -55,36 +53,26 @@ long vrel_sm_w_salesheet_batch_date::open() {
     return host::defaultResult();
 }
 
-// A close without the dialog's own answer (the frame's close box) leaves
-// the caller's period as it is.
-long vrel_sm_w_salesheet_batch_date::close() {
-    if (!answered_) host::Message().StringParm = "";
-    return w_response::close();
-}
-
 // OK: both texts must be dates, the start first; the answer is both days
 // as "yyyy-mm-dd", one after the other.
 long vrel_sm_w_salesheet_batch_date::cb_1_clicked() {
     if (!host::IsDate(Value(em_from.Text())).boolean()) {
-        host::MessageBox(gvar.apptitle, "输入的开始日期无效!");
+        tell("输入的开始日期无效!");
         return host::defaultResult();
     }
     if (!host::IsDate(Value(em_to.Text())).boolean()) {
-        host::MessageBox(gvar.apptitle, "输入的截止日期无效!");
+        tell("输入的截止日期无效!");
         return host::defaultResult();
     }
     const Value ldt_from = host::fn::Date(Value(em_from.Text()));
     const Value ldt_to = host::fn::Date(Value(em_to.Text()));
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(host::String(ldt_from, Value("yyyy-mm-dd")).str() +
-                                           host::String(ldt_to, Value("yyyy-mm-dd")).str()));
+    answer(host::String(ldt_from, Value("yyyy-mm-dd")).str() + host::String(ldt_to, Value("yyyy-mm-dd")).str());
     return host::defaultResult();
 }
 
 // Cancel: the empty answer.
 long vrel_sm_w_salesheet_batch_date::cb_2_clicked() {
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(""));
+    answer("");
     return host::defaultResult();
 }
 

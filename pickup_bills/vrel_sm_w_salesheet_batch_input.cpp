@@ -6,7 +6,7 @@
 namespace pickup_bills {
 
 vrel_sm_w_salesheet_batch_input::vrel_sm_w_salesheet_batch_input()
-    : w_response("vrel_sm_w_salesheet_batch_input"),
+    : w_answer_dialog("vrel_sm_w_salesheet_batch_input"),
       sle_input("sle_input"),
       cb_2("cb_2", "取消(&C)"),
       cb_1("cb_1", "确定(&O)"),
@@ -35,7 +35,7 @@ vrel_sm_w_salesheet_batch_input::vrel_sm_w_salesheet_batch_input()
 // Opening: the prompt from the parameter, "请输入：" when there is none; the
 // edit field starts empty.
 long vrel_sm_w_salesheet_batch_input::open() {
-    w_response::open();
+    w_answer_dialog::open();
     std::string ls_parm = host::Message().StringParm;
     if (!ls_parm.empty())
         st_input.SetText(ls_parm);
@@ -44,23 +44,15 @@ long vrel_sm_w_salesheet_batch_input::open() {
     return host::defaultResult();
 }
 
-// A close by any other way than the two buttons answers "" as Cancel does.
-long vrel_sm_w_salesheet_batch_input::close() {
-    if (!answered_) host::Message().StringParm = "";
-    return w_response::close();
-}
-
 // OK: the edit field's text exactly as typed, unchecked.
 long vrel_sm_w_salesheet_batch_input::cb_1_clicked() {
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(sle_input.Text()));
+    answer(sle_input.Text());
     return host::defaultResult();
 }
 
 // Cancel: the empty answer.
 long vrel_sm_w_salesheet_batch_input::cb_2_clicked() {
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(std::string()));
+    answer("");
     return host::defaultResult();
 }
 

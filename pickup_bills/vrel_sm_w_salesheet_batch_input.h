@@ -6,13 +6,13 @@
 // gets. Reads and writes no table.
 #pragma once
 
+#include "framework/answer_dialog.h"
 #include "framework/user_objects.h"
-#include "framework/windows.h"
 #include "host/controls.h"
 
 namespace pickup_bills {
 
-class vrel_sm_w_salesheet_batch_input : public framework::w_response {
+class vrel_sm_w_salesheet_batch_input : public framework::w_answer_dialog {
 public:
     vrel_sm_w_salesheet_batch_input();
 
@@ -24,12 +24,8 @@ public:
 
     // --- events ---------------------------------------------------------------------------
     long open() override;
-    long close() override;
     long cb_1_clicked();
     long cb_2_clicked();
-
-private:
-    bool answered_ = false;
 };
 
 }  // namespace pickup_bills

@@ -7,12 +7,13 @@
 
 #include "data/pickup_batch.h"
 #include "data/pickup_grants.h"
-#include "data/pickup_redeem.h"
+#include "data/system_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pickup_bills/support.h"
 
 namespace pickup_bills {
 
@@ -23,13 +24,6 @@ namespace {
 
 // Positions and sizes are 16-bit signed integers, as the host computes them.
 int unit16(long v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
-
-void place(host::Control& c, int x, int y, int w, int h) {
-    c.X = x;
-    c.Y = y;
-    c.Width = w;
-    c.Height = h;
-}
 
 // The operator's code as the grants and stamps take it.
 std::string operatorCode() { return gvar.operinfo.operid; }
@@ -139,11 +133,7 @@ long vrel_sm_w_sheet_saleaudit_batch::closequery() {
     w_sheet::closequery();
     // Unsaved changes of the batch sheet (the value still being typed does
     // not count): the operator must confirm that they are lost.
-    if (dw_1.ModifiedCount() > 0) {
-        if (host::MessageBox(gvar.apptitle, "数据未把保存，确定要退出吗？", host::Icon::Question,
-                             host::Buttons::YesNoCancel, 2) != 1)
-            return 1;
-    }
+    if (dw_1.ModifiedCount() > 0 && !ask("数据未把保存，确定要退出吗？")) return 1;
     return host::defaultResult();
 }
 
@@ -192,21 +182,14 @@ long vrel_sm_w_sheet_saleaudit_batch::open() {
     return host::defaultResult();
 }
 
-// One grant string of the operator; empty when there is none or it cannot be read.
-static std::string grantString(const char* function) {
-    Value grant = Value(std::string());
-    data::readOperatorGrant(framework::sqlca(), Value(operatorCode()), Value(function), grant);
-    return grant.isNull() ? std::string() : grant.str();
-}
-
 bool vrel_sm_w_sheet_saleaudit_batch::applyRights() {
     // The administrator keeps every button; his grant strings are not read.
     if (framework::isAdministrator(operatorCode())) return true;
 
     // The batch window: without the right to open it, the window closes.
-    const std::string batch = grantString(data::kGrantBatch);
+    const std::string batch = data::operatorGrantString(framework::sqlca(), operatorCode(), data::kGrantBatch);
     if (batch.size() < 6 || (kOpenRightTested && !data::grantAt(batch, 1))) {
-        host::MessageBox(gvar.apptitle, "您没有对本窗口的操作权限！");
+        tell("您没有对本窗口的操作权限！");
         host::Close(this);
         return false;
     }
@@ -219,7 +202,8 @@ bool vrel_sm_w_sheet_saleaudit_batch::applyRights() {
             for (host::Control* b : buttons) b->SetEnabled(false);
 
     // The redemption: its right to open governs the redeem button.
-    if (!data::grantAt(grantString(data::kGrantRedeem), 1)) cb_get.SetEnabled(false);
+    if (!data::grantAt(data::operatorGrantString(framework::sqlca(), operatorCode(), data::kGrantRedeem), 1))
+        cb_get.SetEnabled(false);
     // Grants are the administrator's alone.
     cb_grant.SetEnabled(false);
     return true;
@@ -234,24 +218,18 @@ std::string vrel_sm_w_sheet_saleaudit_batch::nextSheetNumber(const std::string& 
     Value highest = Value::null(host::VType::String);
     if (data::readHighestBatchNumber(tx, Value(dateText), highest) < 0) {
         // Starting the day again at 0001 could hand out a number in use.
-        host::MessageBox(gvar.apptitle, "读取单据编号失败！\r\n" + tx.SQLErrText);
+        tell("读取单据编号失败！\r\n" + tx.SQLErrText);
         return {};
     }
-    const std::string last = highest.isNull() ? std::string() : highest.str();
-    const std::string sequence = last.empty() ? "0000" : host::Right(Value(last), Value(4L)).str();
-    const long next = host::Long(Value(sequence)).lng() + 1;
-    if (next > 9999) {
-        host::MessageBox(gvar.apptitle, "今天的单据编号已经用完，不能再新增单据！");
-        return {};
-    }
-    return dateText + host::Right(Value("0000" + std::to_string(next)), Value(4L)).str();
+    const std::string number = nextDayNumber(dateText, highest);
+    if (number.empty()) tell("今天的单据编号已经用完，不能再新增单据！");
+    return number;
 }
 
 long vrel_sm_w_sheet_saleaudit_batch::ue_insert() {
     // Unsaved changes: Yes saves and keeps the sheet; No and Cancel drop them.
     if (dw_1.ModifiedCount() > 0) {
-        if (host::MessageBox(gvar.apptitle, "数据未保存，要保存数据吗？", host::Icon::Question,
-                             host::Buttons::YesNoCancel, 2) == 1) {
+        if (ask("数据未保存，要保存数据吗？")) {
             cb_save.TriggerEvent("clicked");
             return host::defaultResult();
         }

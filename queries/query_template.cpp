@@ -237,8 +237,21 @@ std::string st_w_query_template::wf_select_code(const std::string& as_selectcode
         }
     if (!kind) return {};
     host::Message().StringParm.clear();
-    framework::gfunc.pub_f_choose_code("通用选择", "grid", kind->select, kind->key, kind->ret, "Y", "", "");
+    framework::gfunc.pub_f_choose_code("通用选择", "grid", kind->select, kind->key, kind->ret, "Y", "",
+                                       chooserHeadings(as_selectcode));
     return joinChosenCodes(host::Message().StringParm);
+}
+
+std::string st_w_query_template::chooserHeadings(const std::string& kind) {
+    if (kind == "0" || kind == "1" || kind == "2") return "item_clsno_t.text='编码' item_clsname_t.text='名称'";
+    if (kind == "i")
+        return "item_no_t.text='商品编码' item_subno_t.text='自定义码' item_name_t.text='商品名称' "
+               "item_size_t.text='规格' item_clsno_t.text='类别' price_t.text='进货价' base_price_t.text='批发价' "
+               "sale_price_t.text='零售价'";
+    if (kind == "s")
+        return "supcust_no_t.text='编码' sup_name_t.text='名称' sup_addr_t.text='地址' zip_t.text='邮编' "
+               "sup_tel_t.text='电话' sup_fax_t.text='传真'";
+    return {};
 }
 
 std::string st_w_query_template::joinChosenCodes(const std::string& answer) {

@@ -136,6 +136,9 @@ public:
     // The chooser's answer (entries separated by "|") as codes joined by
     // ","; empty entries are left out, blanks cut at both ends of the whole.
     static std::string joinChosenCodes(const std::string& answer);
+    // The headings of the code chooser's columns for a kind of code ("0"
+    // classes, "i" items, "s" suppliers, ...), as pub_f_choose_code takes them.
+    static std::string chooserHeadings(const std::string& kind);
     long pb_cls_clicked();  // items into em_item
     long pb_sup_clicked();  // item classes into em_cls
 

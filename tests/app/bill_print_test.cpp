@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDialog>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/print.h"
 #include "data/schema.h"
@@ -118,6 +121,29 @@ TEST_F(BillPrint, BillsPrintAtTheirOwnSizeWithTheFaceValuePicture) {
     EXPECT_GT(reddish(8.625, 8.202, 10.821, 9.472), 20);
     EXPECT_GT(reddish(8.625, 8.202 + 10.186, 10.821, 9.472 + 10.186), 20);  // the second bill's
     EXPECT_EQ(reddish(0, 0, 8, 8), 0);
+}
+
+// The print grid's Print() asks for no printer: on a machine without one the
+// preview shows the bills (here closed at once), from which they can be printed.
+TEST_F(BillPrint, APrintWithoutAPrinterShowsThePreview) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    host::DataWindow dw;
+    ASSERT_EQ(dw.SetDataObject("vrel_sm_d_salesheet_print"), 1);
+    dw.SetTransObject(*tx_);
+    ASSERT_EQ(dw.Retrieve(Value(std::string("SO0001"))), 1);
+    host::PrintJob job;
+    job.grids.push_back(&dw);
+    job.askPrinter = false;
+    bool previewed = false;
+    app::previewHook = [&](QWidget* dlg) {
+        QTimer::singleShot(50, dlg, [dlg, &previewed] {
+            previewed = true;
+            static_cast<QDialog*>(dlg)->reject();
+        });
+    };
+    EXPECT_EQ(app::printJob(job, nullptr), -1);  // closed without printing
+    app::previewHook = nullptr;
+    EXPECT_TRUE(previewed);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // operator calls: each statement of its writes failing in turn.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/global.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "pickup_bills/register.h"
+#include "pickup_bills/vrel_sm_w_grant.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
@@ -73,11 +77,33 @@ protected:
         return testsupport::rowsText(tx(), "select sheet_no, approve_flag from sm_t_salesheet "
                                            "where voucher_no = 'PB0001' order by sheet_no");
     }
+
+    // The window of a walk and its grid as the command found it.
+    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
+    std::string gridBefore;
+
+    // A fault walk of one command on the stored batch PB0001: `rows` puts the
+    // rows in place, a fresh window shows the batch, `act` runs the command.
+    // The database is the batch and its bills; after each failure the grid
+    // is as it was and, when `failed` is given, the last message holds it.
+    testsupport::FaultWalk batchWalk(std::function<void()> rows, std::function<void()> act, std::string failed = "") {
+        testsupport::FaultWalk walk;
+        walk.prepare = [this, rows] {
+            rows();
+            w = reopen(w, "PB0001");
+            gridBefore = testsupport::gridText(w->dw_1);
+        };
+        walk.act = std::move(act);
+        walk.database = [this] { return batchRows() + billRows(); };
+        walk.checkWindow = [this, failed](const std::string& step) {
+            EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step;
+            if (!failed.empty()) EXPECT_NE(op.boxes().back().text.find(failed), std::string::npos) << step;
+        };
+        return walk;
+    }
 };
 
 TEST_P(BatchWindowTest, EveryStatementOfTheSaveFailsCleanly) {
-    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
-    std::string gridBefore;
     testsupport::FaultWalk save;
     save.prepare = [&] {
         run("delete from sm_t_salesheet_batch");
@@ -96,17 +122,7 @@ TEST_P(BatchWindowTest, EveryStatementOfTheSaveFailsCleanly) {
 }
 
 TEST_P(BatchWindowTest, EveryStatementOfTheDeleteFailsCleanly) {
-    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
-    std::string gridBefore;
-    testsupport::FaultWalk del;
-    del.prepare = [&] {
-        resetRows("0", "0");
-        w = reopen(w, "PB0001");
-        gridBefore = testsupport::gridText(w->dw_1);
-    };
-    del.act = [&] { w->cb_delete.OperatorClick(); };
-    del.database = [&] { return batchRows() + billRows(); };
-    del.checkWindow = [&](const std::string& step) { EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step; };
+    testsupport::FaultWalk del = batchWalk([&] { resetRows("0", "0"); }, [&] { w->cb_delete.OperatorClick(); });
     EXPECT_GE(testsupport::walkFaults(tx(), op, del), 3);
     EXPECT_EQ(batchRows(), "");
     EXPECT_EQ(w->dw_1.GetItemStatus(1, 0), host::ItemStatus::New);
@@ -115,45 +131,25 @@ TEST_P(BatchWindowTest, EveryStatementOfTheDeleteFailsCleanly) {
 // Approval and voiding are one unit each, the batch row and its bills: a
 // failure anywhere leaves the batch, its bills and the grid as they were.
 TEST_P(BatchWindowTest, EveryStatementOfTheApprovalFailsCleanly) {
-    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
-    std::string gridBefore;
-    testsupport::FaultWalk approve;
-    approve.prepare = [&] {
-        resetRows("0", "0");
-        w = reopen(w, "PB0001");
-        gridBefore = testsupport::gridText(w->dw_1);
-    };
-    approve.act = [&] { w->cb_audit.OperatorClick(); };
-    approve.database = [&] { return batchRows() + billRows(); };
-    approve.checkWindow = [&](const std::string& step) {
-        EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step;
-        EXPECT_NE(op.boxes().back().text.find("单据审核失败！\r\n"), std::string::npos) << step;
-    };
+    testsupport::FaultWalk approve =
+        batchWalk([&] { resetRows("0", "0"); }, [&] { w->cb_audit.OperatorClick(); }, "单据审核失败！\r\n");
     EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 4);
     EXPECT_EQ(billRows(), "BL0001|1\nBL0002|1\nBL0003|1\n");
     EXPECT_EQ(w->dw_1.GetItemString(1, "approve_flag").str(), "1");
 }
 
 TEST_P(BatchWindowTest, EveryStatementOfTheVoidingFailsCleanly) {
-    vrel_sm_w_sheet_saleaudit_batch* w = nullptr;
-    std::string gridBefore;
-    testsupport::FaultWalk voiding;
-    voiding.prepare = [&] {
-        resetRows("2", "1");
-        exec("insert into sm_t_salesheet_get (sheet_no, bill_no, approve_flag) values ('202601010001', 'P002', '0')");
-        ASSERT_EQ(tx().commit(), 0);
-        w = reopen(w, "PB0001");
-        gridBefore = testsupport::gridText(w->dw_1);
-    };
-    voiding.act = [&] {
-        op.answer(1);  // Yes to the question
-        w->cb_end.OperatorClick();
-    };
-    voiding.database = [&] { return batchRows() + billRows(); };
-    voiding.checkWindow = [&](const std::string& step) {
-        EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step;
-        EXPECT_NE(op.boxes().back().text.find("单据作废失败！\r\n"), std::string::npos) << step;
-    };
+    testsupport::FaultWalk voiding = batchWalk(
+        [&] {
+            resetRows("2", "1");
+            exec("insert into sm_t_salesheet_get (sheet_no, bill_no, approve_flag) values ('202601010001', 'P002', '0')");
+            ASSERT_EQ(tx().commit(), 0);
+        },
+        [&] {
+            op.answer(1);  // Yes to the question
+            w->cb_end.OperatorClick();
+        },
+        "单据作废失败！\r\n");
     EXPECT_GE(testsupport::walkFaults(tx(), op, voiding), 6);
     // The bill handed in on a redemption sheet stays issued.
     EXPECT_EQ(billRows(), "BL0001|3\nBL0002|1\nBL0003|3\n");
@@ -186,3 +182,10 @@ TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayout
 BACKOFFICE_INSTANTIATE_BACKENDS(BatchWindowTest);
 
 }  // namespace
+
+// The grants tree's items pick their pictures by index from the dialog's
+// own list: the root LibraryOpen!, a role Custom050!, an operator Custom076!.
+TEST(GrantsDialog, TreePictureListIsTheDialogsOwn) {
+    pickup_bills::vrel_sm_w_grant w;
+    EXPECT_EQ(w.tv_1.pictures(), (std::vector<std::string>{"LibraryOpen!", "Custom050!", "Custom076!"}));
+}

@@ -9,6 +9,7 @@
 #include "host/functions.h"
 #include "pickup_bills/vrel_sm_w_salesheet_batch_date.h"
 #include "tests/pickup_redeem/redeem_dialog.h"
+#include "tests/support/tree_text.h"
 
 namespace {
 
@@ -33,17 +34,7 @@ protected:
     }
 
     // The tree as text: label#picture, children in parentheses.
-    static std::string treeText(const host::TreeView& tv, long parent = 0) {
-        std::string out;
-        for (long h : tv.children(parent)) {
-            host::TreeViewItem it;
-            tv.GetItem(h, it);
-            if (!out.empty()) out += ", ";
-            out += it.Label + "#" + std::to_string(it.PictureIndex);
-            if (!tv.children(h).empty()) out += " (" + treeText(tv, h) + ")";
-        }
-        return out;
-    }
+    static std::string treeText(const host::TreeView& tv) { return testsupport::treeText(tv, 0, true); }
 
     // The operator asks for a new period in the date-range dialog.
     void query(vrel_sm_dw_salesheet_get& d, const std::string& from, const std::string& to) {

@@ -184,10 +184,17 @@ TEST(ChosenCodes, EmptyEntriesAreLeftOutAndTheEndsTrimmed) {
 TEST_P(QueryTemplateTest, ChoosersWriteTheChosenCodes) {
     auto& w = openQuery();
     w.em_item.OperatorType("typed");
-    std::string select;
-    op.onDialog("pub_w_choose_code", [&select](host::Window& d) {
+    std::string select, headings;
+    // The list's columns carry headings in words, not the column names.
+    auto headingsOf = [](framework::pub_w_choose_code& c, std::initializer_list<const char*> columns) {
+        std::string h;
+        for (const char* col : columns) h += c.dw_list.Describe(std::string(col) + "_t.text") + "|";
+        return h;
+    };
+    op.onDialog("pub_w_choose_code", [&](host::Window& d) {
         auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
         select = c.parm().select;
+        headings = headingsOf(c, {"item_no", "item_name", "sale_price"});
         EXPECT_EQ(c.parm().title, "通用选择");
         EXPECT_TRUE(c.parm().multiple);
         c.dw_list.SelectRow(1, true);
@@ -195,6 +202,7 @@ TEST_P(QueryTemplateTest, ChoosersWriteTheChosenCodes) {
         c.choose();
     });
     w.pb_cls.OperatorClick();
+    EXPECT_EQ(headings, "商品编码|商品名称|零售价|");
     EXPECT_EQ(select.rfind("SELECT item_no, item_subno, item_name, item_size, item_clsno, price, base_price, "
                            "sale_price FROM bi_t_item_info",
                            0),
@@ -208,13 +216,15 @@ TEST_P(QueryTemplateTest, ChoosersWriteTheChosenCodes) {
     w.pb_cls.OperatorClick();
     EXPECT_EQ(w.em_item.Text(), before);
 
-    op.onDialog("pub_w_choose_code", [&select](host::Window& d) {
+    op.onDialog("pub_w_choose_code", [&](host::Window& d) {
         auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
         select = c.parm().select;
+        headings = headingsOf(c, {"item_clsno", "item_clsname"});
         c.dw_list.SelectRow(1, true);
         c.choose();
     });
     w.pb_sup.OperatorClick();
+    EXPECT_EQ(headings, "编码|名称|");
     EXPECT_EQ(select.rfind("SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '0'", 0), 0u);
     EXPECT_FALSE(w.em_cls.Text().empty());
     EXPECT_EQ(w.em_cls.Text().find(','), std::string::npos);

@@ -14,25 +14,9 @@
 #include "host/controls.h"
 #include "host/functions.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/tree_text.h"
 
 namespace scenario {
-
-namespace {
-
-std::string treeText(const host::TreeView& tv, long parent) {
-    std::string out;
-    for (long h : tv.children(parent)) {
-        host::TreeViewItem it;
-        tv.GetItem(h, it);
-        if (!out.empty()) out += ", ";
-        out += it.Label + "#" + std::to_string(it.PictureIndex);
-        const std::string kids = treeText(tv, h);
-        if (!kids.empty()) out += "(" + kids + ")";
-    }
-    return out;
-}
-
-}  // namespace
 
 void registerPickupBillsSteps() {
     addSessionHook({[](Context&) { host::setClock(std::nullopt); }, [](Context&) { host::setClock(std::nullopt); }});
@@ -53,7 +37,7 @@ void registerPickupBillsSteps() {
         [](Context& ctx, const Step& s) {
             if (s.args.size() < 2 || s.args[1] != "=") throw StepError("usage: treepics TREE = TEXT");
             auto& tv = ctx.control<host::TreeView>(s.args[0], "a tree view");
-            ctx.expect(s, "tree " + s.args[0], s.args.size() > 2 ? s.args[2] : "''", treeText(tv, 0));
+            ctx.expect(s, "tree " + s.args[0], s.args.size() > 2 ? s.args[2] : "''", testsupport::treeText(tv, 0, true, "("));
         },
         true);
 

@@ -11,6 +11,7 @@
 #include "host/message.h"
 #include "host/window.h"
 #include "tests/scenario/steps.h"
+#include "tests/support/tree_text.h"
 
 namespace scenario {
 
@@ -132,18 +133,7 @@ void registerCheckSteps() {
             auto [l, e] = splitExpect(s);
             if (l.size() != 1) throw StepError("usage: tree TREE = ITEMS");
             auto& tv = ctx.control<host::TreeView>(l[0], "a tree view");
-            std::function<std::string(long)> items = [&](long parent) {
-                std::string out;
-                for (long h : tv.children(parent)) {
-                    host::TreeViewItem it;
-                    tv.GetItem(h, it);
-                    if (!out.empty()) out += ", ";
-                    out += it.Label;
-                    if (!tv.children(h).empty()) out += " (" + items(h) + ")";
-                }
-                return out;
-            };
-            ctx.expect(s, "items of " + l[0], e, items(0));
+            ctx.expect(s, "items of " + l[0], e, testsupport::treeText(tv));
         },
         true);
 
