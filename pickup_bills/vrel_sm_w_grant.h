@@ -16,6 +16,7 @@
 #include "framework/user_objects.h"
 #include "framework/uo_dw.h"
 #include "framework/windows.h"
+#include "host/controls.h"
 
 namespace pickup_bills {
 
@@ -32,7 +33,7 @@ public:
     framework::uo_cb cb_close;   // "退出(&C)", the window's cancel button (Esc)
     framework::uo_cb cb_save;    // "保存(&S)"
     framework::uo_dw dw_1;       // vrel_sm_dw_grant
-    framework::uo_tv tv_1;       // the operator tree
+    host::TreeView tv_1;         // the operator tree (its pictures are the dialog's own three)
 
     // --- window events and functions (vrel_sm_w_grant.cpp) -----------------------------
     long create() override;

@@ -16,6 +16,38 @@
 
 namespace queries {
 
+// --- the codes of the item and class boxes ------------------------------------------------
+
+std::vector<std::string> boxCodes(const std::string& box) {
+    std::vector<std::string> codes;
+    const std::string t = host::text::trimBlankChars(box);
+    size_t start = 0;
+    while (start <= t.size()) {
+        size_t comma = t.find(',', start);
+        if (comma == std::string::npos) comma = t.size();
+        std::string code = host::text::trimBlankChars(t.substr(start, comma - start));
+        if (!code.empty()) codes.push_back(code);
+        start = comma + 1;
+    }
+    return codes;
+}
+
+std::string likePattern(const std::string& value, bool contains) {
+    if (value.empty()) return "%";
+    return (contains ? "%" : "") + value + "%";
+}
+
+std::string likeAnyCode(const std::string& column, const std::string& arg, const std::vector<std::string>& codes,
+                        bool contains, const BindLikeArgument& bind) {
+    std::string cond;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string name = codes.size() == 1 ? arg : arg + "_" + std::to_string(i + 1);
+        if (i) cond += " OR ";
+        cond += column + " like " + bind(name, likePattern(codes[i], contains));
+    }
+    return cond;
+}
+
 namespace {
 
 using host::Value;
@@ -205,8 +237,21 @@ std::string st_w_query_template::wf_select_code(const std::string& as_selectcode
         }
     if (!kind) return {};
     host::Message().StringParm.clear();
-    framework::gfunc.pub_f_choose_code("通用选择", "grid", kind->select, kind->key, kind->ret, "Y", "", "");
+    framework::gfunc.pub_f_choose_code("通用选择", "grid", kind->select, kind->key, kind->ret, "Y", "",
+                                       chooserHeadings(as_selectcode));
     return joinChosenCodes(host::Message().StringParm);
+}
+
+std::string st_w_query_template::chooserHeadings(const std::string& kind) {
+    if (kind == "0" || kind == "1" || kind == "2") return "item_clsno_t.text='编码' item_clsname_t.text='名称'";
+    if (kind == "i")
+        return "item_no_t.text='商品编码' item_subno_t.text='自定义码' item_name_t.text='商品名称' "
+               "item_size_t.text='规格' item_clsno_t.text='类别' price_t.text='进货价' base_price_t.text='批发价' "
+               "sale_price_t.text='零售价'";
+    if (kind == "s")
+        return "supcust_no_t.text='编码' sup_name_t.text='名称' sup_addr_t.text='地址' zip_t.text='邮编' "
+               "sup_tel_t.text='电话' sup_fax_t.text='传真'";
+    return {};
 }
 
 std::string st_w_query_template::joinChosenCodes(const std::string& answer) {

@@ -226,7 +226,9 @@ std::string st_w_parent_query_condition::wf_cls_select(const std::string& as_cls
             choice = &c;
             break;
         }
-    if (choice) gfunc.pub_f_choose_code("通用选择", "grid", choice->select, choice->key, choice->ret, "Y", "", "");
+    if (choice)
+        gfunc.pub_f_choose_code("通用选择", "grid", choice->select, choice->key, choice->ret, "Y", "",
+                                st_w_query_template::chooserHeadings(choice->kind));
     std::string ls_rtnno = host::Message().StringParm;
     if (!choice || ls_rtnno.empty()) return {};
     int li_clsnum = 1 + static_cast<int>(std::count(ls_rtnno.begin(), ls_rtnno.end(), '|'));

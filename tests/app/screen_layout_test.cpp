@@ -338,7 +338,9 @@ private slots:
                  qPrintable(QString("功能 at %1").arg(table->columnViewportPosition(1))));
         QVERIFY(table->currentIndex().column() == 7);
         QVERIFY(!tree->topLevelItem(0)->icon(0).isNull());
-        QVERIFY(!tree->topLevelItem(0)->child(0)->icon(0).isNull());
+        // Items of different pictures look different.
+        QVERIFY(tree->topLevelItem(0)->child(0)->icon(0).pixmap(16).toImage() !=
+                tree->topLevelItem(0)->icon(0).pixmap(16).toImage());
         QPushButton* save = nullptr;
         for (auto* b : view->findChildren<QPushButton*>())
             if (b->text().startsWith(QStringLiteral("保存"))) save = b;

@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/global.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "pickup_bills/register.h"
+#include "pickup_bills/vrel_sm_w_grant.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
@@ -180,3 +182,10 @@ TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayout
 BACKOFFICE_INSTANTIATE_BACKENDS(BatchWindowTest);
 
 }  // namespace
+
+// The grants tree's items pick their pictures by index from the dialog's
+// own list: the root LibraryOpen!, a role Custom050!, an operator Custom076!.
+TEST(GrantsDialog, TreePictureListIsTheDialogsOwn) {
+    pickup_bills::vrel_sm_w_grant w;
+    EXPECT_EQ(w.tv_1.pictures(), (std::vector<std::string>{"LibraryOpen!", "Custom050!", "Custom076!"}));
+}

@@ -184,10 +184,17 @@ TEST(ChosenCodes, EmptyEntriesAreLeftOutAndTheEndsTrimmed) {
 TEST_P(QueryTemplateTest, ChoosersWriteTheChosenCodes) {
     auto& w = openQuery();
     w.em_item.OperatorType("typed");
-    std::string select;
-    op.onDialog("pub_w_choose_code", [&select](host::Window& d) {
+    std::string select, headings;
+    // The list's columns carry headings in words, not the column names.
+    auto headingsOf = [](framework::pub_w_choose_code& c, std::initializer_list<const char*> columns) {
+        std::string h;
+        for (const char* col : columns) h += c.dw_list.Describe(std::string(col) + "_t.text") + "|";
+        return h;
+    };
+    op.onDialog("pub_w_choose_code", [&](host::Window& d) {
         auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
         select = c.parm().select;
+        headings = headingsOf(c, {"item_no", "item_name", "sale_price"});
         EXPECT_EQ(c.parm().title, "通用选择");
         EXPECT_TRUE(c.parm().multiple);
         c.dw_list.SelectRow(1, true);
@@ -195,6 +202,7 @@ TEST_P(QueryTemplateTest, ChoosersWriteTheChosenCodes) {
         c.choose();
     });
     w.pb_cls.OperatorClick();
+    EXPECT_EQ(headings, "商品编码|商品名称|零售价|");
     EXPECT_EQ(select.rfind("SELECT item_no, item_subno, item_name, item_size, item_clsno, price, base_price, "
                            "sale_price FROM bi_t_item_info",
                            0),
@@ -208,13 +216,15 @@ TEST_P(QueryTemplateTest, ChoosersWriteTheChosenCodes) {
     w.pb_cls.OperatorClick();
     EXPECT_EQ(w.em_item.Text(), before);
 
-    op.onDialog("pub_w_choose_code", [&select](host::Window& d) {
+    op.onDialog("pub_w_choose_code", [&](host::Window& d) {
         auto& c = dynamic_cast<framework::pub_w_choose_code&>(d);
         select = c.parm().select;
+        headings = headingsOf(c, {"item_clsno", "item_clsname"});
         c.dw_list.SelectRow(1, true);
         c.choose();
     });
     w.pb_sup.OperatorClick();
+    EXPECT_EQ(headings, "编码|名称|");
     EXPECT_EQ(select.rfind("SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '0'", 0), 0u);
     EXPECT_FALSE(w.em_cls.Text().empty());
     EXPECT_EQ(w.em_cls.Text().find(','), std::string::npos);
@@ -459,6 +469,43 @@ TEST_P(QueryTemplateTest, ExportAndPreview) {
     ASSERT_EQ(op.printJobs()[0].grids.size(), 1u);
     EXPECT_EQ(op.printJobs()[0].grids[0], &w.dw_1);
     EXPECT_EQ(host::FindOpenWindow("pub_w_report_preview"), nullptr);  // done when the preview is
+}
+
+// Several codes in a box widen its one LIKE into one bound LIKE per code;
+// one code or an empty box keeps the grid's statement and arguments as
+// defined, also after a query with several codes.
+TEST_P(QueryTemplateTest, BoxCodesBindOneLikePerCode) {
+    host::setClock(host::DateTime{{2026, 11, 30}, {9, 0, 0, 0}});  // the last 30 days hold demo movements
+    auto& w = openQuery();
+    const std::string select = w.dw_1.GetSQLSelect();
+    const std::string arguments = w.dw_1.Describe("DataWindow.Table.Arguments");
+    ASSERT_EQ(arguments,
+              "ad_from datetime, ad_to datetime, as_itemcls string, as_item string, as_branch string, as_transno string");
+
+    w.em_item.OperatorType("A',B");
+    w.em_cls.OperatorType(" 0 , 1 ,");
+    w.cb_retrieve.OperatorClick();
+    const std::string widened = w.dw_1.GetSQLSelect();
+    EXPECT_NE(widened.find("(ic_t_flow.item_no like :as_item_1 OR ic_t_flow.item_no like :as_item_2)"),
+              std::string::npos) << widened;
+    EXPECT_NE(widened.find("(bi_t_item_info.item_clsno like :as_itemcls_1 OR bi_t_item_info.item_clsno like "
+                           ":as_itemcls_2)"),
+              std::string::npos) << widened;
+    EXPECT_EQ(widened.find("A'"), std::string::npos);
+    EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"),
+              "ad_from datetime, ad_to datetime, as_itemcls_1 string, as_itemcls_2 string, as_item_1 string, "
+              "as_item_2 string, as_branch string, as_transno string");
+    EXPECT_EQ(w.dw_1.RowCount(), 0);
+
+    for (const char* box : {"A", ""}) {
+        w.em_item.OperatorType(box);
+        w.em_cls.OperatorType("");
+        w.cb_retrieve.OperatorClick();
+        EXPECT_EQ(w.dw_1.GetSQLSelect(), select) << box;
+        EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"), arguments) << box;
+    }
+    // The empty boxes list the period's movements again.
+    EXPECT_GT(w.dw_1.RowCount(), 0);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(QueryTemplateTest);
