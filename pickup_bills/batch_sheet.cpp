@@ -7,8 +7,8 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
 #include "pickup_bills/support.h"
@@ -33,7 +33,7 @@ Value typedAmount(const std::string& data) {
 // ============================================================================
 
 long vrel_sm_w_sheet_saleaudit_batch::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
-    const std::string col = framework::text::lower(column);
+    const std::string col = host::text::lowerAscii(column);
     // A face-value item brings its wholesale price as the face value: 0 when
     // the item master has no such item, null when the item has no price.
     if (col.size() > 1 && col.substr(0, col.size() - 1) == "item_par") {
@@ -79,7 +79,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_save_clicked() {
         return host::defaultResult();
     }
     const Value customer = dw_1.GetItemString(row, "customer_no");
-    if (customer.isNull() || customer.str().empty()) {
+    if (blank(customer)) {
         tell("请输入客户！");
         return host::defaultResult();
     }

@@ -25,22 +25,6 @@ using host::Value;
 
 namespace {
 
-// The workstation's date and time now, the stamp of an approval or a void.
-Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
-
-// The current row of the grid when it holds a batch saved without changes
-// since; 0 when there is no row, or when it has unsaved changes (the
-// operator is told).
-long savedRow(host::DataWindow& dw) {
-    const long row = dw.GetRow();
-    if (row <= 0) return 0;
-    if (dw.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
-        tell("数据未保存！");
-        return 0;
-    }
-    return row;
-}
-
 // The batch row's part of the action's unit: `mark` changes its state
 // (SQLCode, 100 when the stored batch is no longer in a state it changes).
 // false when the batch was not changed: the operator was told (`stale` for

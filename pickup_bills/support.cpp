@@ -17,6 +17,16 @@ host::TreeViewItem treeItem(const std::string& label, const std::string& data, i
     return item;
 }
 
+long savedRow(host::DataWindow& dw) {
+    const long row = dw.GetRow();
+    if (row <= 0) return 0;
+    if (dw.GetItemStatus(row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
+        tell("数据未保存！");
+        return 0;
+    }
+    return row;
+}
+
 bool askPeriod(Value& from, Value& to) {
     // The dialog answers "yyyy-mm-dd" of the first day and of the last, or
     // "" when cancelled.

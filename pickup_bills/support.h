@@ -1,11 +1,15 @@
 // Small helpers that the pick-up bill windows share.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "framework/global.h"
 #include "host/controls.h"
+#include "host/datawindow.h"
 #include "host/functions.h"
+#include "host/object.h"
 #include "host/ui.h"
 #include "host/value.h"
 
@@ -19,6 +23,14 @@ inline void place(host::Control& c, int x, int y, int w, int h) {
     c.Height = h;
 }
 
+// An event script that takes no arguments and answers `f`'s result.
+inline host::EventHandler script(std::function<long()> f) {
+    return [f = std::move(f)](const host::Values&) { return host::Value(f()); };
+}
+
+// The workstation's date and time now, as the windows stamp entries and approvals.
+inline host::Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
+
 // A plain message to the operator under the application title.
 inline void tell(const std::string& text) { host::MessageBox(framework::gvar.apptitle, text); }
 
@@ -28,17 +40,24 @@ inline bool ask(const std::string& text) {
     return host::MessageBox(framework::gvar.apptitle, text, host::Icon::Question, host::Buttons::YesNoCancel, 2) == 1;
 }
 
+// Whether a value is null or the empty text.
+inline bool blank(const host::Value& v) { return v.isNull() || v.str().empty(); }
+
 // The next number of a day's sheets: the day ("yyyymmdd") and four digits,
 // one more than the last four of `highest`, the day's highest stored number
 // (null or empty: none yet, so "0001"). "" when the day's sequence has
 // reached 9999.
 inline std::string nextDayNumber(const std::string& day, const host::Value& highest) {
-    const std::string last = highest.isNull() ? std::string() : highest.str();
-    const std::string sequence = last.empty() ? "0000" : host::Right(host::Value(last), host::Value(4L)).str();
+    const std::string sequence =
+        blank(highest) ? "0000" : host::Right(host::Value(highest.str()), host::Value(4L)).str();
     const long long next = host::Long(host::Value(sequence)).lng() + 1;
     if (next > 9999) return {};
     return day + host::Right(host::Value("0000" + std::to_string(next)), host::Value(4L)).str();
 }
+
+// The grid's current row when it is stored without changes since; 0 when
+// there is no current row, or it has unsaved changes (the operator is told).
+long savedRow(host::DataWindow& dw);
 
 // A tree item whose picture is the same selected or not.
 host::TreeViewItem treeItem(const std::string& label, const std::string& data, int picture, bool children = false);

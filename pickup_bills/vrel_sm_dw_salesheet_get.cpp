@@ -69,9 +69,6 @@ vrel_sm_dw_salesheet_get::vrel_sm_dw_salesheet_get()
         tv_1.AddPicture(p);
 
     // --- events ---------------------------------------------------------------------
-    auto script = [](std::function<long()> f) {
-        return [f = std::move(f)](const host::Values&) { return Value(f()); };
-    };
     auto text = [](const host::Values& a, std::size_t i) { return a.size() > i ? a[i].str() : std::string(); };
     auto number = [](const host::Values& a, std::size_t i) { return a.size() > i ? static_cast<long>(a[i].lng()) : 0L; };
     on("ue_insert", script([this] { return ue_insert(); }));
@@ -160,7 +157,7 @@ long vrel_sm_dw_salesheet_get::ue_insert() {
     dw_1.SetItem(ll_row, "branch_no", Value(gvar.g_branch_no));
     dw_1.SetItem(ll_row, "approve_flag", Value("0"));
     dw_1.SetItem(ll_row, "oper_id", Value(gvar.operinfo.operid));
-    dw_1.SetItem(ll_row, "oper_date", host::fn::DateTime(host::Today(), host::Now()));
+    dw_1.SetItem(ll_row, "oper_date", stampNow());
     dw_1.SetItemStatus(ll_row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
     return host::defaultResult();
 }

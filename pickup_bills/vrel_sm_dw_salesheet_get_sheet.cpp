@@ -17,12 +17,6 @@ namespace pickup_bills {
 using framework::gvar;
 using host::Value;
 
-namespace {
-
-bool blank(const Value& v) { return v.isNull() || v.str().empty(); }
-
-}  // namespace
-
 bool vrel_sm_dw_salesheet_get::neverStored() {
     const struct {
         host::Buffer buffer;
@@ -146,13 +140,9 @@ long vrel_sm_dw_salesheet_get::cb_delete_clicked() {
 // approved with the approver and the time, in one unit of work; the grid
 // then shows the stored sheet again.
 long vrel_sm_dw_salesheet_get::cb_audit_clicked() {
-    const long ll_row = dw_1.GetRow();
-    const Value ldt_approve = host::fn::DateTime(host::Today(), host::Now());
+    const Value ldt_approve = stampNow();
+    const long ll_row = savedRow(dw_1);
     if (ll_row < 1) return host::defaultResult();
-    if (dw_1.GetItemStatus(ll_row, 0, host::Buffer::Primary) != host::ItemStatus::NotModified) {
-        tell("数据未保存！");
-        return host::defaultResult();
-    }
     if (dw_1.GetItemString(ll_row, "approve_flag") >= Value("1")) {
         tell("单据已经审核！");
         return host::defaultResult();

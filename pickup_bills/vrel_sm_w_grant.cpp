@@ -90,9 +90,8 @@ void vrel_sm_w_grant::wf_retrieve(std::string as_user) {
         dw_1.SetItem(ll_row, "func_id", Value(std::string(ls_func)));
         // The stored string; none, or one of fewer than four characters,
         // shows as "000000". A missing position gives an empty box value.
-        Value ls_grant("");
-        data::readOperatorGrant(tx, Value(as_user), Value(std::string(ls_func)), ls_grant);
-        if (ls_grant.isNull() || host::fn::Len(ls_grant).lng() < 4) ls_grant = Value("000000");
+        Value ls_grant(data::operatorGrantString(tx, as_user, ls_func));
+        if (host::fn::Len(ls_grant).lng() < 4) ls_grant = Value("000000");
         for (int n = 1; n <= 6; ++n)
             dw_1.SetItem(ll_row, kGrantBoxes[n - 1], host::fn::Mid(ls_grant, Value(static_cast<long>(n)), Value(1L)));
         dw_1.SetItemStatus(ll_row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);

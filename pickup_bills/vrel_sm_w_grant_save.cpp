@@ -36,7 +36,7 @@ long vrel_sm_w_grant::cb_save_clicked() {
     for (long ll_row = 1; ll_row <= dw_1.RowCount(); ++ll_row) {
         const Value ls_oper = dw_1.GetItemString(ll_row, "oper_id");
         const Value ls_func = dw_1.GetItemString(ll_row, "func_id");
-        if (ls_oper.isNull() || ls_oper.str().empty() || ls_func.isNull() || ls_func.str().empty()) continue;
+        if (blank(ls_oper) || blank(ls_func)) continue;
 
         std::string ls_grant;
         for (const char* col : kGrantBoxes) {

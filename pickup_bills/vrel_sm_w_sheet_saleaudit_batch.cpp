@@ -85,9 +85,6 @@ vrel_sm_w_sheet_saleaudit_batch::vrel_sm_w_sheet_saleaudit_batch()
         tv_1.AddPicture(p);
 
     // --- events ---------------------------------------------------------------------
-    auto script = [](std::function<long()> f) {
-        return [f = std::move(f)](const host::Values&) { return Value(f()); };
-    };
     on("ue_insert", script([this] { return ue_insert(); }));
     dw_1.on("itemchanged", [this](const host::Values& a) {
         return Value(dw_1_itemchanged(a.at(0).lng(), a.at(1).str(), a.at(2).str()));
@@ -259,7 +256,7 @@ long vrel_sm_w_sheet_saleaudit_batch::ue_insert() {
     dw_1.SetItem(row, "valid_from", validFrom);
     dw_1.SetItem(row, "valid_to", validTo);
     dw_1.SetItem(row, "oper_id", Value(operatorCode()));
-    dw_1.SetItem(row, "oper_date", host::fn::DateTime(host::Today(), host::Now()));
+    dw_1.SetItem(row, "oper_date", stampNow());
     // The defaults alone are no change of the operator's.
     dw_1.SetItemStatus(row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
     return host::defaultResult();

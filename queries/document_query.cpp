@@ -43,21 +43,6 @@ struct Builder {
     void add(const std::string& condition) { conditions += " AND (" + condition + ")"; }
 };
 
-// The codes of a box: one code, or several that a chooser joined by ",".
-std::vector<std::string> boxCodes(const std::string& box) {
-    std::vector<std::string> codes;
-    std::string t = host::text::trimBlankChars(box);
-    size_t start = 0;
-    while (start <= t.size()) {
-        size_t comma = t.find(',', start);
-        if (comma == std::string::npos) comma = t.size();
-        std::string code = host::text::trimBlankChars(t.substr(start, comma - start));
-        if (!code.empty()) codes.push_back(code);
-        start = comma + 1;
-    }
-    return codes;
-}
-
 }  // namespace
 
 DocumentQuery buildDocumentQuery(const DocumentQueryInput& in) {
@@ -66,14 +51,12 @@ DocumentQuery buildDocumentQuery(const DocumentQueryInput& in) {
     Builder b;
     const std::string master = kind->masterTable;
     // A value's pattern: "%" after it, and before it too in the mode "含有".
-    auto pattern = [&](const std::string& v) { return host::Value((in.contains ? "%" : "") + v + "%"); };
+    auto pattern = [&](const std::string& v) { return host::Value(likePattern(v, in.contains)); };
+    // A box's codes: one LIKE per code, OR'ed.
     auto likeCodes = [&](const std::string& column, const std::string& arg, const std::vector<std::string>& codes) {
-        std::string cond;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            std::string name = codes.size() == 1 ? arg : arg + "_" + std::to_string(i + 1);
-            if (i) cond += " OR ";
-            cond += column + " like " + b.argument(name, "string", pattern(codes[i]));
-        }
+        std::string cond = likeAnyCode(column, arg, codes, in.contains, [&](const std::string& name, const std::string& p) {
+            return b.argument(name, "string", host::Value(p));
+        });
         if (!cond.empty()) b.add(cond);
     };
     // The business code narrows the receiving kind only.

@@ -16,6 +16,38 @@
 
 namespace queries {
 
+// --- the codes of the item and class boxes ------------------------------------------------
+
+std::vector<std::string> boxCodes(const std::string& box) {
+    std::vector<std::string> codes;
+    const std::string t = host::text::trimBlankChars(box);
+    size_t start = 0;
+    while (start <= t.size()) {
+        size_t comma = t.find(',', start);
+        if (comma == std::string::npos) comma = t.size();
+        std::string code = host::text::trimBlankChars(t.substr(start, comma - start));
+        if (!code.empty()) codes.push_back(code);
+        start = comma + 1;
+    }
+    return codes;
+}
+
+std::string likePattern(const std::string& value, bool contains) {
+    if (value.empty()) return "%";
+    return (contains ? "%" : "") + value + "%";
+}
+
+std::string likeAnyCode(const std::string& column, const std::string& arg, const std::vector<std::string>& codes,
+                        bool contains, const BindLikeArgument& bind) {
+    std::string cond;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string name = codes.size() == 1 ? arg : arg + "_" + std::to_string(i + 1);
+        if (i) cond += " OR ";
+        cond += column + " like " + bind(name, likePattern(codes[i], contains));
+    }
+    return cond;
+}
+
 namespace {
 
 using host::Value;

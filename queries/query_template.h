@@ -41,6 +41,22 @@ public:
     st_link(std::string name, std::string text);
 };
 
+// --- the codes of the item and class boxes ----------------------------------------------
+// The codes of a box: one code, or several that a code chooser joined by
+// ","; each without blanks at both ends, empty ones left out.
+std::vector<std::string> boxCodes(const std::string& box);
+// The LIKE pattern of a query value: "%" for an empty value, else the value
+// with a trailing "%" and, in the mode "含有", a leading one.
+std::string likePattern(const std::string& value, bool contains);
+// Declares a retrieval argument of that name carrying the pattern and
+// answers its placeholder in the statement.
+using BindLikeArgument = std::function<std::string(const std::string& name, const std::string& pattern)>;
+// One "column like :name" per code, OR'ed, each code's pattern bound by
+// `bind`: one code's argument is named `arg`, several ones `arg`_1,
+// `arg`_2, ... No codes answer "".
+std::string likeAnyCode(const std::string& column, const std::string& arg, const std::vector<std::string>& codes,
+                        bool contains, const BindLikeArgument& bind);
+
 class st_w_query_template : public framework::w_sheet {
 public:
     explicit st_w_query_template(std::string className);
@@ -80,7 +96,7 @@ public:
     std::string is_branch;           // the branch code last read back from ddlb_branch
     std::string is_master_modi_str;  // the stored layout last applied, as the preview takes it
     std::string is_detail_modi_str;  // the same for a detail grid (none: stays empty)
-    std::string is_dw1sql;           // the document query's base SELECT
+    std::string is_dw1sql;           // the base SELECT of dw_1's grid (the document query's: its kind's)
     std::string is_advcondtion;      // the document query's advanced condition
 
     // --- window events -----------------------------------------------------------------

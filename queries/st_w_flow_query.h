@@ -33,7 +33,8 @@ public:
     // chosen code into is_transno and answers "".
     host::Value wf_get_transcode();
     // The query: the period as whole days and the four LIKE patterns as
-    // retrieval arguments.
+    // retrieval arguments; several codes chosen into the item or class box
+    // give one LIKE per code, OR'ed, each bound.
     long cb_retrieve_clicked();
     long ue_print() override;
     long ue_print_only() { return 0; }

@@ -121,7 +121,8 @@ TEST_P(BillLayoutTest, FaceValuePictureTakesTheLastFourCharactersOfTheAmount) {
 }
 
 TEST_P(BillLayoutTest, RetrieveGivesOneRowPerLineOfAJoinedBill) {
-    // Two lines: two complete bills. An unknown item: no row. No such bill: no row.
+    // Two lines: two complete bills. An item gone from the item master still
+    // prints its bill. No such bill: no row.
     bill("SO0002", "N2", "0001", "50");
     line("SO0002", "0002", "100");
     bill("SO0003", "N3", "NOSUCH", "50");
@@ -132,15 +133,19 @@ TEST_P(BillLayoutTest, RetrieveGivesOneRowPerLineOfAJoinedBill) {
     EXPECT_EQ(detail(ds, 2)["compute_2"], "bitmap\\flag0100.jpg");
     EXPECT_EQ(detail(ds, 2)["compute_1"], "1");
     EXPECT_EQ(detail(ds, 2)["compute_5"], "100");
-    EXPECT_EQ(retrieve(ds, "SO0003"), 0);
+    EXPECT_EQ(retrieve(ds, "SO0003"), 1);
+    EXPECT_EQ(detail(ds, 1)["bi_t_item_info_item_subno"], "");
     EXPECT_EQ(retrieve(ds, "NOSUCH"), 0);
-    // The company's row is joined without a condition: none, no bill; two, every bill twice.
+    // The company's one row is joined to every bill: two rows, every bill twice;
+    // none (a fresh database), the bills still print, without the company's data,
+    // since printing marks the batch printed.
     exec("insert into sys_t_customer_i (man) values ('第二行')");
     ASSERT_EQ(tx().commit(), 0);
     EXPECT_EQ(retrieve(ds, "SO0001"), 2);
     exec("delete from sys_t_customer_i");
     ASSERT_EQ(tx().commit(), 0);
-    EXPECT_EQ(retrieve(ds, "SO0001"), 0);
+    ASSERT_EQ(retrieve(ds, "SO0001"), 1);
+    EXPECT_EQ(detail(ds, 1)["sys_t_customer_i_man"], "");
 }
 
 TEST_P(BillLayoutTest, SecondFormPrintsOneBillWithItsLinesAndTotals) {

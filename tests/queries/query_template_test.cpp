@@ -471,6 +471,43 @@ TEST_P(QueryTemplateTest, ExportAndPreview) {
     EXPECT_EQ(host::FindOpenWindow("pub_w_report_preview"), nullptr);  // done when the preview is
 }
 
+// Several codes in a box widen its one LIKE into one bound LIKE per code;
+// one code or an empty box keeps the grid's statement and arguments as
+// defined, also after a query with several codes.
+TEST_P(QueryTemplateTest, BoxCodesBindOneLikePerCode) {
+    host::setClock(host::DateTime{{2026, 11, 30}, {9, 0, 0, 0}});  // the last 30 days hold demo movements
+    auto& w = openQuery();
+    const std::string select = w.dw_1.GetSQLSelect();
+    const std::string arguments = w.dw_1.Describe("DataWindow.Table.Arguments");
+    ASSERT_EQ(arguments,
+              "ad_from datetime, ad_to datetime, as_itemcls string, as_item string, as_branch string, as_transno string");
+
+    w.em_item.OperatorType("A',B");
+    w.em_cls.OperatorType(" 0 , 1 ,");
+    w.cb_retrieve.OperatorClick();
+    const std::string widened = w.dw_1.GetSQLSelect();
+    EXPECT_NE(widened.find("(ic_t_flow.item_no like :as_item_1 OR ic_t_flow.item_no like :as_item_2)"),
+              std::string::npos) << widened;
+    EXPECT_NE(widened.find("(bi_t_item_info.item_clsno like :as_itemcls_1 OR bi_t_item_info.item_clsno like "
+                           ":as_itemcls_2)"),
+              std::string::npos) << widened;
+    EXPECT_EQ(widened.find("A'"), std::string::npos);
+    EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"),
+              "ad_from datetime, ad_to datetime, as_itemcls_1 string, as_itemcls_2 string, as_item_1 string, "
+              "as_item_2 string, as_branch string, as_transno string");
+    EXPECT_EQ(w.dw_1.RowCount(), 0);
+
+    for (const char* box : {"A", ""}) {
+        w.em_item.OperatorType(box);
+        w.em_cls.OperatorType("");
+        w.cb_retrieve.OperatorClick();
+        EXPECT_EQ(w.dw_1.GetSQLSelect(), select) << box;
+        EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"), arguments) << box;
+    }
+    // The empty boxes list the period's movements again.
+    EXPECT_GT(w.dw_1.RowCount(), 0);
+}
+
 BACKOFFICE_INSTANTIATE_BACKENDS(QueryTemplateTest);
 
 }  // namespace
