@@ -384,36 +384,64 @@ QLayout* WindowView::layoutBlock(const std::vector<host::Control*>& members) {
         col->setSpacing(4);
         bool stretches = false;
         int width = 0;
-        QHBoxLayout* line = nullptr;
-        int lineY = 0, bottom = blockTop;
+        // A line: the small controls overlapping in height; among them the
+        // ones at one place across stand one under the other (two row
+        // buttons stacked in a row of buttons).
+        std::vector<host::Control*> line;
+        int lineTop = 0, lineBottom = 0, bottom = blockTop;
+        auto flushLine = [&] {
+            if (line.empty()) return;
+            auto* h = new QHBoxLayout;
+            h->setSpacing(6);
+            std::stable_sort(line.begin(), line.end(), [](host::Control* a, host::Control* b) { return a->X < b->X; });
+            std::vector<std::vector<host::Control*>> stacks;
+            int right = 0;
+            for (host::Control* c : line) {
+                if (stacks.empty() || c->X >= right - 8) stacks.emplace_back();
+                stacks.back().push_back(c);
+                right = std::max(right, c->X + c->Width);
+            }
+            for (auto& stack : stacks) {
+                std::stable_sort(stack.begin(), stack.end(), [](host::Control* a, host::Control* b) { return a->Y < b->Y; });
+                if (stack.size() == 1) {
+                    if (QWidget* w = build(*stack.front(), this)) h->addWidget(w);
+                    continue;
+                }
+                auto* v = new QVBoxLayout;
+                v->setSpacing(4);
+                for (host::Control* c : stack)
+                    if (QWidget* w = build(*c, this)) v->addWidget(w);
+                h->addLayout(v);
+            }
+            h->addStretch();
+            col->addLayout(h);
+            line.clear();
+        };
         for (host::Control* c : column) {
-            QWidget* w = build(*c, this);
-            if (!w) continue;
-            width = std::max(width, c->Width);
-            // The room left free above it in the design (a button lower
-            // down its column).
-            if ((!line || std::abs(c->Y - lineY) > 24) && c->Y - bottom > 24)
-                col->addSpacing(std::min(200, static_cast<int>((c->Y - bottom) * 0.29)));
+            const bool startsLine = line.empty() || verticalOverlap(lineTop, lineBottom, c->Y, c->Y + c->Height) <= 24;
+            if (isLarge(c->kind()) || startsLine) {
+                flushLine();
+                // The room left free above it in the design (a button lower
+                // down its column).
+                if (c->Y - bottom > 24) col->addSpacing(std::min(200, static_cast<int>((c->Y - bottom) * 0.29)));
+            }
             bottom = std::max(bottom, c->Y + c->Height);
+            width = std::max(width, c->Width);
             if (isLarge(c->kind())) {
-                if (line) line->addStretch();
-                line = nullptr;
+                QWidget* w = build(*c, this);
+                if (!w) continue;
                 bool stretch = c->kind() == "treeview" || c->kind() == "tab" ||
                                (c->kind() == "datawindow" && !isFreeform(*static_cast<host::DataWindow*>(c)));
                 stretches = stretches || stretch;
                 col->addWidget(w, stretch ? 1 : 0);
                 continue;
             }
-            if (!line || std::abs(c->Y - lineY) > 24) {
-                if (line) line->addStretch();
-                line = new QHBoxLayout;
-                line->setSpacing(6);
-                col->addLayout(line);
-                lineY = c->Y;
-            }
-            line->addWidget(w);
+            if (line.empty()) lineTop = c->Y, lineBottom = c->Y + c->Height;
+            line.push_back(c);
+            lineTop = std::min(lineTop, c->Y);
+            lineBottom = std::max(lineBottom, c->Y + c->Height);
         }
-        if (line) line->addStretch();
+        flushLine();
         if (!stretches) col->addStretch();
         bool large = std::any_of(column.begin(), column.end(), [](host::Control* c) { return isLarge(c->kind()); });
         block->addLayout(col, large ? std::max(1, width / 100) : 0);

@@ -248,14 +248,18 @@ public:
         cb_save.X = 987, cb_save.Y = 1544, cb_save.Width = 343, cb_save.Height = 104;
         cb_close.X = 2354, cb_close.Y = 1544, cb_close.Width = 343, cb_close.Height = 104;
         p_1.X = 1400, p_1.Y = 1544, p_1.Width = 165, p_1.Height = 104;
+        cb_addrow.X = 1700, cb_addrow.Y = 1520, cb_addrow.Width = 343, cb_addrow.Height = 104;
+        cb_delrow.X = 1700, cb_delrow.Y = 1620, cb_delrow.Width = 343, cb_delrow.Height = 104;
         tv_1.AddPicture("LibraryOpen!");
         tv_1.AddPicture("Custom076!");
-        for (host::Control* c : std::initializer_list<host::Control*>{&dw_print, &tv_1, &dw_1, &cb_save, &p_1, &cb_close})
+        for (host::Control* c :
+             std::initializer_list<host::Control*>{&dw_print, &tv_1, &dw_1, &cb_save, &p_1, &cb_delrow, &cb_addrow, &cb_close})
             add(*c);
     }
     host::DataWindow dw_print{"dw_print"}, dw_1{"dw_1"};
     host::TreeView tv_1{"tv_1"};
     host::CommandButton cb_save{"cb_save", "保存(&S)"}, cb_close{"cb_close", "退出(&C)"};
+    host::CommandButton cb_addrow{"cb_addrow", "增加行(&A)"}, cb_delrow{"cb_delrow", "删除行(&D)"};
     host::Picture p_1{"p_1", "bitmap\\no_such_picture.bmp"};
 };
 
@@ -345,6 +349,17 @@ private slots:
         for (auto* b : view->findChildren<QPushButton*>())
             if (b->text().startsWith(QStringLiteral("保存"))) save = b;
         QVERIFY(save && placeIn(save, view).left() >= g.left() && placeIn(save, view).top() >= g.bottom());
+        // Two row buttons placed one under the other in the row of buttons
+        // stay so, beside the others.
+        QPushButton *addRow = nullptr, *delRow = nullptr;
+        for (auto* b : view->findChildren<QPushButton*>())
+            if (b->text().startsWith(QStringLiteral("增加行"))) addRow = b;
+            else if (b->text().startsWith(QStringLiteral("删除行"))) delRow = b;
+        QVERIFY(addRow && delRow);
+        const QRect a = placeIn(addRow, view), d = placeIn(delRow, view), sv = placeIn(save, view);
+        QVERIFY2(std::abs(a.left() - d.left()) < 4 && d.top() >= a.bottom() && a.left() > sv.right() &&
+                     d.top() < sv.bottom() + sv.height(),
+                 qPrintable(QString("增加行 %1,%2 删除行 %3,%4 保存 %5,%6").arg(a.left()).arg(a.top()).arg(d.left()).arg(d.top()).arg(sv.left()).arg(sv.top())));
         for (auto* l : view->findChildren<QLabel*>()) QVERIFY2(!l->text().contains("no_such"), qPrintable(l->text()));
     }
     // Buttons placed right of the condition frame stand there, not under it.
