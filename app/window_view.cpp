@@ -171,7 +171,12 @@ WindowView::WindowView(host::Window& w, QWidget* parent) : QWidget(parent), wind
     };
 }
 
-WindowView::~WindowView() { detach(); }
+WindowView::~WindowView() {
+    detach();
+    // The child widgets die after this view (in QWidget's destructor); a
+    // field that loses the focus then must not reach the view's handlers.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 bool WindowView::enter(const Bound& b) {
     if (!b.widget || !b.common || !b.widget->isVisibleTo(this) || !b.widget->isEnabled()) return false;
