@@ -441,6 +441,12 @@ void st_w_query_template::paintQueryWindow(const std::string& title, int classMa
     uo_statusbar.Height = 76;
 }
 
+void st_w_query_template::splitStatusBar(const std::string& description) {
+    uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
+    uo_statusbar.of_settext(0, description);
+    uo_statusbar.of_settext(1, "记录数：");
+}
+
 void st_w_query_template::frameConditions(std::initializer_list<host::Control*> before,
                                           std::initializer_list<host::Control*> after) {
     for (host::Control* c : before) gb_findfilter.add(*c);

@@ -185,6 +185,9 @@ protected:
     // size (110, 212, 3630 x 1944), the masks of the class and item boxes
     // (so many characters of any kind), the status bar's place and size.
     void paintQueryWindow(const std::string& title, int classMaskLength, int itemMaskLength);
+    // The status bar in two parts, 620 wide and the rest of the window's
+    // width: the window's description, and the row count ("记录数：").
+    void splitStatusBar(const std::string& description);
     // Puts the template's condition controls (date range and its links,
     // class, item, branch) into gb_findfilter, after `before` and followed
     // by `after` (the window's own controls in that frame).

@@ -76,9 +76,7 @@ long st_w_flow_query::open() {
     wf_get_transcode();
     // The stored column layout of the window, when one is registered.
     wf_apply_registered_layout(Title);
-    uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
-    uo_statusbar.of_settext(0, "通用业务查询--查询指定条件下的历史出入库业务数据！");
-    uo_statusbar.of_settext(1, "记录数：");
+    splitStatusBar("通用业务查询--查询指定条件下的历史出入库业务数据！");
     wf_set_date("amonth");
     return host::defaultResult();
 }

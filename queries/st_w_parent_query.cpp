@@ -92,9 +92,7 @@ long st_w_parent_query::open() {
     wf_get_branch();
     // The receiving kind's stored column layout, when one is registered.
     wf_apply_registered_layout(Title + queryKindInfo(QueryKind::In)->layoutSuffix);
-    uo_statusbar.of_setparts({620, static_cast<long>(Width) - 620});
-    uo_statusbar.of_settext(0, "通用业务查询--可分类查询各业务单据明细数据！");
-    uo_statusbar.of_settext(1, "记录数：");
+    splitStatusBar("通用业务查询--可分类查询各业务单据明细数据！");
     // The receiving kind is painted selected: its button keeps the grid,
     // the base SELECT and the layout, and fills the sheet types.
     rb_in.TriggerEvent("clicked");
