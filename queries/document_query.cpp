@@ -1,6 +1,5 @@
 #include "queries/document_query.h"
 
-#include "host/text.h"
 #include "queries/query_template.h"
 
 namespace queries {
@@ -60,7 +59,7 @@ DocumentQuery buildDocumentQuery(const DocumentQueryInput& in) {
         if (!cond.empty()) b.add(cond);
     };
     // The business code narrows the receiving kind only.
-    std::string type = st_w_query_template::entryCode(host::text::trimBlankChars(in.sheetType));
+    std::string type = st_w_query_template::shownCode(in.sheetType);
     if (in.kind == QueryKind::In && !type.empty())
         b.add(master + ".trans_no like " + b.argument("as_trans_no", "string", pattern(type)));
     // Whole days: from 00:00:00 of the first to 23:59:59 of the last.
@@ -72,7 +71,7 @@ DocumentQuery buildDocumentQuery(const DocumentQueryInput& in) {
               b.argument("ad_to", "datetime", host::Value(host::DateTime{*in.to, {23, 59, 59, 0}})));
     likeCodes("bi_t_item_info.item_no", "as_item_no", boxCodes(in.item));
     likeCodes("bi_t_item_info.item_clsno", "as_item_clsno", boxCodes(in.cls));
-    std::string branch = st_w_query_template::entryCode(host::text::trimBlankChars(in.branch));
+    std::string branch = st_w_query_template::shownCode(in.branch);
     if (!branch.empty()) b.add(master + ".branch_no like " + b.argument("as_branch_no", "string", pattern(branch)));
     b.q.sql = in.baseSelect + in.advanced + b.conditions;
     return b.q;

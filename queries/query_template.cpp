@@ -470,8 +470,10 @@ std::string st_w_query_template::entryCode(const std::string& entry) {
     return entry.substr(1, close - 1);
 }
 
-std::string st_w_query_template::shownCode(const host::DropDownListBox& list) {
-    return entryCode(host::text::trimBlankChars(list.Text()));
+std::string st_w_query_template::shownCode(const host::DropDownListBox& list) { return shownCode(list.Text()); }
+
+std::string st_w_query_template::shownCode(const std::string& text) {
+    return entryCode(host::text::trimBlankChars(text));
 }
 
 }  // namespace queries

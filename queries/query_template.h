@@ -179,6 +179,8 @@ public:
     static std::string entryCode(const std::string& entry);
     // A list's shown text without blanks at both ends, reduced to its code.
     static std::string shownCode(const host::DropDownListBox& list);
+    // The same for a list's text as read.
+    static std::string shownCode(const std::string& text);
 
 protected:
     // The painted frame both query windows share: title and tag, place and
