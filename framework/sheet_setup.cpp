@@ -33,7 +33,7 @@ host::Value textOrNull(const host::Value& v) {
 
 }  // namespace
 
-pub_w_sheet_setup::pub_w_sheet_setup() : w_response("pub_w_sheet_setup"), dw_list("dw_list") {
+pub_w_sheet_setup::pub_w_sheet_setup() : w_answer_dialog("pub_w_sheet_setup"), dw_list("dw_list") {
     Title = "设置选项";
     add(dw_list);
     add(cb_ok);
@@ -55,11 +55,6 @@ long pub_w_sheet_setup::open() {
     SetTitle("设置选项 - " + setup_.sheetname);
     dw_list.SetDataObject("pub_d_sheet_setup");
     fillList();
-    return host::defaultResult();
-}
-
-long pub_w_sheet_setup::close() {
-    if (!answered_) host::Message().StringParm.clear();
     return host::defaultResult();
 }
 
@@ -136,14 +131,12 @@ int pub_w_sheet_setup::wf_save() {
             return 0;
         }
     }
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(std::string("1")));
+    answer("1");
     return 1;
 }
 
 void pub_w_sheet_setup::cancel() {
-    answered_ = true;
-    closeWithAnswer(this, "");
+    answer("");
 }
 
 }  // namespace framework

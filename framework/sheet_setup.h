@@ -12,11 +12,11 @@
 #include "framework/structures.h"
 #include "framework/uo_dw.h"
 #include "framework/user_objects.h"
-#include "framework/windows.h"
+#include "framework/answer_dialog.h"
 
 namespace framework {
 
-class pub_w_sheet_setup : public w_response {
+class pub_w_sheet_setup : public w_answer_dialog {
 public:
     pub_w_sheet_setup();
 
@@ -25,7 +25,6 @@ public:
     uo_cb_cancel cb_cancel;
 
     long open() override;
-    long close() override;
 
     // Stores the list as the layout and closes with "1". Answers 1; 0 when
     // a value is refused or the write failed (told; the dialog stays).
@@ -38,7 +37,6 @@ private:
     void fillList();
 
     pub_s_sheet_setup setup_;
-    bool answered_ = false;
 };
 
 }  // namespace framework

@@ -83,6 +83,9 @@ st_w_query_template::st_w_query_template(std::string className) : framework::w_s
     st_branch.Enabled = false;
     st_to.FontWeight = 700;
     ddlb_branch.Sorted = true;
+    // The match mode's two buttons form one group; "contains" is checked.
+    gb_way.add(rb_like_contains);
+    gb_way.add(rb_like_begins);
     rb_like_contains.SetChecked(true);
     cb_retrieve.Default = true;
     dw_2.Visible = false;
@@ -91,6 +94,11 @@ st_w_query_template::st_w_query_template(std::string className) : framework::w_s
     // nothing beyond its definition's settings.
     dw_1.on("constructor", [](const host::Values&) { return Value(0L); });
     wireTemplate();
+    // Sheet events a query window declares without action.
+    declare("ue_display");
+    declare("ue_browse");
+    declare("ue_price");
+    declare("ue_imexport");
 }
 
 void st_w_query_template::wireTemplate() {
@@ -427,8 +435,20 @@ void st_w_query_template::paintQueryWindow(const std::string& title, int classMa
     Height = 1944;
     em_cls.Mask = std::string(static_cast<std::size_t>(classMaskLength), 'x');
     em_item.Mask = std::string(static_cast<std::size_t>(itemMaskLength), 'x');
+    uo_statusbar.X = 82;
+    uo_statusbar.Y = 1760;
     uo_statusbar.Width = 850;
     uo_statusbar.Height = 76;
+}
+
+void st_w_query_template::frameConditions(std::initializer_list<host::Control*> before,
+                                          std::initializer_list<host::Control*> after) {
+    for (host::Control* c : before) gb_findfilter.add(*c);
+    for (host::Control* c : std::initializer_list<host::Control*>{
+             &st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday, &st_week, &st_month, &st_cls, &em_cls, &pb_sup,
+             &st_brand, &em_item, &pb_cls, &st_branch, &ddlb_branch})
+        gb_findfilter.add(*c);
+    for (host::Control* c : after) gb_findfilter.add(*c);
 }
 
 void st_w_query_template::place(host::Control& c, int x, int y, int width, int height) {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -182,8 +183,12 @@ public:
 protected:
     // The painted frame both query windows share: title and tag, place and
     // size (110, 212, 3630 x 1944), the masks of the class and item boxes
-    // (so many characters of any kind), the status bar's size.
+    // (so many characters of any kind), the status bar's place and size.
     void paintQueryWindow(const std::string& title, int classMaskLength, int itemMaskLength);
+    // Puts the template's condition controls (date range and its links,
+    // class, item, branch) into gb_findfilter, after `before` and followed
+    // by `after` (the window's own controls in that frame).
+    void frameConditions(std::initializer_list<host::Control*> before, std::initializer_list<host::Control*> after);
     // A control's place and size.
     static void place(host::Control& c, int x, int y, int width, int height);
 

@@ -40,8 +40,6 @@ st_w_flow_query::st_w_flow_query() : st_w_query_template("st_w_flow_query") {
     place(cb_preview, 3154, 228, 384, 96);
     place(st_preday, 1408, 124, 201, 64);
     place(st_nextday, 1609, 124, 201, 64);
-    uo_statusbar.X = 82;
-    uo_statusbar.Y = 1760;
     place(ddlb_branch, 553, 396, 823, 1180);
     place(gb_way, 2263, 36, 407, 292);
     place(gb_findfilter, 37, 36, 2162, 472);
@@ -61,22 +59,11 @@ st_w_flow_query::st_w_flow_query() : st_w_query_template("st_w_flow_query") {
              &gb_way, &rb_like_contains, &rb_like_begins, &cb_retrieve, &cb_print, &cb_exec, &cb_preview, &cb_exit,
              &dw_1, &dw_2, &uo_statusbar})
         add(*c);
-    // The frames hold the controls they surround (the match mode's two
-    // buttons form one group).
-    for (host::Control* c : std::vector<host::Control*>{&p_1, &st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday,
-                                                         &st_week, &st_month, &st_cls, &em_cls, &pb_sup, &st_brand,
-                                                         &em_item, &pb_cls, &st_branch, &ddlb_branch, &st_type,
-                                                         &ddlb_type})
-        gb_findfilter.add(*c);
-    gb_way.add(rb_like_contains);
-    gb_way.add(rb_like_begins);
-    rb_like_contains.SetChecked(true);
+    // The conditions' frame holds the controls it surrounds (the template
+    // groups the match mode's two buttons).
+    frameConditions({&p_1}, {&st_type, &ddlb_type});
 
     cb_retrieve.onClicked([this] { return cb_retrieve_clicked(); });
-    declare("ue_display");
-    declare("ue_browse");
-    declare("ue_price");
-    declare("ue_imexport");
     on("ue_print_only", [this](const host::Values&) { return Value(ue_print_only()); });
 }
 

@@ -9,35 +9,15 @@
 
 namespace queries {
 
-namespace {
-
 using host::Value;
 
-void place(host::Control& c, int x, int y, int width, int height) {
-    c.X = x;
-    c.Y = y;
-    c.Width = width;
-    c.Height = height;
-}
-
-}  // namespace
-
 st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query") {
-    Title = "综合单据查询";
-    Tag = "综合单据查询";
-    X = 110;
-    Y = 212;
-    Width = 3630;
-    Height = 1944;
-    em_cls.Mask = std::string(50, 'x');
-    em_item.Mask = std::string(43, 'x');
+    paintQueryWindow("综合单据查询", 50, 43);
     ddlb_type.Sorted = true;
     st_type.Enabled = false;
     // No default button here: Enter in a box does not run the query.
     cb_retrieve.Default = false;
     dw_1.SetDataObject("ic_d_query_in_detail");
-    uo_statusbar.Width = 850;
-    uo_statusbar.Height = 76;
 
     place(st_date, 78, 136, 219, 60);
     place(cb_exec, 3159, 172, 384, 96);
@@ -66,8 +46,6 @@ st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query"
     place(st_preday, 1170, 124, 201, 64);
     place(st_nextday, 1371, 124, 201, 64);
     place(rb_pos, 2299, 404, 274, 76);
-    uo_statusbar.X = 82;
-    uo_statusbar.Y = 1760;
     place(ddlb_branch, 315, 404, 823, 1180);
     place(gb_transno, 1943, 264, 645, 244);
     place(gb_way, 1943, 36, 645, 212);
@@ -87,16 +65,9 @@ st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query"
              &rb_pos, &cb_retrieve, &cb_advquery, &cb_preview, &cb_exec, &cb_print, &cb_exit, &dw_1, &dw_2,
              &uo_statusbar})
         add(*c);
-    // The frames: the conditions, the like mode's buttons, the kinds' buttons
-    // (each box's radio buttons are one group).
-    for (host::Control* c : std::vector<host::Control*>{&st_date, &uo_1, &st_to, &uo_2, &st_preday, &st_nextday,
-                                                         &st_week, &st_month, &st_cls, &em_cls, &pb_sup, &st_brand,
-                                                         &em_item, &pb_cls, &st_branch, &ddlb_branch, &st_type,
-                                                         &ddlb_type})
-        gb_findfilter.add(*c);
-    gb_way.add(rb_like_contains);
-    gb_way.add(rb_like_begins);
-    rb_like_contains.SetChecked(true);
+    // The frames: the conditions, the kinds' buttons (one group; the
+    // template groups the like mode's buttons).
+    frameConditions({}, {&st_type, &ddlb_type});
     for (host::RadioButton* b : {&rb_in, &rb_out, &rb_pd, &rb_pos}) gb_transno.add(*b);
     rb_in.SetChecked(true);
 
@@ -106,11 +77,8 @@ st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query"
     rb_pos.on("clicked", [this](const host::Values&) { return Value(rb_kind_clicked(QueryKind::Pos)); });
     cb_retrieve.onClicked([this] { return cb_retrieve_clicked(); });
     cb_advquery.onClicked([this] { return cb_advquery_clicked(); });
-    // Declared without action; ue_print_only runs no ancestor either.
-    declare("ue_display");
-    declare("ue_browse");
-    declare("ue_price");
-    declare("ue_imexport");
+    // ue_print_only runs no ancestor (the template declares the other
+    // sheet events without action).
     on("ue_print_only", [](const host::Values&) { return Value(host::defaultResult()); });
 }
 

@@ -94,7 +94,7 @@ std::string buildAdvancedCondition(const ConditionFields& f) {
 }
 
 st_w_parent_query_condition::st_w_parent_query_condition()
-    : w_response("st_w_parent_query_condition"),
+    : w_answer_dialog("st_w_parent_query_condition"),
       em_sheet("em_sheet", std::string(110, 'x')),
       st_sheetno("st_sheetno", "单据编号："),
       st_oper("st_oper", "操 作 员："),
@@ -165,16 +165,9 @@ long st_w_parent_query_condition::open() {
     return host::defaultResult();
 }
 
-// A close without either button answers no condition, as Cancel does.
-long st_w_parent_query_condition::close() {
-    if (!answered_) host::Message().StringParm.clear();
-    return w_response::close();
-}
-
 // Cancel: no condition, whatever the fields hold.
 long st_w_parent_query_condition::cb_exit_clicked() {
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(std::string()));
+    answer("");
     return host::defaultResult();
 }
 
@@ -188,8 +181,7 @@ long st_w_parent_query_condition::cb_ok_clicked() {
     f.partner = ddlb_sup.Text();
     f.oper = ddlb_oper.Text();
     f.memo = em_memo.Text();
-    answered_ = true;
-    host::CloseWithReturn(this, host::Parm(buildAdvancedCondition(f)));
+    answer(buildAdvancedCondition(f));
     return host::defaultResult();
 }
 

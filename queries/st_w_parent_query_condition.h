@@ -2,7 +2,7 @@
 // of the document query: narrows the query of one kind by a sheet (or POS
 // flow) number, the approval state, a supplier or customer, an operator or
 // cashier and a memo. Opened with "kind^master table" ("in", "out", "pd",
-// "pos"); answers through CloseWithReturn the condition text, a run of
+// "pos"); answers the condition text, a run of
 // " AND (table.column ...)" fragments whose values are quoted literals with
 // every single quote doubled, or "" for Cancel and for any other close.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/user_objects.h"
-#include "framework/windows.h"
+#include "framework/answer_dialog.h"
 #include "host/controls.h"
 
 namespace queries {
@@ -32,7 +32,7 @@ std::string buildAdvancedCondition(const ConditionFields& f);
 // The value as a quoted SQL string literal, every single quote doubled.
 std::string quotedLiteral(const std::string& value);
 
-class st_w_parent_query_condition : public framework::w_response {
+class st_w_parent_query_condition : public framework::w_answer_dialog {
 public:
     st_w_parent_query_condition();
 
@@ -57,7 +57,6 @@ public:
 
     // --- events -----------------------------------------------------------------------------
     long open() override;
-    long close() override;
     long cb_exit_clicked();
     long cb_ok_clicked();
     long pb_sup_clicked();
@@ -72,9 +71,6 @@ public:
     // first of each choice selected); answers the chosen entries joined by
     // ",".
     std::string wf_cls_select(const std::string& as_cls_brand);
-
-private:
-    bool answered_ = false;
 };
 
 void registerConditionDialog();

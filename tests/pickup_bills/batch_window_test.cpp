@@ -48,7 +48,9 @@ protected:
     vrel_sm_w_sheet_saleaudit_batch* reopen(vrel_sm_w_sheet_saleaudit_batch* w, const std::string& sheetNo) {
         if (w) host::resetWindows();
         w = &open();
-        if (!sheetNo.empty()) EXPECT_GE(w->tv_1.OperatorSelect(w->tv_1.findLabel(sheetNo)), 0) << sheetNo;
+        if (!sheetNo.empty()) {
+            EXPECT_GE(w->tv_1.OperatorSelect(w->tv_1.findLabel(sheetNo)), 0) << sheetNo;
+        }
         return w;
     }
     // A statement of the test's own rows (no row touched is fine).
@@ -97,7 +99,9 @@ protected:
         walk.database = [this] { return batchRows() + billRows(); };
         walk.checkWindow = [this, failed](const std::string& step) {
             EXPECT_EQ(testsupport::gridText(w->dw_1), gridBefore) << step;
-            if (!failed.empty()) EXPECT_NE(op.boxes().back().text.find(failed), std::string::npos) << step;
+            if (!failed.empty()) {
+                EXPECT_NE(op.boxes().back().text.find(failed), std::string::npos) << step;
+            }
         };
         return walk;
     }

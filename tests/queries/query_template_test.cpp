@@ -395,7 +395,9 @@ TEST_P(QueryTemplateTest, DoubleClickOpensTheRowsDocument) {
             EXPECT_EQ(opened.size(), before) << c.row;
         }
         ASSERT_EQ(boxes.size(), *c.message ? 1u : 0u) << c.row;
-        if (*c.message) EXPECT_EQ(boxes[0].text, c.message);
+        if (*c.message) {
+            EXPECT_EQ(boxes[0].text, c.message);
+        }
     }
     // A double-click off the rows opens nothing.
     const auto before = op.openedWindows().size();

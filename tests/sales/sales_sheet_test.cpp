@@ -45,8 +45,8 @@ protected:
                testsupport::rowsText(tx(), "select sheet_type, last_no from sys_t_sheet_counter");
     }
     void reset() {
-        for (const std::string& table : {"sm_t_salesheet_detail", "sm_t_salesheet"})
-            ASSERT_GE(tx().execute("delete from " + table + " where " + kNotDemo, {}), 0) << tx().SQLErrText;
+        for (const char* table : {"sm_t_salesheet_detail", "sm_t_salesheet"})
+            ASSERT_GE(tx().execute(std::string("delete from ") + table + " where " + kNotDemo, {}), 0) << tx().SQLErrText;
         ASSERT_GE(tx().execute("delete from sys_t_sheet_counter", {}), 0) << tx().SQLErrText;
         ASSERT_EQ(tx().commit(), 0);
     }
