@@ -7,11 +7,11 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/open_by_number.h"
-#include "framework/text.h"
 #include "grids/grids.h"
 #include "host/datawindow.h"
 #include "host/format.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 
@@ -19,9 +19,9 @@ namespace accounts {
 
 using framework::gfunc;
 using framework::gvar;
-using framework::text::lower;
-using framework::text::trim;
-using framework::text::upper;
+using host::text::lowerAscii;
+using host::text::trimSpace;
+using host::text::upperAscii;
 using host::Decimal;
 using host::Value;
 
@@ -45,7 +45,7 @@ Decimal discountOf(const Value& v) {
 // A payment as the record row keeps it: its column holds 2 places.
 Decimal recordedPayment(const Value& v) { return decOf(v).round(2); }
 
-std::string textOf(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
+std::string textOf(const Value& v) { return v.isNull() ? std::string() : trimSpace(v.str()); }
 
 // Today at 00:00:00 on the workstation's clock, moved by whole days.
 host::DateTime dayStart(long days) {
@@ -211,7 +211,7 @@ long rp_w_pay_record::dw_2_ue_mousemove(unsigned long, int, int) {
     const std::size_t tab = at.find('\t');
     const std::string object = at.substr(0, tab);
     const long row = tab == std::string::npos ? 0 : std::atol(at.c_str() + tab + 1);
-    if (lower(object) == "voucher_no") dw_2.ScrollToRow(row);
+    if (lowerAscii(object) == "voucher_no") dw_2.ScrollToRow(row);
     return host::defaultResult();
 }
 
@@ -273,7 +273,7 @@ int rp_w_pay_record::wf_paid_all(const std::string& as_type) {
         dw_2.SetItem(i, "payment", pay);
     }
     const std::string stem = payAll ? "清除" : "全部";
-    uo_1.uf_buttom_label(2, stem + (upper(as_type) == "RP" ? "付" : "收") + "清");
+    uo_1.uf_buttom_label(2, stem + (upperAscii(as_type) == "RP" ? "付" : "收") + "清");
     // The payments are changes of the record, to be saved (a read-only
     // record, approved or balanced, has nothing to save).
     if (dw_2.Describe("datawindow.readonly") != "yes") uo_1.cb_save.SetEnabled(true);
@@ -328,7 +328,7 @@ long rp_w_pay_record::dw_1_itemchanged(long row, const std::string& column, cons
     // Every change of the head can be saved.
     uo_1.cb_save.SetEnabled(true);
     if (data == " ") return host::defaultResult();
-    if (lower(column) != "supcust_no") {
+    if (lowerAscii(column) != "supcust_no") {
         wf_paid_amt();
         return host::defaultResult();
     }
@@ -378,7 +378,7 @@ void rp_w_pay_record::wf_partner_items(const std::string& code) {
 long rp_w_pay_record::dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) {
     pub_w_sheetno_input::dw_1_buttonclicked(row, actionReturnCode, object);
     if (row <= 0) return host::defaultResult();
-    if (lower(object) != "cb_sup_cust") return host::defaultResult();
+    if (lowerAscii(object) != "cb_sup_cust") return host::defaultResult();
     // A saved record keeps the partner it settles.
     if (is_optype == "MOD") return host::defaultResult();
     std::string title, flag;
@@ -412,7 +412,7 @@ long rp_w_pay_record::dw_2_itemchanged(long row, const std::string& column, cons
     if (data::readCurrencyRate(tx, coin, found, name) == 0) rate = found;
     if (!rate.isNull() && rate.dec().isZero()) rate = Value(Decimal(1));
     dw_2.SetItem(row, "rate", rate);
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     if (col == "sheet_discount") {
         const Decimal d = host::Dec(Value(data)).dec();
         if (d <= Decimal(0) || d > Decimal(1)) {
@@ -818,7 +818,7 @@ long rp_w_pay_record::ue_sheet() {
     // The chosen record.
     dw_1.Reset();
     dw_2.Reset();
-    is_sheetno = trim(gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(answer, "|", 1), "^", 1));
+    is_sheetno = trimSpace(gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(answer, "|", 1), "^", 1));
     wf_mod_data();
     return host::defaultResult();
 }

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/text.h"
 #include "db/transaction.h"
 #include "host/transaction.h"
 
@@ -126,10 +125,5 @@ private:
     std::size_t limit_;
     std::unordered_map<std::string, T> map_;
 };
-
-// The host's text helpers: the blanks that pad a char(n) value cut at the
-// end; ASCII lower case.
-inline std::string rtrimBlanks(std::string s) { return host::text::trimPadding(std::move(s)); }
-inline std::string lowerAscii(std::string s) { return host::text::lowerAscii(std::move(s)); }
 
 }  // namespace db::detail

@@ -13,6 +13,7 @@
 #include "db/datetime_sql.h"
 #include "db/pg_functions.h"
 #include "db/sql_rewrite.h"
+#include "host/text.h"
 
 namespace db::detail {
 
@@ -62,7 +63,7 @@ Error resultError(PGconn* c, PGresult* r) {
 host::ColumnInfo columnOf(const PGresult* r, int i) {
     using host::VType;
     host::ColumnInfo c;
-    c.name = lowerAscii(PQfname(r, i));
+    c.name = host::text::lowerAscii(PQfname(r, i));
     Oid t = PQftype(r, i);
     int mod = PQfmod(r, i);
     switch (t) {
@@ -129,7 +130,7 @@ host::Value valueOf(const PGresult* r, int row, int i, Oid t, host::VType type) 
             auto d = dt::parse(v);
             return d ? host::Value(*d) : host::Value::null(VType::DateTime);
         }
-        default: return host::Value(rtrimBlanks(std::string(s, static_cast<std::size_t>(len))));
+        default: return host::Value(host::text::trimPadding(std::string(s, static_cast<std::size_t>(len))));
     }
 }
 

@@ -8,12 +8,12 @@
 
 namespace db::sql {
 
+using host::text::lowerAscii;
+
 namespace {
 
 bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
-
-std::string lower(std::string_view s) { return host::text::lowerAscii(std::string(s)); }
 
 bool significant(const Token& t) { return t.kind != Token::Space && t.kind != Token::Comment; }
 
@@ -32,7 +32,7 @@ std::size_t prevSig(const std::vector<Token>& t, std::size_t i) {
 }
 
 bool isPunct(const Token& t, std::string_view p) { return t.kind == Token::Punct && t.text == p; }
-bool isWord(const Token& t, std::string_view w) { return t.kind == Token::Word && lower(t.text) == w; }
+bool isWord(const Token& t, std::string_view w) { return t.kind == Token::Word && lowerAscii(t.text) == w; }
 
 // Index of the ')' closing the '(' at `open`, or npos.
 std::size_t closeParen(const std::vector<Token>& t, std::size_t open) {
@@ -78,7 +78,7 @@ std::vector<Range> splitArgs(const std::vector<Token>& t, std::size_t open, std:
 std::string compactLower(const std::vector<Token>& t, Range r) {
     std::string s;
     for (std::size_t j = r.b; j < r.e; ++j)
-        if (significant(t[j])) s += lower(t[j].text);
+        if (significant(t[j])) s += lowerAscii(t[j].text);
     return s;
 }
 
@@ -220,10 +220,10 @@ std::size_t operandStart(const std::vector<Token>& t, std::size_t j) {
             if (b == npos) return start;
             std::size_t f = prevSig(t, b);
             if (f != npos && t[f].kind == Token::Word) {
-                std::string w = lower(t[f].text);
+                std::string w = lowerAscii(t[f].text);
                 if (!keyword(w) || w == "left" || w == "right") b = f;
             }
-        } else if (atomic(t[j]) || (t[j].kind == Token::Word && !keyword(lower(t[j].text)))) {
+        } else if (atomic(t[j]) || (t[j].kind == Token::Word && !keyword(lowerAscii(t[j].text)))) {
             b = j;
         } else {
             return start;
@@ -255,7 +255,7 @@ std::size_t operandEnd(const std::vector<Token>& t, std::size_t j) {
         } else if (atomic(t[j])) {
             e = j;
         } else if (t[j].kind == Token::Word) {
-            std::string w = lower(t[j].text);
+            std::string w = lowerAscii(t[j].text);
             std::size_t n = nextSig(t, j);
             bool call = n != npos && isPunct(t[n], "(");
             if (keyword(w) && !(call && (w == "left" || w == "right"))) return end;
@@ -425,7 +425,7 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
     // goes on inside them, so nested converts are rewritten too.
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != Token::Word) continue;
-        std::string w = lower(t[i].text);
+        std::string w = lowerAscii(t[i].text);
         std::size_t o = nextSig(t, i);
         if (o == npos || !isPunct(t[o], "(")) continue;
         std::size_t p = prevSig(t, i);
@@ -447,7 +447,7 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
             if (u == npos || t[u].kind != Token::Word) continue;
             std::size_t comma = nextSig(t, u);
             if (comma == npos || !isPunct(t[comma], ",")) continue;
-            std::string unit = lower(t[u].text);
+            std::string unit = lowerAscii(t[u].text);
             const char* canon = dateUnit(unit);
             t[u] = Token{Token::String, "'" + std::string(canon ? canon : unit) + "'"};
         }
@@ -465,7 +465,7 @@ Rewritten rewrite(std::string_view sql, Flavour flavour) {
             if (flavour == Flavour::PostgreSQL) r.text += "$" + std::to_string(r.paramCount);
             else r.text += "?";
         } else {
-            if (r.firstWord.empty() && tok.kind == Token::Word) r.firstWord = lower(tok.text);
+            if (r.firstWord.empty() && tok.kind == Token::Word) r.firstWord = lowerAscii(tok.text);
             r.text += tok.text;
         }
     }
@@ -546,7 +546,7 @@ Statements statements(std::string_view sql) {
         }
         if (significant(tok)) any = true;
         if (tok.kind == Token::Param) ++params;
-        if (first.empty() && tok.kind == Token::Word) first = lower(tok.text);
+        if (first.empty() && tok.kind == Token::Word) first = lowerAscii(tok.text);
         cur += tok.text;
     }
     finish();

@@ -121,11 +121,11 @@ Column columnOf(sqlite3_stmt* st, int i, bool haveRow) {
         c.info = columnFromDeclared(name ? name : "", decl);
         c.declared = true;
         c.kind = kindOf(c.info.type);
-        std::string d = lowerAscii(decl);
+        std::string d = host::text::lowerAscii(decl);
         c.scaled = c.info.type == host::VType::Decimal && (d.find(',') != std::string::npos || d == "money");
         return c;
     }
-    c.info.name = lowerAscii(name ? name : "");
+    c.info.name = host::text::lowerAscii(name ? name : "");
     c.info.type = host::VType::String;
     c.info.dbType = "text";
     if (haveRow) {

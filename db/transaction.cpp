@@ -6,6 +6,7 @@
 
 #include "db/backend.h"
 #include "db/sql_rewrite.h"
+#include "host/text.h"
 
 namespace db {
 
@@ -39,8 +40,8 @@ void typeNumbers(const std::string& d, int& a, int& b) {
 host::ColumnInfo columnFromDeclared(const std::string& name, const std::string& declared) {
     using host::VType;
     host::ColumnInfo c;
-    c.name = lowerAscii(name);
-    std::string d = lowerAscii(declared);
+    c.name = host::text::lowerAscii(name);
+    std::string d = host::text::lowerAscii(declared);
     auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
     int a, b;
     typeNumbers(d, a, b);
@@ -429,7 +430,7 @@ std::unique_ptr<SqlTransaction> SqlTransaction::unconnected(const Settings& sett
 std::string SqlTransaction::translate(const std::string& sql) const { return be_ ? be_->translate(sql) : sql; }
 
 std::unique_ptr<SqlTransaction> connect(const Settings& settings, std::string& error) {
-    std::string b = detail::lowerAscii(settings.backend);
+    std::string b = host::text::lowerAscii(settings.backend);
     std::unique_ptr<detail::Backend> be;
     if (b == "sqlite" || b.empty()) be = detail::openSqlite(settings, error);
     else if (b == "postgresql" || b == "postgres" || b == "pg") be = detail::openPostgres(settings, error);

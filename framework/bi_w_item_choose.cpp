@@ -2,21 +2,21 @@
 
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "host/datawindow.h"
 #include "host/expr.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
 
 using host::Value;
-using text::lower;
-using text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 
 namespace {
 
 // A cell's text without blanks, tabs and line ends ("" for null).
-std::string cellText(const Value& v) { return v.isNull() ? std::string() : trim(v.str()); }
+std::string cellText(const Value& v) { return v.isNull() ? std::string() : trimSpace(v.str()); }
 
 bool hasColumn(const host::DataGrid& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
 
@@ -73,9 +73,9 @@ long bi_w_item_choose::open() {
     }
     dw_list.uf_display_mask();
     dw_list.SetTransObject(sqlca());
-    std::string branch = trim(parm_.objectname);
+    std::string branch = trimSpace(parm_.objectname);
     if (branch.empty()) branch = gvar.g_branch_no;
-    const long rows = dw_list.Retrieve(Value(trim(parm_.border)), Value(branch));
+    const long rows = dw_list.Retrieve(Value(trimSpace(parm_.border)), Value(branch));
     if (rows < 0) {
         warn("商品资料读取失败！\r\n" + dw_list.is_dberror_text);
         wf_cancel();
@@ -94,7 +94,7 @@ long bi_w_item_choose::close() {
 
 void bi_w_item_choose::wf_filter(const std::string& filterText) {
     if (!dw_list.hasDefinition()) return;
-    const std::string t = lower(trim(filterText));
+    const std::string t = lowerAscii(trimSpace(filterText));
     std::string expr;
     if (!t.empty()) {
         const std::string lit = host::ExprLiteral(t);

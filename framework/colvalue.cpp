@@ -3,16 +3,16 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/register.h"
-#include "framework/text.h"
 #include "host/expr.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
 
 namespace {
 
-using text::lower;
-using text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 
 // Names of an expression bound to a grid's columns and computed fields.
 class GridNames : public host::NameResolver {
@@ -126,12 +126,12 @@ long pub_w_colvalue::apply() {
     std::string item = ddlb_column.Text();
     std::size_t a = item.rfind('['), b = item.rfind(']');
     std::string column = a != std::string::npos && b != std::string::npos && b > a ? item.substr(a + 1, b - a - 1) : "";
-    column = lower(trim(column));
+    column = lowerAscii(trimSpace(column));
     if (column.empty() || dw_->definition()->columnIndex(column) < 0) {
         host::MessageBox(gvar.apptitle, "请选择要设置的列！", host::Icon::Exclamation, host::Buttons::OK, 1);
         return -1;
     }
-    std::string formula = trim(sle_formula.Text());
+    std::string formula = trimSpace(sle_formula.Text());
     if (formula.empty()) {
         host::MessageBox(gvar.apptitle, "请输入公式！", host::Icon::Exclamation, host::Buttons::OK, 1);
         return -1;

@@ -12,8 +12,8 @@
 #include "db/unit_of_work.h"
 #include "framework/global.h"
 #include "framework/tables.h"
-#include "framework/text.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
@@ -25,9 +25,9 @@ namespace {
 
 host::Transaction* g_sqlca = nullptr;
 
-using text::lower;
-using text::trim;
-using text::trimRight;
+using host::text::lowerAscii;
+using host::text::trimSpace;
+using host::text::trimSpaceRight;
 
 bool validTypeCode(const std::string& code) {
     if (code.empty() || code.size() > 4) return false;
@@ -70,7 +70,7 @@ std::string pub_u_func::pub_f_xsubs(std::string_view text, std::string_view sep,
 
 std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, std::string& error,
                             const std::string& today) {
-    std::string code = trim(typeCode);
+    std::string code = trimSpace(typeCode);
     if (!validTypeCode(code)) {
         error = "单据类型[" + typeCode + "]不正确";
         return {};
@@ -119,12 +119,12 @@ std::string pub_u_func::pub_f_get_sheeno(const std::string& typeCode) {
 
 int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::string& headTable,
                  std::string& error) {
-    std::string table = lower(trim(headTable));
+    std::string table = lowerAscii(trimSpace(headTable));
     if (!isSheetHeadTable(table)) {
         error = "[" + headTable + "]不是单据表";
         return -1;
     }
-    if (trim(sheetNo).empty()) {
+    if (trimSpace(sheetNo).empty()) {
         error = "单据号为空";
         return 0;
     }
@@ -135,7 +135,7 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
         return -1;
     }
     if (tx.SQLNRows != 1) {
-        error = "单据[" + trim(sheetNo) + "]不存在或已审核";
+        error = "单据[" + trimSpace(sheetNo) + "]不存在或已审核";
         return 0;
     }
     // An approved sales sheet is owed by its customer: its open account item
@@ -160,7 +160,7 @@ bool pub_u_func::pub_f_approve(const std::string& sheetNo, const std::string& he
 }
 
 std::string pub_u_func::pub_f_if_sheetapproved(const std::string& table, const std::string& sheetNo) {
-    std::string t = lower(trim(table));
+    std::string t = lowerAscii(trimSpace(table));
     if (!isSheetHeadTable(t)) return "-1";
     host::Transaction& tx = sqlca();
     host::Value n;
@@ -180,10 +180,10 @@ host::Decimal pub_u_func::pub_f_dec2dec(const host::Decimal& d) const { return d
 
 host::Value pub_u_func::pub_f_str2str(const host::Value& v) const {
     if (v.isNull()) return host::Value::null(host::VType::String);
-    return host::Value(trimRight(v.str()));
+    return host::Value(trimSpaceRight(v.str()));
 }
 
-std::string pub_u_func::pub_f_str2str(const std::string& s) const { return trimRight(s); }
+std::string pub_u_func::pub_f_str2str(const std::string& s) const { return trimSpaceRight(s); }
 
 // --- system variables ------------------------------------------------------------------
 
@@ -191,9 +191,9 @@ std::string pub_u_func::pub_f_get_sysvar(const std::string& name) {
     if (!hasSqlca()) return {};
     host::Transaction& tx = sqlca();
     host::Value v;
-    if (data::readSystemVariable(tx, host::Value(trim(name)), v) != 0)
+    if (data::readSystemVariable(tx, host::Value(trimSpace(name)), v) != 0)
         return {};
-    return trimRight(v.str());
+    return trimSpaceRight(v.str());
 }
 
 // --- progress ----------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 
 #include "data/system_reads.h"
 #include "framework/tables.h"
-#include "framework/text.h"
 #include "host/ini.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
@@ -15,13 +15,13 @@ pub_u_global gvar;
 
 namespace {
 
-using text::trim;
-using text::upper;
+using host::text::trimSpace;
+using host::text::upperAscii;
 
 // A whole number within [lo, hi]; a text that is not one, or one out of
 // that range, is no value at all, so the setting keeps its default.
 bool readInt(const std::string& text, int lo, int hi, int& out) {
-    std::string t = trim(text);
+    std::string t = trimSpace(text);
     if (t.empty()) return false;
     errno = 0;
     char* end = nullptr;
@@ -45,7 +45,7 @@ bool setting(host::Transaction* tx, const std::string& initfile, const std::stri
         host::Value v;
         if (data::readSystemVariable(*tx, host::Value(key), v) == 0 &&
             !v.isNull()) {
-            out = trim(v.str());
+            out = trimSpace(v.str());
             found = true;
         }
         // A failed read of a missing table must not leave the unit broken.
@@ -61,11 +61,11 @@ void warn(const std::string& message) {
 }
 
 bool isAdministrator(const std::string& operId) {
-    return !gvar.admin_oper_id.empty() && trim(operId) == trim(gvar.admin_oper_id);
+    return !gvar.admin_oper_id.empty() && trimSpace(operId) == trimSpace(gvar.admin_oper_id);
 }
 
 bool settingIsOn(const std::string& text) {
-    std::string t = upper(trim(text));
+    std::string t = upperAscii(trimSpace(text));
     return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "ON";
 }
 
@@ -86,7 +86,7 @@ int loadSettings(host::Transaction* tx, const std::string& initfile) {
     if (setting(tx, initfile, "order_valid_day", v) && readInt(v, 0, 3660, n)) gvar.order_valid_day = n;
     if (setting(tx, initfile, "stock_check", v)) gvar.stock_check = settingIsOn(v);
     if (setting(tx, initfile, "pay_atonce", v)) gvar.pay_atonce = settingIsOn(v);
-    if (setting(tx, initfile, "admin_oper_id", v) && !trim(v).empty()) gvar.admin_oper_id = trim(v);
+    if (setting(tx, initfile, "admin_oper_id", v) && !trimSpace(v).empty()) gvar.admin_oper_id = trimSpace(v);
     return 1;
 }
 

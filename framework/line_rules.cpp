@@ -5,15 +5,15 @@
 #include "data/master_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework::lines {
 
 using host::Decimal;
 using host::Value;
-using text::lower;
+using host::text::lowerAscii;
 
 namespace {
 
@@ -129,7 +129,7 @@ long partnerCheck(pub_w_sheetno_input& w, const LineColumns& cols, long headRow,
 }
 
 bool disabledItem(const std::string& column, const std::string& data) {
-    if (lower(column) != "item_no") return false;
+    if (lowerAscii(column) != "item_no") return false;
     Value flag = Value(std::string());
     data::readItemDisplayFlag(sqlca(), Value(data), flag);
     if (sqlca().SQLCode == 0 && !flag.isNull() && flag.str() != "1") {
@@ -149,7 +149,7 @@ void columnCase(pub_w_sheetno_input& w, const LineColumns& cols, long row, const
                 const std::string& data, const Decimal& factor, const std::string& textFormat) {
     host::DataWindow& dw = w.dw_2;
     const Value f(factor);
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     const LineArithmetic arith = cols.arithmetic;
     if (col == cols.quantity) {
         // The small-unit quantity was typed: the big-unit quantity and the
@@ -219,7 +219,7 @@ void emptyLineAppend(pub_w_sheetno_input& w, long row, const std::string& data) 
 }
 
 std::string branchChoice(pub_w_sheetno_input& w, long headRow) {
-    std::string objects = lower(w.dw_1.Describe("DataWindow.Objects"));
+    std::string objects = lowerAscii(w.dw_1.Describe("DataWindow.Objects"));
     if (objects.find("branch_no") == std::string::npos) return gvar.g_branch_no;
     Value branch = gfunc.pub_f_str2str(w.dw_1.GetItemString(headRow, "branch_no"));
     if (branch.isNull()) return {};
@@ -275,7 +275,7 @@ Value storedLinesTotal(const host::DataGrid& dw, const std::string& totalColumn,
                        const std::string& amountColumn) {
     Value total = dw.GetItemDecimal(1, totalColumn);
     for (long r = 1; r <= dw.RowCount() && !total.isNull(); ++r) {
-        if (!text::trim(dw.GetItemString(r, "item_no").str()).empty()) continue;
+        if (!host::text::trimSpace(dw.GetItemString(r, "item_no").str()).empty()) continue;
         Value dropped = dw.GetItemDecimal(r, amountColumn);
         if (!dropped.isNull()) total = total - dropped;
     }

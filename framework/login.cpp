@@ -5,13 +5,13 @@
 #include "db/unit_of_work.h"
 #include "framework/global.h"
 #include "framework/tables.h"
-#include "framework/text.h"
+#include "host/text.h"
 
 namespace framework {
 
 namespace {
 
-using text::trim;
+using host::text::trimSpace;
 
 // One statement as a unit of work of its own: 0, or -1 (rolled back) with
 // the database's text in `error`.
@@ -32,7 +32,7 @@ int writeUnit(host::Transaction& tx, const std::string& sql, const host::Values&
 
 LoginResult login(host::Transaction& tx, const std::string& operCode, const std::string& password,
                   std::string& message) {
-    std::string code = trim(operCode);
+    std::string code = trimSpace(operCode);
     if (code.empty()) {
         message = "请输入操作员编码！";
         return LoginResult::UnknownOperator;
@@ -49,18 +49,18 @@ LoginResult login(host::Transaction& tx, const std::string& operCode, const std:
     // the answer's delay does not tell which codes exist.
     static const std::string decoy = db::hashPassword("decoy");
     const bool known = rc == 0 && !hash.isNull();
-    const bool matches = db::verifyPassword(password, known ? trim(hash.str()) : decoy);
+    const bool matches = db::verifyPassword(password, known ? trimSpace(hash.str()) : decoy);
     if (!known || !matches) {
         message = "操作员编码或密码不正确！";
         return rc == 100 ? LoginResult::UnknownOperator : LoginResult::WrongPassword;
     }
-    if (!status.isNull() && trim(status.str()) != "1") {
+    if (!status.isNull() && trimSpace(status.str()) != "1") {
         message = "操作员[" + code + "]已停用，不能登录！";
         return LoginResult::Disabled;
     }
     gvar.operinfo.operid = code;
-    gvar.operinfo.name = trim(name.str());
-    gvar.operinfo.branch = trim(branch.str());
+    gvar.operinfo.name = trimSpace(name.str());
+    gvar.operinfo.branch = trimSpace(branch.str());
     gvar.g_branch_no = gvar.operinfo.branch;
     message.clear();
     return LoginResult::Ok;
@@ -76,20 +76,20 @@ int addOperator(host::Transaction& tx, const std::string& operCode, const std::s
     return writeUnit(tx,
                      std::string("insert into ") + systab::kOperator +
                          " (oper_id, oper_name, branch_no, pwd_hash, oper_status) values (?, ?, ?, ?, '1')",
-                     {trim(operCode), name, branch, db::hashPassword(password)}, error);
+                     {trimSpace(operCode), name, branch, db::hashPassword(password)}, error);
 }
 
 int grantWindow(host::Transaction& tx, const std::string& operCode, const std::string& windowClass,
                 std::string& error) {
     return writeUnit(tx, std::string("insert into ") + systab::kOperRight + " (oper_id, win_name) values (?, ?)",
-                     {trim(operCode), trim(windowClass)}, error);
+                     {trimSpace(operCode), trimSpace(windowClass)}, error);
 }
 
 int revokeWindow(host::Transaction& tx, const std::string& operCode, const std::string& windowClass,
                  std::string& error) {
     return writeUnit(tx,
                      std::string("delete from ") + systab::kOperRight + " where oper_id = ? and win_name = ?",
-                     {trim(operCode), trim(windowClass)}, error);
+                     {trimSpace(operCode), trimSpace(windowClass)}, error);
 }
 
 }  // namespace framework

@@ -3,8 +3,8 @@
 #include "data/system_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "framework/windows.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 
@@ -22,10 +22,10 @@ int wf_open_sheet(const std::string& sheetNo, bool tellLookupFailure) {
     };
     if (!hasSqlca()) return dataError();
     // The sheet type code: the first two characters after the blanks.
-    const std::string sheetId = text::trim(sheetNo).substr(0, 2);
+    const std::string sheetId = host::text::trimSpace(sheetNo).substr(0, 2);
     host::Value windowClass, parm;
     if (data::readSheetWindow(sqlca(), sheetId, windowClass, parm) != 0) return dataError();
-    const std::string cls = windowClass.isNull() ? std::string() : text::trim(windowClass.str());
+    const std::string cls = windowClass.isNull() ? std::string() : host::text::trimSpace(windowClass.str());
     if (cls.empty()) {
         host::MessageBox(gvar.apptitle, "当前帐款数据没有明细单据(如期初帐款单), 不能打开!");
         return 0;

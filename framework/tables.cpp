@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "framework/text.h"
+#include "host/text.h"
 
 namespace framework {
 
 namespace {
 
-using text::lower;
+using host::text::lowerAscii;
 
 std::mutex& tablesMutex() {
     static std::mutex m;
@@ -32,29 +32,29 @@ std::vector<SheetTables>& tableList() {
 const std::vector<SheetTables>& sheetTables() { return tableList(); }
 
 void addSheetTables(const std::string& head, const std::string& line) {
-    if (!isPlainName(lower(head)) || !isPlainName(lower(line))) return;
+    if (!isPlainName(lowerAscii(head)) || !isPlainName(lowerAscii(line))) return;
     std::lock_guard<std::mutex> lock(tablesMutex());
     auto& list = tableList();
-    SheetTables t{lower(head), lower(line)};
+    SheetTables t{lowerAscii(head), lowerAscii(line)};
     for (const auto& e : list)
         if (e.head == t.head && e.line == t.line) return;
     list.push_back(t);
 }
 
 bool isSheetHeadTable(const std::string& table) {
-    std::string t = lower(table);
+    std::string t = lowerAscii(table);
     std::lock_guard<std::mutex> lock(tablesMutex());
     return std::any_of(tableList().begin(), tableList().end(), [&](const SheetTables& e) { return e.head == t; });
 }
 
 bool isSheetLineTable(const std::string& table) {
-    std::string t = lower(table);
+    std::string t = lowerAscii(table);
     std::lock_guard<std::mutex> lock(tablesMutex());
     return std::any_of(tableList().begin(), tableList().end(), [&](const SheetTables& e) { return e.line == t; });
 }
 
 bool isSheetTablePair(const std::string& line, const std::string& head) {
-    std::string l = lower(line), h = lower(head);
+    std::string l = lowerAscii(line), h = lowerAscii(head);
     std::lock_guard<std::mutex> lock(tablesMutex());
     return std::any_of(tableList().begin(), tableList().end(),
                        [&](const SheetTables& e) { return e.head == h && e.line == l; });

@@ -1,13 +1,13 @@
 #include "framework/uo_dw.h"
 
 #include "framework/global.h"
-#include "framework/text.h"
+#include "host/text.h"
 
 namespace framework {
 
 namespace {
 
-using text::lower;
+using host::text::lowerAscii;
 
 std::string quoteForModify(const std::string& s) {
     std::string out;
@@ -54,7 +54,7 @@ int uo_dw::uf_display_mask() {
     auto maskFor = [](const host::PropertyMap& props) -> std::string {
         auto it = props.find("tag");
         if (it == props.end()) return {};
-        std::string tag = lower(it->second);
+        std::string tag = lowerAscii(it->second);
         if (tag == "money" || tag == "calc_money") return gvar.moneymask;
         if (tag == "qty" || tag == "number") return gvar.numbermask;
         return {};
@@ -95,7 +95,7 @@ int uo_dw::uf_changeform() {
     int n = 0;
     for (const auto& c : def->columns) {
         auto it = c.props.find("tag");
-        if (it == c.props.end() || lower(it->second) != "nn") continue;
+        if (it == c.props.end() || lowerAscii(it->second) != "nn") continue;
         std::string label = c.name + "_t";
         if (def->objectIndex(label) < 0) continue;
         if (Modify(label + ".color='16711680'").empty()) ++n;  // blue label: a required value
@@ -110,20 +110,20 @@ long uo_dw::uf_itemchanged(long row, const std::string& column, const std::strin
 bool uo_dw::hasColumn(const std::string& name) const {
     const host::GridDef* def = definition();
     if (!def) return false;
-    std::string n = lower(name);
+    std::string n = lowerAscii(name);
     return def->columnIndex(n) >= 0 || def->computeIndex(n) >= 0;
 }
 
 bool uo_dw::hasObject(const std::string& name) const {
     const host::GridDef* def = definition();
     if (!def) return false;
-    std::string n = lower(name);
+    std::string n = lowerAscii(name);
     return def->columnIndex(n) >= 0 || def->objectIndex(n) >= 0;
 }
 
 std::string uo_dw::updateTable() const {
     const host::GridDef* def = definition();
-    return def ? lower(def->updateTable) : std::string();
+    return def ? lowerAscii(def->updateTable) : std::string();
 }
 
 }  // namespace framework

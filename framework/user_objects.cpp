@@ -1,14 +1,14 @@
 #include "framework/user_objects.h"
 
 #include "framework/global.h"
-#include "framework/text.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
 
 namespace {
 
-using text::lower;
+using host::text::lowerAscii;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ std::string nvo_tooltip::tipFor(const host::Control& control) const {
 uo_dw_view_gr::uo_dw_view_gr(std::string name) : uo_dw(std::move(name)) { declare("ue_dwkey"); }
 
 int uo_dw_view_gr::uf_dwsort(const std::string& titleObject, long) {
-    std::string t = lower(titleObject);
+    std::string t = lowerAscii(titleObject);
     if (t.size() < 3 || t.compare(t.size() - 2, 2, "_t") != 0) return -1;
     std::string col = t.substr(0, t.size() - 2);
     if (!hasColumn(col)) return -1;

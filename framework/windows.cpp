@@ -13,19 +13,19 @@
 #include "framework/global.h"
 #include "framework/line_rules.h"
 #include "framework/tables.h"
-#include "framework/text.h"
 #include "host/format.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
 
 namespace {
 
-using text::lower;
-using text::upper;
-using text::trim;
-using text::trimRight;
+using host::text::lowerAscii;
+using host::text::upperAscii;
+using host::text::trimSpace;
+using host::text::trimSpaceRight;
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -117,8 +117,8 @@ std::string writeFailureText(long code, const std::string& text) {
 // trailing colon, or the column name.
 std::string columnLabel(const host::DataWindow& dw, const std::string& column) {
     std::string t = dw.Describe(column + "_t.text");
-    if (t == "!" || t == "?" || trim(t).empty()) return column;
-    t = trim(t);
+    if (t == "!" || t == "?" || trimSpace(t).empty()) return column;
+    t = trimSpace(t);
     for (const char* colon : {"：", ":"}) {
         std::string c = colon;
         if (t.size() >= c.size() && t.compare(t.size() - c.size(), c.size(), c) == 0) t.erase(t.size() - c.size());
@@ -133,7 +133,7 @@ std::string columnLabel(const host::DataWindow& dw, const std::string& column) {
 bool gridHas(const host::DataWindow& dw, const std::string& name) {
     const host::GridDef* def = dw.definition();
     if (!def) return false;
-    std::string n = lower(name);
+    std::string n = lowerAscii(name);
     return def->columnIndex(n) >= 0 || def->computeIndex(n) >= 0;
 }
 
@@ -142,7 +142,7 @@ int argumentCount(const host::DataWindow& dw) {
     return def ? static_cast<int>(def->arguments.size()) : -1;
 }
 
-bool isNullOrBlank(const host::Value& v) { return v.isNull() || trim(v.str()).empty(); }
+bool isNullOrBlank(const host::Value& v) { return v.isNull() || trimSpace(v.str()).empty(); }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ w_master::w_master(std::string className) : host::Window(std::move(className)) {
 bool operatorHasRight(host::Transaction& tx, const std::string& operId, const std::string& windowClass,
                       std::string& error) {
     host::Value n;
-    int rc = data::countOperatorRights(tx, host::Value(trim(operId)), host::Value(lower(trim(windowClass))), n);
+    int rc = data::countOperatorRights(tx, host::Value(trimSpace(operId)), host::Value(lowerAscii(trimSpace(windowClass))), n);
     if (rc < 0) {
         error = tx.SQLErrText;
         tx.rollback();
@@ -168,7 +168,7 @@ bool w_master::checkRights() {
     ib_rights_checked = true;
     ib_granted = false;
     is_rights_error.clear();
-    if (trim(gvar.operinfo.operid).empty() || !hasSqlca()) return false;
+    if (trimSpace(gvar.operinfo.operid).empty() || !hasSqlca()) return false;
     ib_granted = operatorHasRight(sqlca(), gvar.operinfo.operid, ClassName(), is_rights_error);
     return ib_granted;
 }
@@ -398,13 +398,13 @@ bool pub_w_sheetno_input::wf_modified() {
 bool pub_w_sheetno_input::wf_is_approved() {
     if (dw_1.hasDefinition() && dw_1.RowCount() > 0 && gridHas(dw_1, "approve_flag")) {
         long row = std::max(1L, dw_1.GetRow());
-        return trim(dw_1.GetItemString(row, "approve_flag").str()) == "1";
+        return trimSpace(dw_1.GetItemString(row, "approve_flag").str()) == "1";
     }
     return approvalInDatabase() == 1;
 }
 
 int pub_w_sheetno_input::approvalInDatabase() {
-    if (trim(is_sheetno).empty() || !isSheetHeadTable(headTable())) return 0;
+    if (trimSpace(is_sheetno).empty() || !isSheetHeadTable(headTable())) return 0;
     const std::string state = gfunc.pub_f_if_sheetapproved(headTable(), is_sheetno);
     if (state == "1") return 1;
     if (state == "0") return 0;
@@ -413,7 +413,7 @@ int pub_w_sheetno_input::approvalInDatabase() {
     const long code = sqlca().SQLDBCode;
     const std::string text = sqlca().SQLErrText;
     sqlca().rollback();
-    box("读取单据[" + trim(is_sheetno) + "]的审核标志失败！\r\n" +
+    box("读取单据[" + trimSpace(is_sheetno) + "]的审核标志失败！\r\n" +
             dbErrorText(code, text),
         host::Icon::StopSign);
     ib_check_told = true;
@@ -513,7 +513,7 @@ long pub_w_sheetno_input::ue_print() {
     if (ib_refused) return 0;
     host::PrintJob job;
     job.title = is_sheetname.empty() ? Title : is_sheetname;
-    if (!trim(is_sheetno).empty()) job.title += " " + trim(is_sheetno);
+    if (!trimSpace(is_sheetno).empty()) job.title += " " + trimSpace(is_sheetno);
     if (dw_1.hasDefinition()) job.content += dw_1.exportText("text", true);
     if (dw_2.hasDefinition()) job.content += "\n" + dw_2.exportText("text", true);
     // The sheet as laid out, head then lines, shown in the preview first.
@@ -605,7 +605,7 @@ int pub_w_sheetno_input::wf_data_init(const std::string& codeColumns) {
         return 0;
     }
     for (const std::string& c : split(codeColumns, '/')) {
-        std::string col = lower(trim(c));
+        std::string col = lowerAscii(trimSpace(c));
         if (col.empty()) continue;
         if (!dw_1.hasColumn(col)) {
             box("单据表头没有编码列[" + col + "]！", host::Icon::StopSign);
@@ -613,8 +613,8 @@ int pub_w_sheetno_input::wf_data_init(const std::string& codeColumns) {
         }
     }
     bindGrids();
-    if (is_optype.empty()) is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
-    if (upper(is_optype) == "ADD") {
+    if (is_optype.empty()) is_optype = trimSpace(is_sheetno).empty() ? "ADD" : "MOD";
+    if (upperAscii(is_optype) == "ADD") {
         if (dw_1.RowCount() == 0) dw_1.InsertRow(0);
         if (dw_1.GetRow() < 1) dw_1.SetRow(1);
         if (dw_2.hasDefinition() && dw_2.RowCount() == 0) dw_2.InsertRow(0);
@@ -625,7 +625,7 @@ int pub_w_sheetno_input::wf_data_init(const std::string& codeColumns) {
     if (!ib_lines_loaded || dw_1.RowCount() == 0) {
         // A number whose loading has just failed (and been told) is not
         // tried again.
-        if (!is_load_failed.empty() && is_load_failed == trim(is_sheetno)) return 0;
+        if (!is_load_failed.empty() && is_load_failed == trimSpace(is_sheetno)) return 0;
         return wf_load_sheet(is_sheetno) == 1 ? 1 : 0;
     }
     return 1;
@@ -638,16 +638,16 @@ int pub_w_sheetno_input::wf_open_init() {
     // A sheet that has set its type itself still takes the number of the
     // parameter.
     if (is_sheetno.empty()) {
-        is_sheetno = trim(f1);
+        is_sheetno = trimSpace(f1);
         if (is_sheetno == "''") is_sheetno.clear();
     }
     if (is_sheettype.empty()) is_sheettype = f2;
-    if (is_optype.empty()) is_optype = trim(is_sheetno).empty() ? "ADD" : "MOD";
+    if (is_optype.empty()) is_optype = trimSpace(is_sheetno).empty() ? "ADD" : "MOD";
     if (ib_refused) return 0;
     if (!ib_granted) return 1;  // nothing is loaded before the rights check
     bindGrids();
-    if (upper(is_optype) == "MOD") {
-        if (!ib_lines_loaded && dw_1.hasDefinition() && !trim(is_sheetno).empty()) wf_load_sheet(is_sheetno);
+    if (upperAscii(is_optype) == "MOD") {
+        if (!ib_lines_loaded && dw_1.hasDefinition() && !trimSpace(is_sheetno).empty()) wf_load_sheet(is_sheetno);
         return 1;
     }
     // A new sheet keeps the head row its sheet has filled in and gets one
@@ -661,7 +661,7 @@ int pub_w_sheetno_input::wf_open_init() {
 
 int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
     if (ib_refused) return 0;
-    std::string no = trim(sheetNo);
+    std::string no = trimSpace(sheetNo);
     if (no.empty() || !dw_1.hasDefinition()) return 0;
     bindGrids();
     if (argumentCount(dw_1) != 1) return 0;
@@ -704,11 +704,11 @@ int pub_w_sheetno_input::wf_load_sheet(const std::string& sheetNo) {
 
 std::string pub_w_sheetno_input::missingItems() {
     const std::string line = lineTable();
-    if (!isSheetLineTable(line) || !gridHas(dw_2, "item_no") || trim(is_sheetno).empty()) return {};
+    if (!isSheetLineTable(line) || !gridHas(dw_2, "item_no") || trimSpace(is_sheetno).empty()) return {};
     host::Transaction& tx = sqlca();
     // Only when the grid shows fewer lines than are stored.
     host::Value stored(0LL);
-    if (data::countSheetLines(tx, line, host::Value(trim(is_sheetno)), stored) != 0) {
+    if (data::countSheetLines(tx, line, host::Value(trimSpace(is_sheetno)), stored) != 0) {
         tx.rollback();
         return {};
     }
@@ -717,10 +717,10 @@ std::string pub_w_sheetno_input::missingItems() {
         if (dw_2.GetItemStatus(r, 0, host::Buffer::Primary) != host::ItemStatus::New) ++shown;
     shown += dw_2.FilteredCount();
     if (stored.lng() <= shown) return {};
-    auto rs = data::queryMissingItems(tx, line, host::Value(trim(is_sheetno)));
+    auto rs = data::queryMissingItems(tx, line, host::Value(trimSpace(is_sheetno)));
     std::string list;
     if (rs) {
-        while (rs->next() == 1) list += (list.empty() ? "" : "、") + trimRight(rs->get(0).str());
+        while (rs->next() == 1) list += (list.empty() ? "" : "、") + trimSpaceRight(rs->get(0).str());
     } else {
         tx.rollback();  // a line table without item codes: nothing to check
     }
@@ -729,7 +729,7 @@ std::string pub_w_sheetno_input::missingItems() {
 
 bool pub_w_sheetno_input::refuseMissingItems(const std::string& action) {
     if (is_missing_items.empty()) return false;
-    box("单据[" + trim(is_sheetno) + "]中的商品[" + is_missing_items + "]已不在商品档案中，不能" + action +
+    box("单据[" + trimSpace(is_sheetno) + "]中的商品[" + is_missing_items + "]已不在商品档案中，不能" + action +
         "！\r\n恢复这些商品后重新打开单据。");
     ib_check_told = true;
     return true;
@@ -747,7 +747,7 @@ int pub_w_sheetno_input::wf_select_sheet() {
     if (wf_modified() &&
         box("当前单据已修改，选择其他单据将放弃修改，是否继续？", host::Icon::Question, host::Buttons::YesNo, 2) != 1)
         return 0;
-    std::string code = upper(trim(is_sheetcode.empty() ? is_sheettype : is_sheetcode));
+    std::string code = upperAscii(trimSpace(is_sheetcode.empty() ? is_sheettype : is_sheetcode));
     std::string filter;
     bool plain = !code.empty() && code.size() <= 4 &&
                  std::all_of(code.begin(), code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
@@ -759,8 +759,8 @@ int pub_w_sheetno_input::wf_select_sheet() {
     if (const host::GridDef* def = dw_1.definition()) {
         auto has = [&](const char* name) {
             for (const auto& c : def->columns) {
-                std::string t = lower(c.tableName());
-                if (lower(c.updateName()) == name && (t.empty() || t == head)) return true;
+                std::string t = lowerAscii(c.tableName());
+                if (lowerAscii(c.updateName()) == name && (t.empty() || t == head)) return true;
             }
             return false;
         };
@@ -777,7 +777,7 @@ int pub_w_sheetno_input::wf_select_sheet() {
     std::string title = "选择" + (is_sheetname.empty() ? std::string("单据") : is_sheetname);
     gfunc.pub_f_choose_code(title, "grid", select, "sheet_no", "sheet_no", "N", filter, labels);
     std::string chosen = gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(host::Message().StringParm, "|", 1), "^", 1);
-    if (trim(chosen).empty()) return 0;
+    if (trimSpace(chosen).empty()) return 0;
     return wf_load_sheet(chosen);
 }
 
@@ -788,11 +788,11 @@ bool pub_w_sheetno_input::wf_update_check(host::DataWindow& dw, long row, const 
     std::string list = checks;
     std::replace(list.begin(), list.end(), ';', ',');
     for (const std::string& entry : split(list, ',')) {
-        std::string e = trim(entry);
+        std::string e = trimSpace(entry);
         if (e.empty()) continue;
         std::size_t slash = e.rfind('/');
-        std::string col = lower(trim(e.substr(0, slash)));
-        std::string kind = slash == std::string::npos ? "S" : upper(trim(e.substr(slash + 1)));
+        std::string col = lowerAscii(trimSpace(e.substr(0, slash)));
+        std::string kind = slash == std::string::npos ? "S" : upperAscii(trimSpace(e.substr(slash + 1)));
         if (!gridHas(dw, col)) continue;
         bool missing = false;
         if (kind == "N") {
@@ -817,14 +817,14 @@ bool pub_w_sheetno_input::wf_update_check(host::DataWindow& dw, long row, const 
 
 int pub_w_sheetno_input::wf_update() {
     if (ib_refused) return 0;
-    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能修改！")) return 0;
+    if (refuseApproved("单据[" + trimSpace(is_sheetno) + "]已审核，不能修改！")) return 0;
     return 1;
 }
 
 bool pub_w_sheetno_input::wf_approve_ready() {
     if (ib_refused) return false;
     if (dw_1.AcceptText() < 0 || dw_2.AcceptText() < 0) return false;
-    if (trim(is_sheetno).empty() || upper(is_optype) == "ADD") {
+    if (trimSpace(is_sheetno).empty() || upperAscii(is_optype) == "ADD") {
         box("单据尚未保存，请先保存单据！");
         return false;
     }
@@ -832,7 +832,7 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据已修改，请先保存！");
         return false;
     }
-    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核！")) return false;
+    if (refuseApproved("单据[" + trimSpace(is_sheetno) + "]已审核！")) return false;
     if (refuseMissingItems("审核")) return false;
     return true;
 }
@@ -852,12 +852,12 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
                                            const std::string& qtyColumn) {
     if (ib_refused) return false;
     if (dw_1.AcceptText() < 0 || dw_2.AcceptText() < 0) return false;
-    std::string item = lower(trim(itemColumn)), qty = lower(trim(qtyColumn)), branchCol = lower(trim(branchColumn));
+    std::string item = lowerAscii(trimSpace(itemColumn)), qty = lowerAscii(trimSpace(qtyColumn)), branchCol = lowerAscii(trimSpace(branchColumn));
     if (!gridHas(dw_2, item) || !gridHas(dw_2, qty)) {
         box("单据明细没有列[" + (gridHas(dw_2, item) ? qty : item) + "]，不能审核！", host::Icon::StopSign);
         return false;
     }
-    if (trim(is_sheetno).empty()) {
+    if (trimSpace(is_sheetno).empty()) {
         box("单据尚未保存，请先保存单据！");
         return false;
     }
@@ -866,7 +866,7 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
         return false;
     }
     long headRow = std::max(1L, dw_1.GetRow());
-    std::string headBranch = gridHas(dw_1, "branch_no") ? trim(dw_1.GetItemString(headRow, "branch_no").str()) : "";
+    std::string headBranch = gridHas(dw_1, "branch_no") ? trimSpace(dw_1.GetItemString(headRow, "branch_no").str()) : "";
     long items = 0;
     // The quantities per branch and item: two lines of one item draw on
     // the same stock.
@@ -876,7 +876,7 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
     };
     std::vector<Need> needs;
     for (long r = 1; r <= dw_2.RowCount(); ++r) {
-        std::string code = trim(dw_2.GetItemString(r, item).str());
+        std::string code = trimSpace(dw_2.GetItemString(r, item).str());
         if (code.empty()) continue;
         ++items;
         host::Value q = dw_2.GetItemDecimal(r, qty);
@@ -885,8 +885,8 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
             return false;
         }
         if (!gvar.stock_check) continue;
-        std::string branch = gridHas(dw_2, branchCol) ? trim(dw_2.GetItemString(r, branchCol).str()) : "";
-        if (branch.empty()) branch = headBranch.empty() ? trim(gvar.g_branch_no) : headBranch;
+        std::string branch = gridHas(dw_2, branchCol) ? trimSpace(dw_2.GetItemString(r, branchCol).str()) : "";
+        if (branch.empty()) branch = headBranch.empty() ? trimSpace(gvar.g_branch_no) : headBranch;
         auto it = std::find_if(needs.begin(), needs.end(),
                                [&](const Need& n) { return n.branch == branch && n.item == code; });
         if (it == needs.end())
@@ -915,12 +915,12 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
 
 int pub_w_sheetno_input::wf_check_qnty(const std::string& branch, const std::string& item, const host::Value& qty) {
     if (ib_refused) return -1;
-    if (qty.isNull() || trim(item).empty()) return 1;
+    if (qty.isNull() || trimSpace(item).empty()) return 1;
     host::Decimal have;
-    if (!readStock(trim(branch), trim(item), have)) return -1;
+    if (!readStock(trimSpace(branch), trimSpace(item), have)) return -1;
     if (qty.dec() > have) {
         host::MessageBox("库存提示",
-                         "商品[" + trim(item) + "]在仓库[" + trim(branch) + "]的库存不足！\r\n当前库存：" +
+                         "商品[" + trimSpace(item) + "]在仓库[" + trimSpace(branch) + "]的库存不足！\r\n当前库存：" +
                              have.toString() + "，需要：" + qty.dec().toString(),
                          host::Icon::Exclamation, host::Buttons::OK, 1);
         return 0;
@@ -954,7 +954,7 @@ const CodeColumn kCodeColumns[] = {
 }  // namespace
 
 std::string pub_w_sheetno_input::wf_textset(const std::string& column, const std::string& code) {
-    std::string col = lower(trim(column));
+    std::string col = lowerAscii(trimSpace(column));
     const CodeColumn* cc = nullptr;
     for (const auto& c : kCodeColumns)
         if (col == c.column) cc = &c;
@@ -962,7 +962,7 @@ std::string pub_w_sheetno_input::wf_textset(const std::string& column, const std
     if (ib_refused || !hasSqlca()) return "0";
     long row = dw_1.GetRow();
     bool show = *cc->display && gridHas(dw_1, cc->display) && row > 0;
-    std::string value = trim(code);
+    std::string value = trimSpace(code);
     if (value.empty()) {
         if (show) dw_1.SetItem(row, cc->display, host::Value(std::string()));
         return "1";
@@ -970,7 +970,7 @@ std::string pub_w_sheetno_input::wf_textset(const std::string& column, const std
     host::Value name;
     int rc = cc->read(sqlca(), host::Value(value), name);
     if (rc != 0) return "0";
-    if (show) dw_1.SetItem(row, cc->display, host::Value(trimRight(name.str())));
+    if (show) dw_1.SetItem(row, cc->display, host::Value(trimSpaceRight(name.str())));
     return "1";
 }
 
@@ -978,15 +978,15 @@ int pub_w_sheetno_input::wf_set_supcust(const std::string& title, const std::str
                                         const std::string& keyColumn, host::DataWindow& dw,
                                         const std::string& column, long row) {
     if (ib_refused) return 0;
-    std::string k = upper(trim(kind));
-    if ((k != "S" && k != "C") || lower(trim(keyColumn)) != "supcust_no") return 0;
+    std::string k = upperAscii(trimSpace(kind));
+    if ((k != "S" && k != "C") || lowerAscii(trimSpace(keyColumn)) != "supcust_no") return 0;
     if (row < 1 || row > dw.RowCount() || !gridHas(dw, column)) return 0;
     std::string select = data::partnerChoiceQuery(k[0]);
     gfunc.pub_f_choose_code(title, "grid", select, "supcust_no", "sup_name", "N", "",
                             "supcust_no_t.text='编码' sup_name_t.text='名称'");
-    std::string code = trim(gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(host::Message().StringParm, "|", 1), "^", 1));
+    std::string code = trimSpace(gfunc.pub_f_xsubs(gfunc.pub_f_xsubs(host::Message().StringParm, "|", 1), "^", 1));
     if (code.empty()) return 0;
-    dw.SetItem(row, lower(trim(column)), host::Value(code));
+    dw.SetItem(row, lowerAscii(trimSpace(column)), host::Value(code));
     return 1;
 }
 
@@ -1010,7 +1010,7 @@ int findItem(host::Transaction& tx, const std::string& column, const std::string
         ItemRow r;
         while (rs->next() == 1) {
             if (++n > 1) break;
-            auto s = [&](int i) { return trimRight(rs->get(i).str()); };
+            auto s = [&](int i) { return trimSpaceRight(rs->get(i).str()); };
             r.itemNo = s(0);
             r.subNo = s(1);
             r.name = s(2);
@@ -1044,10 +1044,10 @@ host::Value asDecimal(const host::Value& v) {
 // The look-up both forms of wf_item_info share: "2" for a column that is
 // not an item column, "0" not found (or no database), "1" found into `r`.
 std::string lookUpItem(bool refused, const std::string& column, const std::string& text, ItemRow& r) {
-    std::string col = lower(trim(column));
+    std::string col = lowerAscii(trimSpace(column));
     if (col != "item_no" && col != "item_subno") return "2";
     if (refused || !hasSqlca()) return "0";
-    std::string code = trim(text);
+    std::string code = trimSpace(text);
     if (code.empty()) return "0";
     return findItem(sqlca(), col, code, r) == 1 ? "1" : "0";
 }
@@ -1090,9 +1090,9 @@ std::string pub_w_sheetno_input::wf_item_lookup(const std::string& column, const
     // The customer's own price of the item; none gives 0 and 0.
     item.custNewPrice = host::Value(host::Decimal(0));
     item.custDiscount = host::Value(host::Decimal(0));
-    if (!trim(customer).empty()) {
+    if (!trimSpace(customer).empty()) {
         host::Value np, disc;
-        if (data::readCustomerItemPrice(sqlca(), host::Value(trim(customer)), host::Value(r.itemNo), np, disc) == 0) {
+        if (data::readCustomerItemPrice(sqlca(), host::Value(trimSpace(customer)), host::Value(r.itemNo), np, disc) == 0) {
             item.custNewPrice = np.isNull() ? host::Value(host::Decimal(0)) : host::Value(np.dec());
             item.custDiscount = disc.isNull() ? host::Value(host::Decimal(0)) : host::Value(disc.dec());
         }
@@ -1167,7 +1167,7 @@ int pub_w_sheetno_input::wf_set_amount() {
     }
     std::string currency = "RMB";
     if (gridHas(dw_1, "coin_no") && dw_1.GetRow() > 0) {
-        std::string c = trim(dw_1.GetItemString(dw_1.GetRow(), "coin_no").str());
+        std::string c = trimSpace(dw_1.GetItemString(dw_1.GetRow(), "coin_no").str());
         if (!c.empty()) currency = c;
     }
     return wf_sheet_amount(currency, total);
@@ -1185,7 +1185,7 @@ int pub_w_sheetno_input::wf_sheet_amount(const std::string& currency, const host
     std::string shown = !amount.isNull() ? host::FormatValue(amount, gvar.moneymask)
                         : anyAmount      ? std::string("超出数值范围")
                                          : std::string("0.00");
-    st_amount.SetText("合计金额(" + trim(currency) + ")：" + shown);
+    st_amount.SetText("合计金额(" + trimSpace(currency) + ")：" + shown);
     return 1;
 }
 
@@ -1201,7 +1201,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
         box("没有可保存的单据！");
         return -1;
     }
-    if (refuseApproved("单据[" + trim(is_sheetno) + "]已审核，不能保存！")) return -1;
+    if (refuseApproved("单据[" + trimSpace(is_sheetno) + "]已审核，不能保存！")) return -1;
     if (refuseMissingItems("保存")) return -1;
     bindGrids();
     ib_in_save = true;
@@ -1210,8 +1210,8 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
 
     const std::string oldSheetNo = is_sheetno;
     const std::string oldOptype = is_optype;
-    const bool isNew = trim(is_sheetno).empty();
-    std::string number = trim(is_sheetno);
+    const bool isNew = trimSpace(is_sheetno).empty();
+    std::string number = trimSpace(is_sheetno);
     std::string error;
 
     // The grids as they are, put back when the save fails: the number,
@@ -1235,7 +1235,7 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
                 // would make it a line of its own.
                 if (rs == host::ItemStatus::New && dw == &dw_2) continue;
                 host::Value cur = dw->GetItemString(r, "sheet_no");
-                if (!cur.isNull() && trim(cur.str()) == number) continue;
+                if (!cur.isNull() && trimSpace(cur.str()) == number) continue;
                 dw->SetItem(r, "sheet_no", host::Value(number));
             }
         }
@@ -1305,12 +1305,12 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
 
 int pub_w_sheetno_input::wf_delete_sheet(const std::string& lineTable, const std::string& headTable) {
     if (ib_refused || !hasSqlca()) return 0;
-    std::string line = lower(trim(lineTable)), head = lower(trim(headTable));
+    std::string line = lowerAscii(trimSpace(lineTable)), head = lowerAscii(trimSpace(headTable));
     if (!isSheetTablePair(line, head)) {
         box("[" + headTable + "]不是可删除的单据表！", host::Icon::StopSign);
         return -1;
     }
-    std::string no = trim(is_sheetno);
+    std::string no = trimSpace(is_sheetno);
     if (no.empty()) {
         box("单据尚未保存，不需要删除！");
         return 0;
@@ -1372,13 +1372,13 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     gfunc.pub_f_process_init("正在导入商品...");
     for (const std::string& raw : lines) {
         ++lineNo;
-        std::string l = trim(raw);
+        std::string l = trimSpace(raw);
         if (l.empty()) continue;
         ++total;
         char sep = l.find('\t') != std::string::npos ? '\t' : ',';
         std::vector<std::string> f = split(l, sep);
-        std::string code = f.size() > 0 ? trim(f[0]) : "";
-        std::string qtyText = f.size() > 1 ? trim(f[1]) : "";
+        std::string code = f.size() > 0 ? trimSpace(f[0]) : "";
+        std::string qtyText = f.size() > 1 ? trimSpace(f[1]) : "";
         auto qty = host::Decimal::parse(qtyText);
         const std::string where = "第" + std::to_string(lineNo) + "行：" + shortLine(l);
         if (code.empty() || !qty || f.size() > 2) {

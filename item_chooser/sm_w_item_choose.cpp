@@ -6,12 +6,12 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/structures.h"
-#include "framework/text.h"
 #include "framework/tree_menu.h"
 #include "grids/grids.h"
 #include "host/expr.h"
 #include "host/functions.h"
 #include "host/ini.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 
@@ -19,8 +19,8 @@ namespace item_chooser {
 
 using framework::gfunc;
 using framework::gvar;
-using framework::text::lower;
-using framework::text::upper;
+using host::text::lowerAscii;
+using host::text::upperAscii;
 using host::Decimal;
 using host::text::trimBlankChars;
 using host::Value;
@@ -268,7 +268,7 @@ long sm_w_item_choose::open() {
     dw_1.SetFocus();
     if (framework::hasSqlca()) dw_1.SetTransObject(framework::sqlca());
     // The caller's object names, for the column tests of the transfer.
-    il_dwstr = lower(ldw_data->Describe("datawindow.objects"));
+    il_dwstr = lowerAscii(ldw_data->Describe("datawindow.objects"));
     il_len = gvar.gl_itm_cls_nolen;
     il_podlen = il_len > 0 ? 6 / il_len : 0;
     // The caller's customer and branch in the lists.
@@ -346,7 +346,7 @@ int sm_w_item_choose::wf_item_populate(long as_hand) {
 int sm_w_item_choose::wf_data_get() {
     // A root stands for no restriction.
     if (!is_data.isNull()) {
-        const std::string d = lower(is_data.str());
+        const std::string d = lowerAscii(is_data.str());
         if (d == "item_type" || d == "brand_type" || d == "brand_name") is_data = Value(std::string());
     }
     return 1;
@@ -591,7 +591,7 @@ int sm_w_item_choose::wf_pos_column(host::DataGrid& adw_check, const std::string
     if (al_row < 1) return -1;
     // A column counts as present when its name occurs in the caller's object names.
     const bool present = !as_column.empty() && il_dwstr.find(as_column) != std::string::npos;
-    const std::string kind = upper(as_flag);
+    const std::string kind = upperAscii(as_flag);
     if (!present) return 1;
     if (kind == "S") adw_check.SetItem(al_row, as_column, as_data);
     else if (kind == "N") adw_check.SetItem(al_row, as_column, ad_data);
@@ -620,7 +620,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
         wf_getitem(r, it);
         // Already one of the caller's lines (of the same branch where the
         // lines carry one)?
-        const std::string objects = lower(target.Describe("datawindow.objects"));
+        const std::string objects = lowerAscii(target.Describe("datawindow.objects"));
         std::string expr = "item_no = " + host::ExprLiteral(it.item.str());
         if (objects.find("branch_no") != std::string::npos)
             expr += " and branch_no = " + host::ExprLiteral(ls_branch);
@@ -685,7 +685,7 @@ bool sm_w_item_choose::writePrices(long line, const ListRow& r, const std::strin
     // The sales sheet's own columns, and the types whose lines carry a
     // reference retail price.
     const bool salesSheet = is_transno == "SO";
-    const bool retail = !is_transno.empty() && std::string("SO").find(upper(is_transno)) != std::string::npos;
+    const bool retail = !is_transno.empty() && std::string("SO").find(upperAscii(is_transno)) != std::string::npos;
     auto number = [&](const char* column, const Value& v) {
         return wf_pos_column(target, column, line, noText, v, "N", today) != -1;
     };
@@ -820,7 +820,7 @@ long sm_w_item_choose::dw_1_clicked(long row) {
 
 long sm_w_item_choose::dw_1_doubleclicked(long row, const std::string& object) {
     // A column title sorts the list.
-    if (!object.empty() && lower(dw_1.Describe(object + ".type")) == "text") {
+    if (!object.empty() && lowerAscii(dw_1.Describe(object + ".type")) == "text") {
         dw_1.uf_dwsort(object, row);
         return host::defaultResult();
     }
@@ -872,7 +872,7 @@ long sm_w_item_choose::wf_filter_item(const Value& as_filter, int as_dictflag) {
         expr = compare("stock_qty", t.substr(0, 1), t.substr(1)) + " or " +
                compare("pifajz_price", t.substr(0, 1), t.substr(1));
     } else {
-        const std::string head = lower(t.substr(0, 3));
+        const std::string head = lowerAscii(t.substr(0, 3));
         for (const auto& l : kLetters) {
             if (head.empty() || head[0] != l.letter) continue;
             if (head.size() >= 3 && (head.compare(1, 2, "<=") == 0 || head.compare(1, 2, ">=") == 0))

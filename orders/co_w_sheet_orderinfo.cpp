@@ -10,9 +10,9 @@
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/griddef.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "framework/text.h"
 #include "orders/script_support.h"
 
 namespace orders {

@@ -4,10 +4,10 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/ini.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "pricing/sheet_support.h"
@@ -16,9 +16,9 @@ namespace pricing {
 
 using framework::gfunc;
 using framework::gvar;
-using framework::text::lower;
-using framework::text::trim;
-using framework::text::upper;
+using host::text::lowerAscii;
+using host::text::trimSpace;
+using host::text::upperAscii;
 using host::Value;
 using support::asDecimal;
 using support::cellText;
@@ -73,9 +73,9 @@ long pm_w_sheet_priceaudit_info::open() {
     // The kind letter of the open parameter; a stored sheet opened without
     // one is the kind it was entered with.
     const std::string parm = host::Message().StringParm;
-    is_pricetype = upper(trim(gfunc.pub_f_xsubs(parm, "/", 3)));
+    is_pricetype = upperAscii(trimSpace(gfunc.pub_f_xsubs(parm, "/", 3)));
     if (!kindOfLetter(is_pricetype)) {
-        const std::string stored = wf_stored_kind(trim(gfunc.pub_f_xsubs(parm, "/", 1)));
+        const std::string stored = wf_stored_kind(trimSpace(gfunc.pub_f_xsubs(parm, "/", 1)));
         if (!stored.empty()) is_pricetype = stored;
     }
     const Kind* kind = kindOfLetter(is_pricetype);
@@ -135,7 +135,7 @@ std::string pm_w_sheet_priceaudit_info::wf_stored_kind(const std::string& sheetN
     if (sheetNo.empty() || !framework::hasSqlca()) return {};
     Value code;
     if (data::readPriceSheetType(framework::sqlca(), Value(sheetNo), code) != 0) return {};
-    const Kind* k = kindOfCode(upper(cellText(code)));
+    const Kind* k = kindOfCode(upperAscii(cellText(code)));
     return k ? k->letter : std::string();
 }
 
@@ -168,7 +168,7 @@ long pm_w_sheet_priceaudit_info::ue_delsheet() {
 
 long pm_w_sheet_priceaudit_info::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
     pub_w_sheetno_input::dw_1_itemchanged(row, column, data);
-    if (row < 1 || lower(column) != "price_type") return host::defaultResult();
+    if (row < 1 || lowerAscii(column) != "price_type") return host::defaultResult();
     // No lines, or one line without an item: nothing to reprice.
     const long lines = dw_2.RowCount();
     if (lines == 0) return host::defaultResult();
@@ -213,7 +213,7 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
             dw_2.SetItem(added, "end_date", daysFromToday(gvar.query_day));
         }
     }
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     if ((col == "start_date" || col == "end_date") && !wf_check_date(row, col, data)) return 2;
     // The item of the line.
     support::ItemExtras x;
@@ -361,7 +361,7 @@ long pm_w_sheet_priceaudit_info::ue_formula() {
 std::string pm_w_sheet_priceaudit_info::wf_kind_code() {
     const long row = dw_1.GetRow();
     if (row < 1) return {};
-    return lower(cellText(dw_1.GetItemString(row, "price_type")));
+    return lowerAscii(cellText(dw_1.GetItemString(row, "price_type")));
 }
 
 int pm_w_sheet_priceaudit_info::wf_save_sheet() {
@@ -429,7 +429,7 @@ bool pm_w_sheet_priceaudit_info::wf_branch_scope(std::string& scope) {
         return true;
     }
     Value branch;
-    const int rc = data::readPriceSheetBranch(framework::sqlca(), Value(trim(is_sheetno)), branch);
+    const int rc = data::readPriceSheetBranch(framework::sqlca(), Value(trimSpace(is_sheetno)), branch);
     if (rc < 0) return false;
     scope = rc == 0 ? cellText(branch) : std::string();
     return true;

@@ -8,9 +8,9 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/structures.h"
-#include "framework/text.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "pricing/sheet_support.h"
@@ -20,9 +20,9 @@ namespace pricing {
 using framework::gfunc;
 using framework::gvar;
 using framework::warn;
-using framework::text::lower;
-using framework::text::trim;
-using framework::text::upper;
+using host::text::lowerAscii;
+using host::text::trimSpace;
+using host::text::upperAscii;
 using host::Value;
 using support::asDecimal;
 using support::cellText;
@@ -49,8 +49,8 @@ long pm_w_sheet_quoteprice_info::open() {
     // The open parameter: sheet number / sheet type, the type upper-cased
     // once here and compared in that form everywhere.
     const std::string parm = host::Message().StringParm;
-    is_sheetno = trim(gfunc.pub_f_xsubs(parm, "/", 1));
-    is_sheettype = upper(trim(gfunc.pub_f_xsubs(parm, "/", 2)));
+    is_sheetno = trimSpace(gfunc.pub_f_xsubs(parm, "/", 1));
+    is_sheettype = upperAscii(trimSpace(gfunc.pub_f_xsubs(parm, "/", 2)));
     is_tempname = "缺省";
     if (is_sheetno == "''") is_sheetno.clear();
     is_optype = is_sheetno.empty() ? "ADD" : "MOD";
@@ -121,7 +121,7 @@ long pm_w_sheet_quoteprice_info::ue_delsheet() {
 long pm_w_sheet_quoteprice_info::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
     pub_w_sheetno_input::dw_1_itemchanged(row, column, data);
     if (row < 1) return host::defaultResult();
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     if (col != "customer_no" && col != "sup_no") return host::defaultResult();
     const std::string known = wf_textset(col, data);
     if (known == "0") {
@@ -130,7 +130,7 @@ long pm_w_sheet_quoteprice_info::dw_1_itemchanged(long row, const std::string& c
     }
     // A code typed with blanks around it was found by its trimmed text: the
     // head keeps that code, not the typed text.
-    const std::string code = trim(data);
+    const std::string code = trimSpace(data);
     if (known == "1" && code != data) {
         dw_1.SetItem(row, col, Value(code));
         return 2;
@@ -155,7 +155,7 @@ long pm_w_sheet_quoteprice_info::dw_1_updatestart() {
 
 long pm_w_sheet_quoteprice_info::dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) {
     pub_w_sheetno_input::dw_1_buttonclicked(row, actionReturnCode, object);
-    if (row < 1 || lower(object) != "cb_sup_cust") return host::defaultResult();
+    if (row < 1 || lowerAscii(object) != "cb_sup_cust") return host::defaultResult();
     if (is_sheettype == "XJ")
         wf_set_supcust("通用选择供应商信息", "S", "supcust_no", dw_1, "sup_no", row);
     else if (is_sheettype == "BJ")
@@ -200,7 +200,7 @@ long pm_w_sheet_quoteprice_info::wf_item_line(const std::string& item, long row)
 long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& column, const std::string& data,
                                                bool byOperator) {
     if (row < 1) return host::defaultResult();
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     support::ItemExtras x;
     const std::string found = support::lookUpItem(*this, col, data, x);
     if (found == "0") {
@@ -332,7 +332,7 @@ long pm_w_sheet_quoteprice_info::ue_approve() {
 
 int pm_w_sheet_quoteprice_info::wf_quote_data(const std::string& as_custid) {
     std::vector<data::CustomerPriceRow> rows;
-    if (data::readCustomerPriceList(framework::sqlca(), Value(trim(as_custid)), rows) != 0) return 1;
+    if (data::readCustomerPriceList(framework::sqlca(), Value(trimSpace(as_custid)), rows) != 0) return 1;
     for (const data::CustomerPriceRow& r : rows) {
         if (wf_item_line(cellText(r.itemNo), 0) > 0) continue;  // one line per item
         // The last line when it has no item yet, else a new one.

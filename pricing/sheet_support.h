@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/global.h"
-#include "framework/text.h"
 #include "framework/windows.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/griddef.h"
+#include "host/text.h"
 #include "host/transaction.h"
 #include "host/ui.h"
 #include "host/value.h"
@@ -21,7 +21,7 @@ namespace pricing::support {
 
 // The text of a value without its blanks; "" for null.
 inline std::string cellText(const host::Value& v) {
-    return v.isNull() ? std::string() : framework::text::trim(v.str());
+    return v.isNull() ? std::string() : host::text::trimSpace(v.str());
 }
 
 // A value as a decimal; null stays a null decimal.
@@ -93,7 +93,7 @@ inline void showApproved(framework::pub_w_sheetno_input& w) {
 // decimals at the column's scale, nulls only alike to nulls.
 inline bool sameStored(const host::ColumnDef& c, const host::Value& a, const host::Value& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    if (c.type == host::VType::String) return framework::text::trimRight(a.str()) == framework::text::trimRight(b.str());
+    if (c.type == host::VType::String) return host::text::trimSpaceRight(a.str()) == host::text::trimSpaceRight(b.str());
     if (c.type == host::VType::Decimal && c.scale >= 0) return a.dec().round(c.scale) == b.dec().round(c.scale);
     const auto order = compare(a, b);
     return order && *order == std::strong_ordering::equal;
@@ -146,7 +146,7 @@ inline int storedAsShown(host::DataWindow& dw, host::Transaction& tx, const host
 // as the screen shows them. Another workstation's change since the sheet
 // was loaded is told here (answer 0); -1 the read failed (untold).
 inline int approvingAsStored(framework::pub_w_sheetno_input& w, host::Transaction& tx) {
-    const host::Value no(framework::text::trim(w.is_sheetno));
+    const host::Value no(host::text::trimSpace(w.is_sheetno));
     int state = storedAsShown(w.dw_1, tx, no);
     if (state == 1) state = storedAsShown(w.dw_2, tx, no);
     if (state == 0)

@@ -3,12 +3,12 @@
 
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "grids/grids.h"
 #include "host/datawindow.h"
 #include "host/expr.h"
 #include "host/functions.h"
 #include "host/ini.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 
@@ -16,8 +16,8 @@ namespace sales {
 
 using framework::gfunc;
 using framework::gvar;
-using framework::text::lower;
-using framework::text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 using host::Value;
 
 sm_w_sheet_saleaudit_info::sm_w_sheet_saleaudit_info() : pub_w_sheetno_input("sm_w_sheet_saleaudit_info") {
@@ -56,7 +56,7 @@ long sm_w_sheet_saleaudit_info::open() {
         wf_textset("branch_no", gvar.g_branch_no);
     } else {
         // A stored sheet: an approved one takes over no sales order.
-        const bool approved = trim(dw_1.GetItemString(row, "approve_flag").str()) == "1";
+        const bool approved = trimSpace(dw_1.GetItemString(row, "approve_flag").str()) == "1";
         dw_1.Modify(std::string("cb_voucher_no.visible='") + (approved ? "0" : "1") + "'");
     }
     is_sheetname = "销售单";
@@ -165,7 +165,7 @@ long sm_w_sheet_saleaudit_info::dw_1_itemerror(long row, const std::string& colu
 // ============================================================================
 
 std::string sm_w_sheet_saleaudit_info::customerFilter(const std::string& typed) {
-    if (trim(typed).empty()) return "supcust_flag = 'C'";
+    if (trimSpace(typed).empty()) return "supcust_flag = 'C'";
     const std::string lit = host::ExprLiteral(typed);
     return "supcust_flag = 'C' and (pos(sup_name, " + lit + ") > 0 or pos(supcust_no, " + lit + ") > 0)";
 }
@@ -185,7 +185,7 @@ long sm_w_sheet_saleaudit_info::dw_1_ue_dropdown() {
 long sm_w_sheet_saleaudit_info::dw_1_editchanged(long row, const std::string& column, const std::string& data) {
     pub_w_sheetno_input::dw_1_editchanged(row, column, data);
     if (row < 1) return host::defaultResult();
-    if (lower(column) != "customer_no") return host::defaultResult();
+    if (lowerAscii(column) != "customer_no") return host::defaultResult();
     host::DataGrid* list = nullptr;
     if (dw_1.GetChild("customer_no", list) != 1 || !list) return host::defaultResult();
     // Narrowed in memory, keystroke by keystroke.
@@ -204,7 +204,7 @@ long sm_w_sheet_saleaudit_info::dw_2_updatestart() {
     long n = dw_2.RowCount();
     for (long r = 1; r <= n; ++r) {
         // A line without an item (empty, or blanks only) is not written.
-        if (trim(dw_2.GetItemString(r, "item_no").str()).empty()) {
+        if (trimSpace(dw_2.GetItemString(r, "item_no").str()).empty()) {
             dw_2.DeleteRow(r);
             --r;
             --n;

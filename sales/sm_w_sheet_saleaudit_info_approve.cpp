@@ -6,9 +6,9 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/receipts.h"
-#include "framework/text.h"
 #include "host/functions.h"
 #include "host/message.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
@@ -17,7 +17,7 @@ namespace sales {
 
 using framework::gfunc;
 using framework::gvar;
-using framework::text::trim;
+using host::text::trimSpace;
 using host::Decimal;
 using host::Value;
 
@@ -35,11 +35,11 @@ long sm_w_sheet_saleaudit_info::ue_approve() {
 
     // What the receipts take from the sheet.
     const long head = 1;
-    const std::string sheetNo = trim(dw_1.GetItemString(head, "sheet_no").str());
+    const std::string sheetNo = trimSpace(dw_1.GetItemString(head, "sheet_no").str());
     const Decimal sheetAmount = dw_2.RowCount() > 0 ? decimalOf(dw_2.GetItemDecimal(1, "c_total_amount")) : Decimal(0);
     const Value payDate = dw_1.GetItemDateTime(head, "pay_date");
-    const std::string customer = trim(dw_1.GetItemString(head, "customer_no").str());
-    const std::string payWay = trim(dw_1.GetItemString(head, "pay_way").str());
+    const std::string customer = trimSpace(dw_1.GetItemString(head, "customer_no").str());
+    const std::string payWay = trimSpace(dw_1.GetItemString(head, "pay_way").str());
     const Decimal deposit = decimalOf(gfunc.pub_f_dec2dec(dw_1.GetItemDecimal(head, "paid_amount")));
 
     // The approval and the deposit receipt are one unit of work: a deposit
@@ -77,7 +77,7 @@ long sm_w_sheet_saleaudit_info::ue_approve() {
     const Decimal due = sheetAmount - deposit;
     const std::string question =
         "您是否现在对当前销售单进行收款处理? " + std::string("\n单据号: [") + sheetNo + "] 客户编码: [" + customer +
-        "] \n收款金额: " + trim(host::String(Value(due), Value(gvar.moneymask)).str()) + "元(单据金额-订金金额)" +
+        "] \n收款金额: " + trimSpace(host::String(Value(due), Value(gvar.moneymask)).str()) + "元(单据金额-订金金额)" +
         "\n您也可以在[收款单]中处理该销售单的收款业务" + "\n\n选择<是>--执行审核收款动作. 选择<否>--取消收款动作";
     if (host::MessageBox(gvar.apptitle, question, host::Icon::Question, host::Buttons::YesNo, 1) != 1)
         return host::defaultResult();
@@ -116,7 +116,7 @@ std::string sm_w_sheet_saleaudit_info::wf_settlement_mode(const std::string& cus
     Value mode, dayOfMonth, days;
     if (data::readSettlementMode(framework::sqlca(), Value(customer), mode, dayOfMonth, days) != 0 || mode.isNull())
         return {};
-    return trim(mode.str());
+    return trimSpace(mode.str());
 }
 
 // One receipt against the sheet's open account item (is_sheetno): the

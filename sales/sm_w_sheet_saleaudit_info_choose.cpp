@@ -6,7 +6,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/structures.h"
-#include "framework/text.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
@@ -59,10 +59,10 @@ long sm_w_sheet_saleaudit_info::ue_other2() {
     // The chooser, on the lines; it writes the chosen items itself.
     const long before = dw_2.RowCount();
     const bool lastWasEmpty =
-        before > 0 && framework::text::trim(dw_2.GetItemString(before, "item_no").str()).empty();
+        before > 0 && host::text::trimSpace(dw_2.GetItemString(before, "item_no").str()).empty();
     framework::pub_s_dwobject lst_dwobject;
     lst_dwobject.dw_control = &dw_2;
-    lst_dwobject.x = framework::text::trim(is_sheettype);
+    lst_dwobject.x = host::text::trimSpace(is_sheettype);
     lst_dwobject.objectname = ls_cust + "^" + ls_branch + "^" + ld_discount.toString();
     if (host::OpenWithParm("sm_w_item_choose", host::Parm::object(lst_dwobject)) == -1) return host::defaultResult();
     // No answer: the lines stay as the chooser left them.
@@ -79,7 +79,7 @@ long sm_w_sheet_saleaudit_info::ue_other2() {
     for (long line = 1; line <= dw_2.RowCount();) {
         const Value item = dw_2.GetItemString(line, "item_no");
         // A line without an item (the empty line to type into) holds no item to ask about.
-        if (framework::text::trim(item.str()).empty()) {
+        if (host::text::trimSpace(item.str()).empty()) {
             ++line;
             continue;
         }

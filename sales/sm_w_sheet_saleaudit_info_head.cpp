@@ -5,8 +5,8 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/receipts.h"
-#include "framework/text.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
 
@@ -15,8 +15,8 @@ namespace sales {
 using framework::gfunc;
 using framework::gvar;
 using framework::warn;
-using framework::text::lower;
-using framework::text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 using host::Decimal;
 using host::Value;
 
@@ -34,13 +34,13 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
     // The framework's part: the sheet can be saved, not approved.
     pub_w_sheetno_input::dw_1_itemchanged(row, column, data);
     if (column.empty() || row <= 0) return host::defaultResult();
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     // The code must be known.
     const std::string known = wf_textset(col, data);
     if (known == "0") return 1;
     // A code typed with blanks around it was found by its trimmed text: the
     // column keeps that code, not the typed text.
-    const std::string code = trim(data);
+    const std::string code = trimSpace(data);
     const bool retyped = known == "1" && code != data;
 
     if (col == "discount") {
@@ -59,7 +59,7 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
         // window also remembers.
         Value mode, dayOfMonth, days;
         if (data::readSettlementMode(framework::sqlca(), Value(code), mode, dayOfMonth, days) == 0) {
-            is_checkflag = mode.isNull() ? std::string() : trim(mode.str());
+            is_checkflag = mode.isNull() ? std::string() : trimSpace(mode.str());
             Value due;
             if (wf_pay_date(is_checkflag, host::clockNow().date, dayOfMonth, days, due))
                 dw_1.SetItem(row, "pay_date", due);
@@ -96,7 +96,7 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
     if (col == "paid_amount") {
         // The deposit comes from the source order: only with one, confirmed,
         // and between zero and the sheet amount.
-        const std::string source = trim(dw_1.GetItemString(row, "voucher_no").str());
+        const std::string source = trimSpace(dw_1.GetItemString(row, "voucher_no").str());
         const Decimal sheetAmount =
             dw_2.RowCount() > 0 ? decimalOf(dw_2.GetItemDecimal(1, "c_total_amount")) : Decimal(0);
         if (source.empty()) {

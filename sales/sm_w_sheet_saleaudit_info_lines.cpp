@@ -6,9 +6,9 @@
 #include "data/sales_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
 
@@ -18,8 +18,8 @@ using framework::gfunc;
 using framework::gvar;
 using framework::warn;
 using framework::ItemInfo;
-using framework::text::lower;
-using framework::text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 using host::Decimal;
 using host::Value;
 namespace lines = framework::lines;
@@ -59,7 +59,7 @@ const framework::LineColumns& sm_w_sheet_saleaudit_info::wf_line_columns() {
 
 int sm_w_sheet_saleaudit_info::wf_line_scale_code(const std::string& column, const std::string& data,
                                                   ScaleCode& code, std::string& why) const {
-    if (is_belmora_salebyplu != "1" || lower(column) != "item_no") return 0;
+    if (is_belmora_salebyplu != "1" || lowerAscii(column) != "item_no") return 0;
     const std::string& prefix = is_pos_plu_freshno;
     if (data.compare(0, prefix.size(), prefix) != 0) return 0;
     if (data.size() != 13) {
@@ -83,7 +83,7 @@ int sm_w_sheet_saleaudit_info::wf_line_scale_code(const std::string& column, con
     }
     // The count of decimals of the value; empty or not a number counts as 0.
     long places = 0;
-    const std::string amt = trim(is_pos_plu_freshamt);
+    const std::string amt = trimSpace(is_pos_plu_freshamt);
     if (allDigits(amt)) places = amt.size() > 2 ? 99 : std::stol(amt);
     if (places > 9) {
         why = "称重条码的小数位数设置[" + is_pos_plu_freshamt + "]不正确！";
@@ -112,7 +112,7 @@ void sm_w_sheet_saleaudit_info::wf_line_price(long row, const ItemInfo& item, co
     }
     // No price holds for the item: a line that held another item does not
     // keep that item's prices.
-    if (!trim(formerItem).empty() && trim(formerItem) != trim(item.itemNo)) {
+    if (!trimSpace(formerItem).empty() && trimSpace(formerItem) != trimSpace(item.itemNo)) {
         dw_2.SetItem(row, "real_price", Value(Decimal(0)));
         dw_2.SetItem(row, "sale_price", Value(Decimal(0)));
     }
@@ -146,7 +146,7 @@ long sm_w_sheet_saleaudit_info::dw_2_itemerror(long row, const std::string& colu
 
 bool sm_w_sheet_saleaudit_info::wf_line_refused_approved() {
     if (!wf_is_approved()) return false;
-    warn("单据[" + trim(is_sheetno) + "]已审核，不能修改！");
+    warn("单据[" + trimSpace(is_sheetno) + "]已审核，不能修改！");
     return true;
 }
 
@@ -156,7 +156,7 @@ bool sm_w_sheet_saleaudit_info::wf_line_refused_approved() {
 
 long sm_w_sheet_saleaudit_info::dw_2_itemchanged(long row, const std::string& column, const std::string& data) {
     const framework::LineColumns& cols = wf_line_columns();
-    const std::string col = lower(column);
+    const std::string col = lowerAscii(column);
     // The edit needs a line, the head's accepted edit and its row. The
     // typed text is the edited cell's new value.
     long headRow = 0;
@@ -211,7 +211,7 @@ long sm_w_sheet_saleaudit_info::dw_2_itemchanged(long row, const std::string& co
         lines::itemClear(dw_2, row);
         // An emptied item code is taken: the line is left without an item
         // (and not written).
-        return trim(data).empty() ? host::defaultResult() : 1;
+        return trimSpace(data).empty() ? host::defaultResult() : 1;
     }
     if (found != "1") return host::defaultResult();
 
@@ -273,7 +273,7 @@ long sm_w_sheet_saleaudit_info::dw_2_ue_itemchanged(long row, const std::string&
     lines::toolbarUpdate(*this);
     lines::emptyLineAppend(*this, row, data);
     // A quantity set by code: only the stock check.
-    if (gvar.stock_check && lower(column) == "sale_qnty") {
+    if (gvar.stock_check && lowerAscii(column) == "sale_qnty") {
         dw_2.AcceptText();
         wf_check_qnty(text(dw_1.GetItemString(1, "branch_no")), text(dw_2.GetItemString(row, "item_no")),
                       dw_2.GetItemDecimal(row, "sale_qnty"));

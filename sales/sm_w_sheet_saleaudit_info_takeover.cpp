@@ -3,9 +3,9 @@
 #include "data/sales_money_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/text.h"
 #include "host/functions.h"
 #include "host/message.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
 
@@ -13,8 +13,8 @@ namespace sales {
 
 using framework::gfunc;
 using framework::gvar;
-using framework::text::lower;
-using framework::text::trim;
+using host::text::lowerAscii;
+using host::text::trimSpace;
 using host::Decimal;
 using host::Value;
 
@@ -30,7 +30,7 @@ Value maskText(const Value& v) {
 long sm_w_sheet_saleaudit_info::dw_1_buttonclicked(long row, long actionReturnCode, const std::string& object) {
     pub_w_sheetno_input::dw_1_buttonclicked(row, actionReturnCode, object);
     if (row < 1) return host::defaultResult();
-    const std::string button = lower(object);
+    const std::string button = lowerAscii(object);
     if (button == "cb_voucher_no") {
         // An approved sheet takes over no order.
         if (wf_line_refused_approved()) return host::defaultResult();
@@ -72,9 +72,9 @@ int sm_w_sheet_saleaudit_info::wf_select_smhead(const std::string& as_sheet, lon
         deposit = Value(Decimal(0));
     }
     dw_1.SetItem(al_row, "customer_no", customer);
-    wf_textset("customer_no", customer.isNull() ? std::string() : trim(customer.str()));
+    wf_textset("customer_no", customer.isNull() ? std::string() : trimSpace(customer.str()));
     dw_1.SetItem(al_row, "branch_no", branch);
-    wf_textset("branch_no", branch.isNull() ? std::string() : trim(branch.str()));
+    wf_textset("branch_no", branch.isNull() ? std::string() : trimSpace(branch.str()));
     dw_1.SetItem(al_row, "sale_man", salesman);
     // The deposits of the stored sheets made from this order, the sheet on
     // screen left out (its own deposit is the one being replaced).

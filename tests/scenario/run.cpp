@@ -27,6 +27,8 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+
 namespace {
 
 enum class Kind { Action, Check, Prep };
@@ -189,9 +191,9 @@ host::Control& Context::control(const std::string& path) {
             if (auto* gb = dynamic_cast<host::GroupBox*>(c)) members = gb->members();
             if (auto* tab = dynamic_cast<host::Tab*>(c))
                 for (auto* p : tab->pages()) members.push_back(p);
-            std::string want = lower(rest.substr(0, rest.find('.')));
+            std::string want = lowerAscii(rest.substr(0, rest.find('.')));
             for (host::Control* m : members)
-                if (lower(m->ClassName()) == want) {
+                if (lowerAscii(m->ClassName()) == want) {
                     if (rest.find('.') == std::string::npos) return *m;
                 }
         }
@@ -268,12 +270,12 @@ void Context::runSteps(const std::vector<Step>& steps) {
 }
 
 void addCommand(const std::string& verb, Command c, bool check) {
-    commands()[lower(verb)] = CommandEntry{std::move(c), check ? Kind::Check : Kind::Action};
+    commands()[lowerAscii(verb)] = CommandEntry{std::move(c), check ? Kind::Check : Kind::Action};
 }
 void addResolver(Resolver r) { resolvers().push_back(std::move(r)); }
 void addSessionHook(SessionHook h) { hooks().push_back(std::move(h)); }
 
-void addPrep(const std::string& verb, Command c) { commands()[lower(verb)] = CommandEntry{std::move(c), Kind::Prep}; }
+void addPrep(const std::string& verb, Command c) { commands()[lowerAscii(verb)] = CommandEntry{std::move(c), Kind::Prep}; }
 
 namespace {
 

@@ -16,6 +16,8 @@
 
 namespace scenario {
 
+using host::text::trimSpace;
+
 void registerSalesSteps() {
     addCommand(
         "droplist",
@@ -31,7 +33,7 @@ void registerSalesSteps() {
             std::vector<std::string> codes;
             for (long r = 1; r <= list->RowCount(); ++r) {
                 host::Value v = list->GetItemString(r, data);
-                codes.push_back(v.isNull() ? std::string("NULL") : trim(v.str()));
+                codes.push_back(v.isNull() ? std::string("NULL") : trimSpace(v.str()));
             }
             std::sort(codes.begin(), codes.end());
             std::string got;

@@ -18,8 +18,6 @@ namespace scenario {
 // key state): it neither checks the shown boxes nor the queued answers.
 void addPrep(const std::string& verb, Command c);
 
-inline std::string lower(std::string s) { return host::text::lowerAscii(std::move(s)); }
-inline std::string trim(const std::string& s) { return host::text::trimSpace(s); }
 bool isNumber(const std::string& s, long& out);
 long number(const Step& s, const std::string& t, const char* what);
 std::string two(int v);

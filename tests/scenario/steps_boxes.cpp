@@ -13,6 +13,8 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+
 void registerBoxSteps() {
     addPrep("answer", [](Context& ctx, const Step& s) {
         need(s, 1, "answer BUTTON (a label such as Yes, or its number)");
@@ -23,7 +25,7 @@ void registerBoxSteps() {
 
     addPrep("file", [](Context& ctx, const Step& s) {
         need(s, 1, "file PATH | file cancel");
-        ctx.op->chooseFileAnswer(lower(s.args[0]) == "cancel" && !s.quoted[0] ? "" : s.args[0]);
+        ctx.op->chooseFileAnswer(lowerAscii(s.args[0]) == "cancel" && !s.quoted[0] ? "" : s.args[0]);
     });
 
     addPrep("dialog", [](Context& ctx, const Step& s) {
@@ -61,7 +63,7 @@ void registerBoxSteps() {
             bool ok = matches(s.args[0], b.title) && matches(s.args[1], b.text);
             for (std::size_t i = 2; i < s.args.size(); ++i) {
                 bool known = false;
-                if (lower(s.args[i]) == "default" && i + 1 < s.args.size()) {
+                if (lowerAscii(s.args[i]) == "default" && i + 1 < s.args.size()) {
                     ok = ok && number(s, s.args[i + 1], "the default button") == b.defaultButton;
                     ++i;
                     continue;

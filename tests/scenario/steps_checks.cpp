@@ -15,6 +15,8 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+
 void registerCheckSteps() {
     addCommand(
         "cell",
@@ -61,7 +63,7 @@ void registerCheckSteps() {
             if (!got.empty() && got.back() == '!') got.pop_back();
             std::string want = e;
             if (!want.empty() && want.back() == '!') want.pop_back();
-            ctx.expect(s, "status", lower(want), lower(got));
+            ctx.expect(s, "status", lowerAscii(want), lowerAscii(got));
         },
         true);
 
@@ -185,7 +187,7 @@ void registerCheckSteps() {
     struct FocusGet {
         bool operator()(Context&, host::Control& c) const { return c.HasFocus(); }
         bool operator()(Context&, host::DataGrid& dw, const std::string& col, const std::string&) const {
-            return dw.control() && dw.control()->HasFocus() && lower(dw.GetColumnName()) == lower(col);
+            return dw.control() && dw.control()->HasFocus() && lowerAscii(dw.GetColumnName()) == lowerAscii(col);
         }
     };
     addCommand("enabled", flagCheck("enabled", true, EnabledGet{}), true);

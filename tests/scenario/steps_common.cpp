@@ -14,7 +14,7 @@
 
 namespace scenario {
 
-
+using host::text::lowerAscii;
 
 bool isNumber(const std::string& s, long& out) {
     if (s.empty()) return false;
@@ -62,7 +62,7 @@ std::pair<std::vector<std::string>, std::string> splitExpect(const Step& s) {
 
 
 host::Icon iconOf(const std::string& t, bool& ok) {
-    std::string l = lower(t);
+    std::string l = lowerAscii(t);
     ok = true;
     if (l == "information") return host::Icon::Information;
     if (l == "stopsign") return host::Icon::StopSign;
@@ -74,11 +74,11 @@ host::Icon iconOf(const std::string& t, bool& ok) {
 }
 
 host::Buttons buttonsOf(const std::string& t, bool& ok) {
-    std::string l = lower(t);
+    std::string l = lowerAscii(t);
     ok = true;
     for (auto b : {host::Buttons::OK, host::Buttons::OKCancel, host::Buttons::YesNo, host::Buttons::YesNoCancel,
                    host::Buttons::RetryCancel, host::Buttons::AbortRetryIgnore})
-        if (l == lower(host::buttonsName(b))) return b;
+        if (l == lowerAscii(host::buttonsName(b))) return b;
     ok = false;
     return host::Buttons::OK;
 }
@@ -107,7 +107,7 @@ host::Value columnValue(host::DataGrid& dw, int column, const std::string& text)
 
 host::Value argumentValue(const std::string& text, bool quoted) {
     if (quoted) return host::Value(text);
-    if (lower(text) == "null") return host::Value();
+    if (lowerAscii(text) == "null") return host::Value();
     long n = 0;
     if (isNumber(text, n)) return host::Value(n);
     if (auto d = host::Decimal::parse(text); d && text.find_first_not_of("-0123456789.") == std::string::npos)
@@ -128,8 +128,8 @@ int columnOf(host::DataGrid& dw, const std::string& col) {
 }
 
 long rowOf(host::DataGrid& dw, const std::string& t) {
-    if (lower(t) == "last") return dw.RowCount();
-    if (lower(t) == "current") return dw.GetRow();
+    if (lowerAscii(t) == "last") return dw.RowCount();
+    if (lowerAscii(t) == "current") return dw.GetRow();
     long n = 0;
     if (!isNumber(t, n)) throw StepError("a row must be a number, \"last\" or \"current\", not \"" + t + "\"");
     return n;

@@ -13,6 +13,9 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+using host::text::trimSpace;
+
 void registerDataSteps() {
     addCommand("sql", [](Context& ctx, const Step& s) {
         std::string mod = s.args.empty() ? "" : s.args[0];
@@ -82,9 +85,9 @@ void registerDataSteps() {
     addPrep("set", [](Context& ctx, const Step& s) {
         if (s.args.size() < 3 || s.args[1] != "=") throw StepError("usage: set NAME = VALUE | query SQL | cell GRID ROW COLUMN | find GRID COLUMN VALUE... | text CONTROL");
         const std::string& name = s.args[0];
-        std::string how = lower(s.args[2]);
+        std::string how = lowerAscii(s.args[2]);
         if (how == "query" && !s.quoted[2]) {
-            std::string sql = trim(s.text.substr(s.text.find("query") + 5));
+            std::string sql = trimSpace(s.text.substr(s.text.find("query") + 5));
             host::Value v;
             ctx.tx->selectInto(sql, {}, {&v});
             long code = ctx.tx->SQLCode;

@@ -8,6 +8,8 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+
 namespace {
 
 const char* bandKindName(host::RenderedBand::Kind k) {
@@ -55,7 +57,7 @@ void registerGridSteps() {
         host::Values args;
         for (std::size_t i = 0; i < want.size(); ++i) {
             const std::string& t = s.args[i + 2];
-            args.push_back(lower(t) == "null" && !s.quoted[i + 2] ? host::Value::null(want[i].type)
+            args.push_back(lowerAscii(t) == "null" && !s.quoted[i + 2] ? host::Value::null(want[i].type)
                                                                    : host::Value(t).as(want[i].type));
         }
         long n = ds->Retrieve(args);
@@ -80,7 +82,7 @@ void registerGridSteps() {
         need(s, 4, "setitem GRID ROW COLUMN VALUE");
         host::DataGrid& dw = grid(ctx, s.args[0]);
         int col = columnOf(dw, s.args[2]);
-        bool null = lower(s.args[3]) == "null" && !s.quoted[3];
+        bool null = lowerAscii(s.args[3]) == "null" && !s.quoted[3];
         host::Value v = null ? host::Value::null(dw.definition()->columns[col - 1].type) : columnValue(dw, col, s.args[3]);
         if (dw.SetItem(rowOf(dw, s.args[1]), col, v) != 1)
             throw StepError("SetItem refused row " + s.args[1] + " column " + s.args[2] + " value \"" + s.args[3] + "\"");
@@ -120,18 +122,18 @@ void registerGridSteps() {
             auto [l, e] = splitExpect(s);
             if (l.size() < 2 || l.size() > 4) throw StepError("usage: band GRID KIND [N] [ITEM] = TEXT");
             host::DataGrid& dw = grid(ctx, l[0]);
-            std::string kind = lower(l[1]);
+            std::string kind = lowerAscii(l[1]);
             long nth = 1;
             std::string item;
             std::size_t i = 2;
             if (i < l.size() && isNumber(l[i], nth)) ++i;
-            if (i < l.size()) item = lower(l[i++]);
+            if (i < l.size()) item = lowerAscii(l[i++]);
             long seen = 0;
             for (const auto& b : dw.Render()) {
                 if (bandName(b) != kind || ++seen != nth) continue;
                 if (item.empty()) return (void)ctx.expect(s, kind + " band " + std::to_string(nth), e, bandText(b));
                 for (auto& it : b.items)
-                    if (lower(it.name) == item) return (void)ctx.expect(s, kind + " band " + std::to_string(nth) + " " + item, e, it.text);
+                    if (lowerAscii(it.name) == item) return (void)ctx.expect(s, kind + " band " + std::to_string(nth) + " " + item, e, it.text);
                 return ctx.fail(s, "the " + kind + " band " + std::to_string(nth) + " has no item " + item);
             }
             ctx.fail(s, l[0] + " shows " + std::to_string(seen) + " " + kind + " band(s), not " + std::to_string(nth));

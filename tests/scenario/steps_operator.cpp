@@ -13,6 +13,8 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+
 void registerOperatorSteps() {
     addCommand("type", [](Context& ctx, const Step& s) {
         need(s, 2, "type CONTROL TEXT | type GRID [ROW] COLUMN TEXT");
@@ -158,7 +160,7 @@ void registerOperatorSteps() {
         } else if (auto* tab = dynamic_cast<host::Tab*>(&c)) {
             int idx = 0;
             for (std::size_t i = 0; i < tab->pages().size(); ++i)
-                if (lower(tab->pages()[i]->ClassName()) == lower(item) || tab->pages()[i]->Text() == item)
+                if (lowerAscii(tab->pages()[i]->ClassName()) == lowerAscii(item) || tab->pages()[i]->Text() == item)
                     idx = static_cast<int>(i) + 1;
             long n = 0;
             if (!idx && isNumber(item, n)) idx = static_cast<int>(n);
@@ -214,9 +216,9 @@ void registerOperatorSteps() {
             {"alt", host::Key::Alt}, {"delete", host::Key::Delete}, {"insert", host::Key::Insert},
             {"f1", host::Key::F1}, {"f2", host::Key::F2}, {"f3", host::Key::F3}, {"f4", host::Key::F4},
             {"f5", host::Key::F5}, {"up", host::Key::Up}, {"down", host::Key::Down}};
-        auto it = keys.find(lower(s.args[0]));
+        auto it = keys.find(lowerAscii(s.args[0]));
         if (it == keys.end()) throw StepError("unknown key " + s.args[0]);
-        host::setKeyDown(it->second, lower(s.args[1]) == "down");
+        host::setKeyDown(it->second, lowerAscii(s.args[1]) == "down");
     });
 
 }

@@ -13,6 +13,8 @@
 
 namespace scenario {
 
+using host::text::lowerAscii;
+
 namespace {
 
 // The target of an event: a data store of the session or a control.
@@ -31,7 +33,7 @@ void registerWindowSteps() {
         bool refused = false;
         host::Window* w = openInstance(ctx, s.args[0], parm, refused);
         if (refused) throw StepError("the window class " + s.args[0] + " was refused (not registered?)");
-        ctx.vars["_last_class"] = lower(s.args[0]);
+        ctx.vars["_last_class"] = lowerAscii(s.args[0]);
         if (w) ctx.setWindow(w);
     });
 
@@ -66,7 +68,7 @@ void registerWindowSteps() {
         need(s, 1, "event NAME [on CONTROL] [ARGUMENT]...");
         host::EventObject* target = &ctx.window();
         std::size_t first = 1;
-        if (s.args.size() >= 3 && lower(s.args[1]) == "on" && !s.quoted[1]) {
+        if (s.args.size() >= 3 && lowerAscii(s.args[1]) == "on" && !s.quoted[1]) {
             target = &grid_or_control(ctx, s.args[2]);
             first = 3;
         }
