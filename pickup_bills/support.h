@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/global.h"
+#include "framework/place.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
@@ -16,12 +17,7 @@
 namespace pickup_bills {
 
 // Sets a control's position and size.
-inline void place(host::Control& c, int x, int y, int w, int h) {
-    c.X = x;
-    c.Y = y;
-    c.Width = w;
-    c.Height = h;
-}
+using framework::place;
 
 // An event script that takes no arguments and answers `f`'s result.
 inline host::EventHandler script(std::function<long()> f) {

@@ -457,13 +457,6 @@ void st_w_query_template::frameConditions(std::initializer_list<host::Control*> 
     for (host::Control* c : after) gb_findfilter.add(*c);
 }
 
-void st_w_query_template::place(host::Control& c, int x, int y, int width, int height) {
-    c.X = x;
-    c.Y = y;
-    c.Width = width;
-    c.Height = height;
-}
-
 std::string st_w_query_template::entryCode(const std::string& entry) {
     const std::size_t close = entry.find(']');
     if (close == std::string::npos || close < 1) return {};

@@ -194,8 +194,6 @@ protected:
     // class, item, branch) into gb_findfilter, after `before` and followed
     // by `after` (the window's own controls in that frame).
     void frameConditions(std::initializer_list<host::Control*> before, std::initializer_list<host::Control*> after);
-    // A control's place and size.
-    static void place(host::Control& c, int x, int y, int width, int height);
 
 private:
     // Registers the template's scripts on its controls.

@@ -5,11 +5,13 @@
 
 #include "data/query_reads.h"
 #include "framework/func.h"
+#include "framework/place.h"
 #include "host/text.h"
 #include "host/window.h"
 
 namespace queries {
 
+using framework::place;
 using host::Value;
 
 st_w_flow_query::st_w_flow_query() : st_w_query_template("st_w_flow_query") {

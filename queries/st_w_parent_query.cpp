@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "framework/func.h"
+#include "framework/place.h"
 #include "host/message.h"
 #include "host/window.h"
 #include "queries/st_w_parent_query_condition.h"
 
 namespace queries {
 
+using framework::place;
 using host::Value;
 
 st_w_parent_query::st_w_parent_query() : st_w_query_template("st_w_parent_query") {
