@@ -195,6 +195,29 @@ TEST_P(BatchWindowTest, AFailureIsToldAfterItsUnitOfWorkEnded) {
     }
 }
 
+TEST_P(BatchWindowTest, AFailedSaveIsToldAfterItsUnitOfWorkEnded) {
+    run("delete from sm_t_salesheet_batch");
+    ASSERT_EQ(tx().commit(), 0);
+    w = reopen(w, "");
+    ASSERT_EQ(w->dw_1.OperatorSelectDropDown(1, "customer_no", "C001"), 1);
+    ASSERT_EQ(typeInto(w->dw_1, 1, "sheet_amt", "300"), 1);
+    ASSERT_EQ(typeInto(w->dw_1, 1, "par1_num", "3"), 1);
+    int depthWhenTold = -1;
+    op.setHandler([&](const host::ShownBox& box) {
+        if (box.text == "数据保存失败！") depthWhenTold = tx().unitDepth();
+        return 1;
+    });
+    db::SqlTransaction::FaultPlan plan;
+    plan.failStatement = 2;  // the grid's insert, after the state read
+    tx().armFaults(plan);
+    w->cb_save.OperatorClick();
+    EXPECT_TRUE(tx().faultFired());
+    tx().disarmFaults();
+    op.setHandler(nullptr);
+    EXPECT_EQ(depthWhenTold, 0);
+    EXPECT_EQ(batchRows(), "");
+}
+
 TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayoutThereIs) {
     auto& w = open();
     // Without the optional bill layout the print buffer keeps the system's own.
