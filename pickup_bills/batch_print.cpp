@@ -144,8 +144,8 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_print_clicked() {
             why = unit.text();
         }
         if (!ok) {
-            unit.rollback();
             tell(failed + why);
+            unit.rollback();
             dw_print.Reset();
             return host::defaultResult();
         }

@@ -120,13 +120,12 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_save_clicked() {
     Value stored = Value::null(host::VType::String);
     const int read = data::readBatchState(tx, dw_1.GetItemString(row, "sheet_no"), stored);
     if (read == 0 && !stored.isNull() && stored > Value(data::kBatchEntered)) {
-        unit.rollback();
         tell("单据已审核，不能修改！");
         return host::defaultResult();
     }
     if (read < 0 || dw_1.Update(true, false) != 1) {
-        unit.rollback();
         tell("数据保存失败！");
+        unit.rollback();
         return host::defaultResult();
     }
     if (!unit.commit()) {

@@ -34,7 +34,6 @@ bool markBatch(host::Transaction& tx, db::UnitOfWork& unit, host::DataWindow& dw
                const std::function<int()>& mark, const std::string& failed, const std::string& stale) {
     const int rc = mark();
     if (rc < 0) {
-        unit.rollback();  // the failed statement's text stays readable
         tell(failed + tx.SQLErrText);
         return false;
     }
@@ -54,8 +53,8 @@ bool markBatch(host::Transaction& tx, db::UnitOfWork& unit, host::DataWindow& dw
 void finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill, host::DataWindow& dw,
                  const Value& sheetNo, bool ok, const std::string& failed, const std::function<std::string()>& success) {
     if (!ok) {
-        unit.rollback();  // the failed statement's text stays readable
         tell(failed + tx.SQLErrText);
+        unit.rollback();
     } else if (!unit.commit()) {
         tell(failed + unit.text());
     } else {
@@ -119,19 +118,16 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_delete_clicked() {
     Value stored(0L);
     data::countBatches(tx, sheetNo, stored);
     if (stored.lng() == 0) {
-        unit.rollback();
         tell("单据未保存，不可删除！");
         return host::defaultResult();
     }
     // Not approved, as the table has it.
     Value state = Value::null(host::VType::String);
     if (data::readBatchState(tx, sheetNo, state) < 0) {
-        unit.rollback();
         tell(failed + tx.SQLErrText);
         return host::defaultResult();
     }
     if (!state.isNull() && state > Value(data::kBatchEntered)) {
-        unit.rollback();
         tell("单据已审核，不可删除！");
         return host::defaultResult();
     }
@@ -142,7 +138,6 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_delete_clicked() {
         return host::defaultResult();
     }
     if (rc < 0) {
-        unit.rollback();
         tell(failed + tx.SQLErrText);
         return host::defaultResult();
     }

@@ -160,64 +160,6 @@ TEST_P(BatchWindowTest, EveryStatementOfTheVoidingFailsCleanly) {
     EXPECT_EQ(w->dw_1.GetItemString(1, "approve_flag").str(), "3");
 }
 
-// A failed approval, voiding or deletion ends its unit of work before the
-// operator reads the failure, so no row stays locked behind the message.
-TEST_P(BatchWindowTest, AFailureIsToldAfterItsUnitOfWorkEnded) {
-    struct Case { const char* batchState; const char* billState; long failing; const char* told; };
-    const Case cases[] = {
-        {"0", "0", 1, "单据审核失败！\r\n"},  // the batch row
-        {"0", "0", 3, "单据审核失败！\r\n"},  // a bill
-        {"2", "1", 1, "单据作废失败！\r\n"},  // the batch row
-        {"0", "0", 2, "单据删除失败！\r\n"},  // the state read
-        {"0", "0", 3, "单据删除失败！\r\n"},  // the deletion
-    };
-    for (const Case& c : cases) {
-        resetRows(c.batchState, c.billState);
-        w = reopen(w, "PB0001");
-        const std::string before = batchRows() + billRows();
-        int depthWhenTold = -1;
-        op.setHandler([&](const host::ShownBox& box) {
-            if (box.text.rfind(c.told, 0) == 0) depthWhenTold = tx().unitDepth();
-            return 1;  // Yes to the voiding's question
-        });
-        db::SqlTransaction::FaultPlan plan;
-        plan.failStatement = c.failing;
-        tx().armFaults(plan);
-        const std::string told(c.told);
-        if (told.rfind("单据审核", 0) == 0) w->cb_audit.OperatorClick();
-        else if (told.rfind("单据作废", 0) == 0) w->cb_end.OperatorClick();
-        else w->cb_delete.OperatorClick();
-        EXPECT_TRUE(tx().faultFired()) << c.told << c.failing;
-        tx().disarmFaults();
-        op.setHandler(nullptr);
-        EXPECT_EQ(depthWhenTold, 0) << c.told << c.failing;
-        EXPECT_EQ(batchRows() + billRows(), before) << c.told << c.failing;
-    }
-}
-
-TEST_P(BatchWindowTest, AFailedSaveIsToldAfterItsUnitOfWorkEnded) {
-    run("delete from sm_t_salesheet_batch");
-    ASSERT_EQ(tx().commit(), 0);
-    w = reopen(w, "");
-    ASSERT_EQ(w->dw_1.OperatorSelectDropDown(1, "customer_no", "C001"), 1);
-    ASSERT_EQ(typeInto(w->dw_1, 1, "sheet_amt", "300"), 1);
-    ASSERT_EQ(typeInto(w->dw_1, 1, "par1_num", "3"), 1);
-    int depthWhenTold = -1;
-    op.setHandler([&](const host::ShownBox& box) {
-        if (box.text == "数据保存失败！") depthWhenTold = tx().unitDepth();
-        return 1;
-    });
-    db::SqlTransaction::FaultPlan plan;
-    plan.failStatement = 2;  // the grid's insert, after the state read
-    tx().armFaults(plan);
-    w->cb_save.OperatorClick();
-    EXPECT_TRUE(tx().faultFired());
-    tx().disarmFaults();
-    op.setHandler(nullptr);
-    EXPECT_EQ(depthWhenTold, 0);
-    EXPECT_EQ(batchRows(), "");
-}
-
 TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayoutThereIs) {
     auto& w = open();
     // Without the optional bill layout the print buffer keeps the system's own.

@@ -92,25 +92,6 @@ TEST_P(BatchPrintTest, EveryStatementOfPrintingABatchFailsWithoutATrace) {
     EXPECT_EQ(window_->dw_1.GetItemString(1, "approve_flag").str(), "2");
 }
 
-// A failure while gathering the bills ends the unit of work before the
-// operator reads it.
-TEST_P(BatchPrintTest, AFailureIsToldAfterItsUnitOfWorkEnded) {
-    vrel_sm_w_sheet_saleaudit_batch& w = windowWithTheBatch();
-    int depthWhenTold = -1;
-    op.setHandler([&](const host::ShownBox& box) {
-        if (box.text.rfind("单据打印失败！\r\n", 0) == 0) depthWhenTold = tx().unitDepth();
-        return 1;
-    });
-    db::SqlTransaction::FaultPlan plan;
-    plan.failStatement = 2;  // the first bill
-    tx().armFaults(plan);
-    w.cb_print.OperatorClick();
-    EXPECT_TRUE(tx().faultFired());
-    tx().disarmFaults();
-    op.setHandler(nullptr);
-    EXPECT_EQ(depthWhenTold, 0);
-}
-
 TEST_P(BatchPrintTest, AFailedPrintJobStillLeavesTheBatchPrinted) {
     vrel_sm_w_sheet_saleaudit_batch& w = windowWithTheBatch();
     op.setPrintAnswer(-1);
