@@ -145,6 +145,4 @@ private:
     std::map<std::string, data::StoredRecordRow> im_stored;
 };
 
-void registerWindows();
-
 }  // namespace accounts

@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "accounts/register.h"
 #include "accounts/rp_w_pay_record.h"
 #include "data/recpay_records.h"
 #include "db/cursor.h"
