@@ -87,6 +87,8 @@ public:
     int wf_save_data(const std::string& as_approve);
     long ue_save() override;
     long ue_approve() override;
+    // The approval writes the lines as they stand on screen.
+    bool wf_approve_saves() const override { return true; }
 
     // --- loading and choosing a saved record ---------------------------------------------
     // Loads record is_sheetno: head rows, one line per settled item, the

@@ -156,13 +156,22 @@ int rp_w_pay_record::wf_save_data(const std::string& as_approve) {
                 return saveFailed(unit, "选择的币种不存在,请重新选择付款币种!");
             rate = r.dec();
         }
-        const Decimal paymentR = payment * rate;
         // The approval adds the settled part of the item, in RMB, to its
-        // paid amount; exactly one item must take it.
+        // paid amount, read again inside this unit: never more than is
+        // still open. Exactly one item must take it.
         if (approving) {
-            const Value settled((paymentR / discount.dec()).round(4));
-            if (data::addToAccountItem(tx, voucher, settled, discount, l1, l2, l3) != 1)
+            Decimal due;
+            switch (data::settleAccountItem(tx, voucher, payment, rate, discount.dec(), Value(l1), Value(l2),
+                                            Value(l3), due)) {
+            case data::ItemSettlement::Settled:
+                break;
+            case data::ItemSettlement::Exceeds:
+                return saveFailed(unit, "第" + std::to_string(i) + "行单据[" + voucher + "]的现付金额" +
+                                            host::FormatValue(Value(payment), "#,##0.00") + "大于尚欠金额" +
+                                            host::FormatValue(Value(due), "#,##0.00") + "，本次审核没有完成！");
+            default:
                 return saveFailed(unit, "保存失败");
+            }
         }
         data::RecordRow rec;
         rec.sheetNo = is_sheetno;
@@ -228,7 +237,8 @@ long rp_w_pay_record::ue_save() {
 
 long rp_w_pay_record::ue_approve() {
     pub_w_sheetno_input::ue_approve();
-    // The framework's approval gate: a saved, unchanged, unapproved record.
+    // The framework's approval gate: a saved, unapproved record; its lines
+    // are written as they stand on screen.
     if (!wf_approve_ready()) return host::defaultResult();
     if (dw_1.AcceptText() == -1 || dw_2.AcceptText() == -1) return host::defaultResult();
     if (wf_save_data("1") == -1) return host::defaultResult();
