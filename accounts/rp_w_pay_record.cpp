@@ -18,7 +18,6 @@ namespace accounts {
 using framework::gfunc;
 using framework::gvar;
 using host::text::lowerAscii;
-using host::text::trimSpace;
 using host::text::upperAscii;
 using host::Decimal;
 using namespace pay_record;
@@ -109,7 +108,7 @@ void rp_w_pay_record::wf_open_recpay() {
 
 void rp_w_pay_record::setNewRecordDefaults(long row) {
     if (row < 1) return;
-    const Value today(dayStart(0));
+    const Value today(framework::startOfToday());
     dw_1.SetItem(row, "oper_id", Value(gvar.operinfo.operid));
     dw_1.SetItem(row, "oper_date", today);
     dw_1.SetItem(row, "settle_date", today);
@@ -191,15 +190,15 @@ int rp_w_pay_record::wf_data_check() {
         return -1;
     }
     // The partner: any code the partner table holds.
-    is_supcust = textOf(dw_1.GetItemString(row, "supcust_no"));
+    is_supcust = cellText(dw_1.GetItemString(row, "supcust_no"));
     Value name;
     if (data::readPartnerDistinctName(tx, Value(is_supcust), name) != 0) {
         tell("供应商(客户)不能为空(或非法)，请重新输入！");
         return -1;
     }
-    is_supname = textOf(name);
+    is_supname = cellText(name);
     // The payment way.
-    is_pay_type = textOf(dw_1.GetItemString(row, "pay_way"));
+    is_pay_type = cellText(dw_1.GetItemString(row, "pay_way"));
     Value way;
     if (data::readPaymentWay(tx, Value(is_pay_type), way) != 0) {
         tell("付款方式不能为空(或非法)，请重新输入！");
@@ -212,13 +211,10 @@ int rp_w_pay_record::wf_data_check() {
 // Partner choice and open account items
 // ============================================================================
 
-bool rp_w_pay_record::setBalanceCondition(const std::string& condition) {
-    std::string select = dw_2.Describe("datawindow.Table.Select");
-    while (!select.empty() && (select.back() == ' ' || select.back() == '\n' || select.back() == '\r'))
-        select.pop_back();
-    // The closing four characters are the balance condition.
-    if (select.size() >= 4) select = select.substr(0, select.size() - 4);
-    return dw_2.Modify("DataWindow.Table.Select='" + select + condition + "'").empty();
+void rp_w_pay_record::setBalanceCondition(bool open) {
+    dw_2.ClearSelectConditions();
+    dw_2.AddSelectCondition(open ? "(rp.sheet_amount - rp.paid_amount) <> 0" : "(rp.sheet_amount - rp.paid_amount) = 0",
+                            {});
 }
 
 long rp_w_pay_record::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
@@ -250,18 +246,17 @@ void rp_w_pay_record::wf_partner_items(const std::string& code) {
     dw_2.Modify("datawindow.readonly=no");
     dw_1.Modify("supcust_no.protect = '0'");
     // The partner's open account items; the code is the retrieve argument.
-    if (!setBalanceCondition("<> 0")) return;
+    setBalanceCondition(true);
     if (dw_2.Retrieve(Value(code)) >= 1) {
         dw_1.Modify("supcust_no.protect = '1'");
         return;
     }
-    if (host::MessageBox(gvar.apptitle,
-                         "您和此单位没有帐款信息，或你们的往来账已平衡！"
-                         "\n\n是否显示往来平衡账？\n<是>-显示所有已平衡的往来账;\n<否>-不显示，没有当前单位的帐款信息。",
-                         host::Icon::Question, host::Buttons::YesNo, 2) != 1)
+    if (!framework::askYesNo("您和此单位没有帐款信息，或你们的往来账已平衡！"
+                             "\n\n是否显示往来平衡账？\n<是>-显示所有已平衡的往来账;\n<否>-不显示，没有当前单位的帐款信息。",
+                             2))
         return;
     // The balanced items, as a read-only view.
-    if (!setBalanceCondition("=  0")) return;
+    setBalanceCondition(false);
     if (dw_2.Retrieve(Value(code)) < 1) {
         tell("您和此单位目前还没有业务来往，无帐款信息！");
         return;
@@ -290,7 +285,7 @@ long rp_w_pay_record::dw_1_buttonclicked(long row, long actionReturnCode, const 
         return host::defaultResult();
     }
     if (wf_set_supcust(title, flag, "supcust_no", dw_1, "supcust_no", row) == 1)
-        dw_1_itemchanged(row, "supcust_no", textOf(dw_1.GetItemString(row, "supcust_no")));
+        dw_1_itemchanged(row, "supcust_no", cellText(dw_1.GetItemString(row, "supcust_no")));
     return host::defaultResult();
 }
 

@@ -10,28 +10,26 @@
 
 #include <string>
 
-#include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/format.h"
 #include "host/functions.h"
-#include "host/text.h"
-#include "host/ui.h"
 #include "host/value.h"
 
 namespace accounts::pay_record {
 
-using framework::gfunc;
+using framework::cellText;
 using framework::gvar;
-using host::text::trimSpace;
+using framework::tell;
 using host::Decimal;
 using host::Value;
 
 inline const char* kRecordTable = "rp_t_recpay_record_info";
 
-// A decimal read from a grid or the database as the scripts take it:
-// normalised, a null or a text that is no number counting as 0.
+// A decimal read from a grid or the database as the sheet counts it: a
+// null or a text that is no number counts as 0.
 inline Decimal decOf(const Value& v) {
-    Value d = gfunc.pub_f_dec2dec(v);
+    Value d = framework::decimalOrNull(v);
     return d.isNull() ? Decimal(0) : d.dec();
 }
 
@@ -41,22 +39,18 @@ inline Decimal discountOf(const Value& v) {
     return d.isZero() ? Decimal(1) : d;
 }
 
-// A payment as the record row keeps it: its column holds 2 places.
+// A payment as the record row keeps it: its column holds 2 places. The
+// total, the questions and the rows all count this value.
 inline Decimal recordedPayment(const Value& v) { return decOf(v).round(2); }
-
-inline std::string textOf(const Value& v) { return v.isNull() ? std::string() : trimSpace(v.str()); }
 
 // Today at 00:00:00 on the workstation's clock, moved by whole days.
 inline host::DateTime dayStart(long days) {
-    Value d = host::RelativeDate(Value(host::clockNow().date), Value(days));
+    Value d = host::RelativeDate(Value(framework::startOfToday().date), Value(days));
     return host::DateTime{d.date(), host::Time{}};
 }
 
 inline std::string sqlDateText(const host::DateTime& dt) {
     return host::FormatValue(Value(dt), "yyyy-mm-dd hh:mm:ss");
 }
-
-// A plain message: the application title, OK only, the host's default icon.
-inline void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
 
 }  // namespace accounts::pay_record

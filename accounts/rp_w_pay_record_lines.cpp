@@ -13,7 +13,6 @@ namespace accounts {
 using framework::gfunc;
 using framework::gvar;
 using host::text::lowerAscii;
-using host::text::trimSpace;
 using host::text::upperAscii;
 using host::Decimal;
 using namespace pay_record;
@@ -39,13 +38,14 @@ int rp_w_pay_record::wf_paid_amt() {
     const long n = dw_2.RowCount();
     if (n <= 0) return -1;
     for (long i = 1; i <= n; ++i) {
-        // The payment settles payment / discount of its item.
-        Decimal amount = decOf(lineValue(i, "payment")) / discountOf(lineValue(i, "sheet_discount"));
+        // The payment, as its row will keep it, settles payment / discount
+        // of its item.
+        Decimal amount = recordedPayment(lineValue(i, "payment")) / discountOf(lineValue(i, "sheet_discount"));
         if (amount.isZero()) continue;
-        const std::string currency = textOf(gfunc.pub_f_str2str(lineValue(i, "coin_no")));
+        const std::string currency = cellText(gfunc.pub_f_str2str(lineValue(i, "coin_no")));
         const bool positive = decOf(dw_2.GetItem(i, "pay_type")) == Decimal(1);
         if (currency.empty()) {
-            host::MessageBox(gvar.apptitle, "第" + std::to_string(i) + "行没有选择(输入)币种！");
+            tell("第" + std::to_string(i) + "行没有选择(输入)币种！");
             ib_currency_told = true;
             return -1;
         }
@@ -104,7 +104,7 @@ long rp_w_pay_record::dw_2_itemchanged(long row, const std::string& column, cons
     if (col == "sheet_discount") {
         const Decimal d = host::Dec(Value(data)).dec();
         if (d <= Decimal(0) || d > Decimal(1)) {
-            host::MessageBox(gvar.apptitle, "折扣率不能大于1.00,不能小于或等于0, 请重新输入!");
+            tell("折扣率不能大于1.00,不能小于或等于0, 请重新输入!");
             dw_2.SetItem(row, "sheet_discount", Value(Decimal(0)));
             ib_line_rejected = true;
             return 1;
@@ -115,8 +115,9 @@ long rp_w_pay_record::dw_2_itemchanged(long row, const std::string& column, cons
         if (!rate.isNull() && rate.dec().isZero()) rate = Value(Decimal(1));
         dw_2.SetItem(row, "rate", rate);
     } else if (col == "payment") {
+        // The payment as its row will keep it is what the question is about.
         const Value pay = host::IsNumber(Value(data)).boolean() ? host::Dec(Value(data)) : Value::null(host::VType::Decimal);
-        if (!pay.isNull() && !due.isNull() && pay.dec() > due.dec()) {
+        if (!pay.isNull() && !due.isNull() && recordedPayment(pay) > due.dec()) {
             if (host::MessageBox(gvar.apptitle, "您的现付金额大于尚欠金额, 是否继续?", host::Icon::Information,
                                  host::Buttons::OKCancel, 2) != 1) {
                 dw_2.SetItem(row, "payment", Value(Decimal(0)));
@@ -140,6 +141,12 @@ long rp_w_pay_record::dw_2_itemerror(long row, const std::string& column, const 
     // keeps the focus without a second message.
     if (ib_line_rejected) {
         ib_line_rejected = false;
+        return 1;
+    }
+    // A discount that is no number gets the rule's own message, in the
+    // grid's own box.
+    if (lowerAscii(column) == "sheet_discount" && !host::IsNumber(Value(data)).boolean()) {
+        host::MessageBox("数据窗口错误", dw_2.Describe("sheet_discount.ValidationMsg"), host::Icon::Exclamation);
         return 1;
     }
     return pub_w_sheetno_input::dw_2_itemerror(row, column, data);

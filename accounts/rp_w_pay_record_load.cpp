@@ -28,7 +28,7 @@ long rp_w_pay_record::loadHead() {
     dw_1.Retrieve(Value(is_sheetno));
     if (dw_1.RowCount() > 0 && dw_1.GetRow() < 1) dw_1.SetRow(1);
     const long headRow = dw_1.GetRow();
-    if (headRow > 0) wf_textset("supcust_no", textOf(dw_1.GetItemString(headRow, "supcust_no")));
+    if (headRow > 0) wf_textset("supcust_no", cellText(dw_1.GetItemString(headRow, "supcust_no")));
     return headRow;
 }
 
@@ -59,9 +59,9 @@ void rp_w_pay_record::wf_mod_data() {
         Value settleNo;
         LoadedLine l;
         while (recpay_cur.fetch({&settleNo, &l.payment, &l.coin, &l.rate, &l.discount}) == 0) {
-            im_stored[textOf(settleNo)] = data::StoredRecordRow{l.payment, l.discount, textOf(l.coin)};
+            im_stored[cellText(settleNo)] = data::StoredRecordRow{l.payment, l.discount, cellText(l.coin)};
             // An item that is gone shows its number and payment only.
-            if (data::readAccountItem(tx, textOf(settleNo), l.voucher, l.sheetAmount, l.paidAmount, l.payDate,
+            if (data::readAccountItem(tx, cellText(settleNo), l.voucher, l.sheetAmount, l.paidAmount, l.payDate,
                                       l.notPaid, l.taxAmount, l.payType) != 0)
                 l.voucher = settleNo;
             appendLine(l);
@@ -70,7 +70,7 @@ void rp_w_pay_record::wf_mod_data() {
         recpay_cur.close();
     }
     // Read-only and stamped when approved, editable otherwise.
-    const bool approved = textOf(dw_1.GetItemString(dw_1.GetRow(), "approve_flag")) == "1";
+    const bool approved = cellText(dw_1.GetItemString(dw_1.GetRow(), "approve_flag")) == "1";
     dw_1.Modify(approved ? "datawindow.readonly=yes" : "datawindow.readonly=no");
     dw_2.Modify(approved ? "datawindow.readonly=yes" : "datawindow.readonly=no");
     uo_1.uf_cb_enabled(2, false);
@@ -93,7 +93,7 @@ void rp_w_pay_record::wf_mod() {
         Value settleNo;
         LoadedLine l;
         while (set_no.fetch({&settleNo}) == 0) {
-            if (data::readAccountItemWithDiscount(tx, textOf(settleNo), l.voucher, l.sheetAmount, l.discount,
+            if (data::readAccountItemWithDiscount(tx, cellText(settleNo), l.voucher, l.sheetAmount, l.discount,
                                                   l.paidAmount, l.payDate, l.notPaid, l.coin, l.taxAmount,
                                                   l.payType) == 0) {
                 l.payment = Value(Decimal(0));
@@ -104,7 +104,7 @@ void rp_w_pay_record::wf_mod() {
         set_no.close();
     }
     if (headRow > 0)
-        wf_sheet_amount(textOf(dw_1.GetItemString(headRow, "coin_no")), dw_1.GetItemDecimal(headRow, "sheet_amount"));
+        wf_sheet_amount(cellText(dw_1.GetItemString(headRow, "coin_no")), dw_1.GetItemDecimal(headRow, "sheet_amount"));
     dw_1.Modify("datawindow.readonly=yes");
     dw_2.Modify("datawindow.readonly=yes");
 }

@@ -40,7 +40,7 @@ inline int readCurrencyRate(host::Transaction& tx, const host::Value& coin, host
 // One row of rp_t_recpay_record_info as the sheet writes it (sell_way "A").
 struct RecordRow {
     std::string sheetNo, settleNo, supcustNo, coinNo, payWay, approveFlag, operId;
-    std::string other1, other2, other3;
+    host::Value other1, other2, other3;  // the remarks as entered; null stays null
     host::Value settleDate, operDate, sheetAmount, discount, totalAmount;
 };
 
@@ -51,7 +51,7 @@ inline long insertRecordRow(host::Transaction& tx, const RecordRow& r) {
         "total_amount) values (?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?)",
         {host::Value(r.sheetNo), host::Value(r.settleNo), host::Value(r.supcustNo), r.settleDate, r.sheetAmount,
          host::Value(r.coinNo), host::Value(r.payWay), host::Value(r.approveFlag), host::Value(r.operId),
-         r.operDate, host::Value(r.other1), host::Value(r.other2), host::Value(r.other3), r.discount,
+         r.operDate, r.other1, r.other2, r.other3, r.discount,
          r.totalAmount});
     return rc < 0 ? -1 : tx.SQLNRows;
 }

@@ -18,7 +18,9 @@
 #include "framework/global.h"
 #include "framework/login.h"
 #include "framework/open_by_number.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
+#include "host/format.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "tests/support/fault_walk.h"
@@ -133,6 +135,26 @@ protected:
 // --- saving and approving with a failure at each statement -------------------------
 
 TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
+    // A second workstation writes the rows the save and the approval touch
+    // whenever a message is shown: no unit may hold them while a box waits.
+    db::Settings settings = database().settings();
+    settings.busyTimeoutMs = 200;  // a held lock shows as a failure, not as a wait
+    std::string error;
+    auto second = db::connect(settings, error);
+    ASSERT_TRUE(second) << error;
+    if (backend() == "postgresql") {
+        ASSERT_EQ(second->execute("set lock_timeout = '500ms'", {}), 0) << second->SQLErrText;
+        ASSERT_EQ(second->commit(), 0);
+    }
+    std::vector<std::string> locked;
+    auto secondWrites = [&](const host::ShownBox& b) {
+        for (const char* sql : {"update rp_t_accout_payrec_flow set memo = memo where supcust_no = 'TC01'",
+                                "update rp_t_recpay_record_info set other3 = other3",
+                                "update sys_t_sheet_counter set last_no = last_no"}) {
+            if (second->execute(sql, {}) < 0) locked.push_back(b.text + " / " + sql + ": " + second->SQLErrText);
+            second->commit();
+        }
+    };
     rp_w_pay_record* w = nullptr;
     auto reset = [&] {
         host::resetWindows();
@@ -153,9 +175,10 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
     save.prepare = [&] {
         reset();
         fillReceipt(*w);
-        op.setHandler([](const host::ShownBox& b) {
+        op.setHandler([&](const host::ShownBox& b) {
             if (b.buttons == host::Buttons::OKCancel) return 1;  // the total confirmed
             if (b.buttons == host::Buttons::YesNo) return 2;     // no approval yet
+            secondWrites(b);
             return 1;
         });
     };
@@ -189,6 +212,21 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
     EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 10);
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
     EXPECT_EQ(w->dw_1.markText("2"), "已审核");
+    EXPECT_TRUE(locked.empty()) << locked.front();
+}
+
+// A failed statement or commit is told with the database's words.
+TEST_P(PayRecordTest, AFailedApprovalTellsTheDatabasesWords) {
+    rp_w_pay_record& w = open("/CP");
+    savedReceipt(w);
+    tx().armFaults({0, true});
+    w.uo_1.ue_confirm(true);
+    tx().disarmFaults();
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "保存失败\r\n" + framework::dbErrorText(tx()));
+    EXPECT_NE(boxes[0].text.find(tx().SQLErrText), std::string::npos);
+    EXPECT_FALSE(tx().SQLErrText.empty());
 }
 
 TEST_P(PayRecordTest, ThePaymentIsWrittenAsTheRecordKeepsIt) {
@@ -198,12 +236,37 @@ TEST_P(PayRecordTest, ThePaymentIsWrittenAsTheRecordKeepsIt) {
     ASSERT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
     op.answer("OK").answer("Yes");
     w.uo_1.press(2);
-    op.takeBoxes();
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    // The question asks about the amount that is written.
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, "确定收客户或供应商[测试客户]人民币: " +
+                                 host::FormatValue(Value(*Decimal::parse("10.01")), framework::gvar.moneymask) + "?");
     // Row and item tell the same 10.01, on both backends.
     EXPECT_EQ(testsupport::rowsText(
                   tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info where supcust_no = 'TC01'"),
               "10.01|10.01\n");
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=10.0100 SO2612020001=0.0000 ");
+    // Remarks left empty are written as null, in the record and the item.
+    EXPECT_EQ(testsupport::rowsText(tx(), "select other1, other2, other3 from rp_t_recpay_record_info "
+                                          "where supcust_no = 'TC01'"),
+              "NULL|NULL|NULL\n");
+    EXPECT_EQ(testsupport::rowsText(tx(), "select other1, other2, other3 from rp_t_accout_payrec_flow "
+                                          "where voucher_no = 'SO2612010001'"),
+              "NULL|NULL|NULL\n");
+}
+
+TEST_P(PayRecordTest, ADiscountThatIsNoNumberGetsTheRulesMessage) {
+    for (const char* text : {"abc", "0", "1.01"}) {
+        SCOPED_TRACE(text);
+        rp_w_pay_record& w = open("/CP");
+        ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+        EXPECT_NE(typeInto(w.dw_2, 1, "sheet_discount", text), 1);
+        std::vector<host::ShownBox> boxes = op.takeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "折扣率的值必须大于0小于等于1");
+        EXPECT_EQ(w.dw_2.GetItemDecimal(1, "sheet_discount").dec(), Decimal(1));
+        host::resetWindows();
+    }
 }
 
 // --- two workstations -----------------------------------------------------------------
