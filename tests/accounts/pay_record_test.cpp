@@ -372,6 +372,21 @@ TEST_P(PayRecordTest, RecordsOnOneOpenItemApprovedInTurnNeverPayItBeyondWhatIsOp
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=0.0000 ");
 }
 
+TEST_P(PayRecordTest, APaymentOfTheAmountDueAtItsPlacesSettlesTheItemExactly) {
+    // An item of four places: its amount due shows 1000.01, more than is open.
+    exec("update rp_t_accout_payrec_flow set sheet_amount = ? where voucher_no = 'SO2612010001'",
+         {Value(*Decimal::parse("1000.005"))});
+    ASSERT_EQ(tx().commit(), 0);
+    const std::string no = savedOnFirstItem("1000.01");
+    rp_w_pay_record& w = open(no + "/CP");
+    w.uo_1.ue_confirm(true);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "审核成功!");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0050 SO2612020001=0.0000 ");
+    EXPECT_EQ(recordRows(no), "SO2612010001=1000.01/1 ");
+}
+
 TEST_P(PayRecordTest, AnApprovalWaitsForAnotherSettlingTheSameItemAndReadsWhatItLeft) {
     const std::string mine = savedOnFirstItem("1000"), theirs = savedOnFirstItem("1000");
     rp_w_pay_record& w = open(mine + "/CP");
