@@ -8,6 +8,7 @@
 #include "framework/sheet_helpers.h"
 #include "framework/structures.h"
 #include "host/functions.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 

@@ -18,6 +18,7 @@
 #include "framework/sheet_helpers.h"
 #include "host/functions.h"
 #include "host/message.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
