@@ -1,6 +1,7 @@
 #include "sales/sm_w_sheet_paidall_form.h"
 
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/functions.h"
 #include "host/message.h"
 #include "host/text.h"
@@ -64,7 +65,7 @@ long sm_w_sheet_paidall_form::open() {
         st_n_amt.SetText(ls_amt);
         return host::defaultResult();
     }
-    host::MessageBox(gvar.apptitle, "立即收款失败，您可以在[收款单]中完成[销售单]的收款业务！");
+    framework::tell("立即收款失败，您可以在[收款单]中完成[销售单]的收款业务！");
     host::Close(this);
     return host::defaultResult();
 }
@@ -105,7 +106,7 @@ long sm_w_sheet_paidall_form::cb_2_clicked() {
         ls_amt = em_part.Text();
         const std::string refused = wf_part_refused(ls_amt);
         if (!refused.empty()) {
-            host::MessageBox(gvar.apptitle, refused);
+            framework::tell(refused);
             return host::defaultResult();
         }
     }

@@ -55,7 +55,7 @@ long sm_w_sheet_saleaudit_info::open() {
         wf_textset("branch_no", gvar.g_branch_no);
     } else {
         // A stored sheet: an approved one takes over no sales order.
-        const bool approved = trimSpace(dw_1.GetItemString(row, "approve_flag").str()) == "1";
+        const bool approved = framework::cellText(dw_1.GetItemString(row, "approve_flag")) == "1";
         dw_1.Modify(std::string("cb_voucher_no.visible='") + (approved ? "0" : "1") + "'");
     }
     is_sheetname = "销售单";
@@ -231,7 +231,7 @@ long sm_w_sheet_saleaudit_info::dw_2_updatestart() {
     long n = dw_2.RowCount();
     for (long r = 1; r <= n; ++r) {
         // A line without an item (empty, or blanks only) is not written.
-        if (trimSpace(dw_2.GetItemString(r, "item_no").str()).empty()) {
+        if (framework::cellText(dw_2.GetItemString(r, "item_no")).empty()) {
             dw_2.DeleteRow(r);
             --r;
             --n;

@@ -35,7 +35,10 @@ namespace {
 
 Decimal decimalOf(const Value& v) { return v.isNull() ? Decimal(0) : v.dec(); }
 
+// An amount in the money format, as the deposit's note carries it; and
+// without the blanks around it, as a message quotes it.
 std::string moneyText(const Decimal& d) { return host::String(Value(d), Value(gvar.moneymask)).str(); }
+std::string amountText(const Decimal& d) { return host::text::trimSpace(moneyText(d)); }
 
 }  // namespace
 
@@ -100,9 +103,9 @@ long sm_w_sheet_saleaudit_info::ue_approve() {
     const Decimal due = sheetAmount - deposit;
     const std::string question =
         "您是否现在对当前销售单进行收款处理? " + std::string("\n单据号: [") + sheetNo + "] 客户编码: [" + customer +
-        "] \n收款金额: " + host::text::trimSpace(moneyText(due)) + "元(单据金额-订金金额)" +
+        "] \n收款金额: " + amountText(due) + "元(单据金额-订金金额)" +
         "\n您也可以在[收款单]中处理该销售单的收款业务" + "\n\n选择<是>--执行审核收款动作. 选择<否>--取消收款动作";
-    if (host::MessageBox(gvar.apptitle, question, host::Icon::Question, host::Buttons::YesNo, 1) != 1)
+    if (!framework::askYesNo(question, 1))
         return host::defaultResult();
     host::Message().StringParm.clear();
     if (host::OpenWithParm("sm_w_sheet_paidall_form", host::Parm(host::String(Value(due)).str())) != 1)
@@ -119,7 +122,7 @@ long sm_w_sheet_saleaudit_info::ue_approve() {
     const std::string stamp = collected == due ? "全部付款" : "部分付款";
     dw_1.uf_paid_mark(false, stamp, "1");
     dw_1.uf_paid_mark(true, stamp, "1");
-    host::MessageBox(gvar.apptitle, "该笔销售的收款登记单审核成功");
+    framework::tell("该笔销售的收款登记单审核成功");
     return host::defaultResult();
 }
 
@@ -156,10 +159,9 @@ bool sm_w_sheet_saleaudit_info::wf_approve_reread(host::Transaction& tx, const s
     Decimal left = decimalOf(orderDeposit) - decimalOf(taken);
     if (left < Decimal(0)) left = Decimal(0);
     if (deposit > left) {
-        framework::tellAfterUnit(tx, "销售订单[" + order + "]的订金已有" + host::text::trimSpace(moneyText(decimalOf(taken))) +
-                                         "元由其他已审核的销售单收取，尚余" + host::text::trimSpace(moneyText(left)) +
-                                         "元，本单订金" + host::text::trimSpace(moneyText(deposit)) +
-                                         "元超出，单据没有审核。请修改订金后重新审核！");
+        framework::tellAfterUnit(tx, "销售订单[" + order + "]的订金已有" + amountText(decimalOf(taken)) +
+                                         "元由其他已审核的销售单收取，尚余" + amountText(left) + "元，本单订金" +
+                                         amountText(deposit) + "元超出，单据没有审核。请修改订金后重新审核！");
         return false;
     }
     return true;
@@ -212,8 +214,8 @@ int sm_w_sheet_saleaudit_info::wf_save_pelta(const std::string& as_sheetno, cons
         return -1;
     case framework::ReceiptResult::Overpaid:
         framework::tellAfterUnit(tx,
-                                 "收款金额" + host::text::trimSpace(moneyText(ad_payment)) + "元大于销售单[" + is_sheetno +
-                                     "]的尚欠金额" + host::text::trimSpace(moneyText(open)) +
+                                 "收款金额" + amountText(ad_payment) + "元大于销售单[" + is_sheetno + "]的尚欠金额" +
+                                     amountText(open) +
                                      "元，本次收款没有完成！\r\n该单据可能已在其他工作站收款，请在[收款单]中查看。",
                                  host::Icon::Exclamation);
         return -1;

@@ -299,6 +299,37 @@ TEST_P(SalesMoneyTest, AFailedApprovalIsToldAfterItsUnitHasEnded) {
     }
 }
 
+// A failed collection is told once its unit has ended: while the box
+// waits, another workstation writes the sheet's account item at once.
+TEST_P(SalesMoneyTest, AFailedCollectionIsToldAfterItsUnitHasEnded) {
+    storedSheet();
+    sm_w_sheet_saleaudit_info* w = openSheet();
+    w->uo_1.press(3);
+    ASSERT_EQ(w->dw_1.markText("2"), "已审核");
+    auto other = impatientWorkstation();
+    ASSERT_TRUE(other);
+    std::vector<std::string> written;
+    op.setHandler([&](const host::ShownBox& b) {
+        if (other->execute("update rp_t_accout_payrec_flow set other1 = 'elsewhere' where voucher_no = ?", {kSheet}) >=
+                0 &&
+            other->commit() == 0)
+            written.push_back(b.text);
+        else
+            other->rollback();
+        return host::buttonCount(b.buttons) == 1 ? 1 : 0;
+    });
+    // The record row's insert fails, after the item was updated and read.
+    tx().armFaults({7, false});
+    EXPECT_EQ(w->wf_collect("TC00", Decimal(5), Value(host::DateTime{{2026, 12, 31}, {}}), "01"), -1);
+    EXPECT_TRUE(tx().faultFired());
+    tx().disarmFaults();
+    ASSERT_EQ(written.size(), 1u) << "the box was shown while the unit held the account item";
+    EXPECT_EQ(written[0], "数据库错误,销售单[SO2612200001]审核失败!");
+    EXPECT_EQ(testsupport::rowsText(tx(), "select paid_amount, other1 from rp_t_accout_payrec_flow where voucher_no = ?",
+                                    {kSheet}),
+              "200|elsewhere\n");
+}
+
 // Two sheets that took over the same order's deposit (each before the
 // other was saved): the first approved takes the deposit, the second is
 // refused with the amounts and writes nothing, one after the other and
