@@ -3,7 +3,8 @@
 //   Open      opening the chooser and listing every item of the generated
 //             class (the class list and the tree's first level, the retrieve
 //             of 100,000 rows, the first screen of the list drawn);
-//   Search    a search text typed over the 100,000 rows listed;
+//   Search    one key in the search box over the 100,000 rows listed, for
+//             each form of the search grammar;
 //   ShiftRange a Shift-click range of 10,000 rows.
 // Each figure is the time of that step alone (manual time), averaged over
 // the iterations.
@@ -26,6 +27,7 @@
 #include "host/datawindow.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/register.h"
 #include "item_chooser/sm_w_item_choose.h"
 
 namespace {
@@ -134,24 +136,41 @@ void BM_ChooserOpenAndList100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ChooserOpenAndList100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One key in the search box right after the list is shown, for each form
+// of the search grammar: a text, a comparison of one column, a comparison
+// of the stock or the wholesale price, and the dictionary's answer (which
+// the search box passes on with the dictionary flag).
+struct SearchForm {
+    const char* text;
+    bool dictionary;
+};
+constexpr SearchForm kSearchForms[] = {
+    {"测试商品1234", false}, {"v<5", false}, {"<5", false}, {"测试商品12345", true}};
+
 void BM_ChooserSearch100k(benchmark::State& state) {
     Session& s = session();
+    const SearchForm& form = kSearchForms[state.range(0)];
     long rows = 0;
     for (auto _ : state) {
         double took = 0;
         s.open([&](sm_w_item_choose& d) {
             Session::listAll(d);
             Clock::time_point t0 = Clock::now();
-            d.em_find.OperatorKeyDown("测试商品1234");
+            if (form.dictionary) {
+                d.wf_filter_item(host::Value(std::string(form.text)), 1);
+            } else {
+                d.em_find.OperatorKeyDown(form.text);
+            }
             took = seconds(t0, Clock::now());
             rows = d.dw_1.RowCount();
             d.cb_cancel.OperatorClick();
         });
         state.SetIterationTime(took);
     }
+    state.SetLabel(std::string(form.text) + (form.dictionary ? " (dictionary)" : ""));
     state.counters["rows_left"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ChooserSearch100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChooserSearch100k)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ChooserShiftRange10k(benchmark::State& state) {
     Session& s = session();

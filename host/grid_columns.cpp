@@ -80,19 +80,7 @@ public:
             tc_.kind = TypedColumn::Kind::Text;
             tc_.texts.reserve(distinct_.size());
             for (std::string_view t : distinct_) tc_.texts.emplace_back(t);
-            // the code page order of the distinct texts; texts that compare
-            // equal share a rank
-            std::vector<size_t> order(tc_.texts.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::sort(order.begin(), order.end(),
-                      [&](size_t a, size_t b) { return compareText(tc_.texts[a], tc_.texts[b]) < 0; });
-            tc_.rank.assign(tc_.texts.size(), 0);
-            for (size_t r = 0; r < order.size(); ++r) {
-                if (r > 0 && compareText(tc_.texts[order[r - 1]], tc_.texts[order[r]]) == 0)
-                    tc_.rank[order[r]] = tc_.rank[order[r - 1]];
-                else
-                    tc_.rank[order[r]] = static_cast<long long>(r);
-            }
+            // the texts' order is made when a sort asks for it (rankTexts)
             return;
         }
         // Numbers at one scale, as long as every one fits in 62 bits.
@@ -158,6 +146,22 @@ void DataGrid::Impl::makeTyped(const std::vector<int>& cols) {
         }
     }
     for (TypedBuilder& b : builders) b.finish();
+}
+
+void DataGrid::Impl::rankTexts(TypedColumn& tc) {
+    if (tc.kind != TypedColumn::Kind::Text || tc.rank.size() == tc.texts.size()) return;
+    // the code page order of the distinct texts; texts that compare equal
+    // share a rank
+    std::vector<size_t> order(tc.texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compareText(tc.texts[a], tc.texts[b]) < 0; });
+    tc.rank.assign(tc.texts.size(), 0);
+    for (size_t r = 0; r < order.size(); ++r) {
+        if (r > 0 && compareText(tc.texts[order[r - 1]], tc.texts[order[r]]) == 0)
+            tc.rank[order[r]] = tc.rank[order[r - 1]];
+        else
+            tc.rank[order[r]] = static_cast<long long>(r);
+    }
 }
 
 const TypedColumn* DataGrid::Impl::typedColumn(int col) {

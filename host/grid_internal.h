@@ -351,6 +351,9 @@ struct DataGrid::Impl {
     // The typed form of a column (made on first use), nullptr when the
     // column holds values of mixed kinds, doubles, dates or large numbers.
     const TypedColumn* typedColumn(int col);
+    // The rank of each distinct text of a text column, made on first need
+    // (a sort); a filter compares the texts themselves.
+    static void rankTexts(TypedColumn& tc);
     // Makes the typed forms of the columns that have none yet, in one pass
     // over the rows.
     void makeTyped(const std::vector<int>& cols);
