@@ -6,14 +6,18 @@
 //   Search    one key in the search box over the 100,000 rows listed, for
 //             each form of the search grammar;
 //   ShiftRange a Shift-click range of 10,000 rows.
+//   ListStatementPlainSqlite  the list's own statement in plain sqlite3,
+//             what bounds the opening.
 // Each figure is the time of that step alone (manual time), averaged over
 // the iterations.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +29,7 @@
 #include "framework/structures.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
+#include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "item_chooser/register.h"
@@ -117,6 +122,38 @@ Session& session() {
 }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// What bounds the opening: the list's statement for the generated class,
+// stepped by plain sqlite3 with every value read.
+void BM_ChooserListStatementPlainSqlite(benchmark::State& state) {
+    Session& s = session();
+    host::DataStore list;
+    list.SetDataObject("sm_dw_item_select_info");
+    std::vector<std::string> names;
+    const std::string sql = host::bindNamedArguments(list.GetSQLSelect(), names);
+    const std::map<std::string, std::string> args = {{"as_branchno", "G0001"}, {"as_custid", "GC000001"},
+                                                     {"as_clsno", "99"},       {"as_brand", ""},
+                                                     {"as_brandname", ""},     {"as_display", "1"}};
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(s.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    long rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr);
+        for (size_t i = 0; i < names.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(i + 1), args.at(names[i]).c_str(), -1, SQLITE_TRANSIENT);
+        rows = 0;
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(raw);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ChooserListStatementPlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ChooserOpenAndList100k(benchmark::State& state) {
     Session& s = session();
