@@ -171,6 +171,63 @@ const TypedColumn* DataGrid::Impl::typedColumn(int col) {
     return tc.kind == TypedColumn::Kind::Other ? nullptr : &tc;
 }
 
+void DataGrid::Impl::touchCell(const GridRow& r, int col) {
+    const bool valid = typedValid() && !typed.columns.empty();
+    ++version;
+    if (!valid) {
+        typed.columns.clear();
+        return;
+    }
+    typed.version = version;
+    // the row's place in the buffers the typed columns hold
+    int part = -1;
+    size_t i = 0;
+    const Rows* parts[2] = {&primary, &filtered};
+    for (int p = 0; p < 2 && part < 0; ++p) {
+        const Rows& rows = *parts[p];
+        if (!rows.empty() && &r >= rows.data() && &r < rows.data() + rows.size()) {
+            part = p;
+            i = static_cast<size_t>(&r - rows.data());
+        }
+    }
+    auto it = typed.columns.find(col);
+    if (part < 0 || it == typed.columns.end()) return;  // a deleted row, or a column no filter read
+    TypedColumn& tc = it->second;
+    TypedColumn::Part& P = tc.part[part];
+    const Value& v = r.v[static_cast<size_t>(col)];
+    if (tc.kind == TypedColumn::Kind::Other || i >= P.key.size()) return;
+    if (v.isNull()) {
+        P.null[i] = 1;
+        P.key[i] = 0;
+        return;
+    }
+    if (tc.kind == TypedColumn::Kind::Text) {
+        if (const std::string* text = v.textPtr()) {
+            // a text of its own at the end (equal texts may repeat; the
+            // ranks are made again when a sort asks)
+            P.null[i] = 0;
+            P.key[i] = static_cast<long long>(tc.texts.size());
+            tc.texts.push_back(*text);
+            return;
+        }
+    } else if (v.type() != VType::Double && v.isNumeric()) {
+        // the number at the column's scale, where it fits
+        const Decimal* d = v.decimalPtr();
+        const Decimal n = d ? *d : v.dec();
+        __int128 m = n.mantissa();
+        const __int128 limit = static_cast<__int128>(1) << 62;
+        for (int s = n.scale(); s < tc.scale && m < limit && m > -limit; ++s) m *= 10;
+        if (n.scale() <= tc.scale && m < limit && m > -limit) {
+            P.null[i] = 0;
+            P.key[i] = static_cast<long long>(m);
+            tc.decimals = tc.decimals && d;
+            return;
+        }
+    }
+    // anything else: this column is read again when it is needed
+    typed.columns.erase(it);
+}
+
 void DataGrid::Impl::filterTyped(bool valid, const std::vector<char>& keepP, const std::vector<char>& backF) {
     if (!valid) {
         typed.columns.clear();

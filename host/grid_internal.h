@@ -166,6 +166,9 @@ struct DataGrid::Impl {
         // typed columns of the data before are of no use any more
         if (!typed.columns.empty()) typed.columns.clear();
     }
+    // The same for one cell of a primary or filter row just written: the
+    // typed columns stay, that cell's typed value with them.
+    void touchCell(const GridRow& r, int col);
     // The same for a filter or a sort, which bring the typed columns along.
     std::map<int, TypedColumn> touchKeepingTyped() {
         auto kept = std::move(typed.columns);
