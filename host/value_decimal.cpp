@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -241,6 +242,7 @@ Decimal Decimal::fromMantissa(__int128 mantissa, int scale) {
     }
     d.m_ = mantissa;
     d.s_ = scale;
+    assert(d.s_ >= 0 && d.s_ <= kMaxScale);
     return d;
 }
 
@@ -441,7 +443,9 @@ Decimal Decimal::round(int places) const {
     if (drop > 38) return fromMantissa(0, std::max(places, 0));
     i128 q = roundDiv(m_, drop);
     if (places < 0) return fromMantissa(q, places);  // scales back up to units
-    return fromMantissa(q, places);
+    Decimal r = fromMantissa(q, places);
+    assert(r.s_ == places);  // rounded to the places asked for, never more
+    return r;
 }
 
 Decimal Decimal::truncate(int places) const {
