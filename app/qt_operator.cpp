@@ -1,5 +1,7 @@
 #include "app/qt_operator.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -263,6 +265,12 @@ void QtOperator::runModal(host::Window& w) {
     dlg->setWindowTitle(qs(w.Title));
     connect(view, &WindowView::titleChanged, dlg, &QWidget::setWindowTitle);
     view->fitContainer(dlg);
+    // A window without a default button has none on screen either: Qt
+    // would make the first button of the focus chain the default one, and
+    // Enter in an edit would press it.
+    const QList<QPushButton*> buttons = dlg->findChildren<QPushButton*>();
+    if (std::none_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isDefault(); }))
+        for (QPushButton* b : buttons) b->setAutoDefault(false);
     shown_[&w] = Shown{view, dlg, dlg};
     QPointer<HostDialog> alive = dlg;
     dlg->exec();  // nested loop: windowClosed() ends it

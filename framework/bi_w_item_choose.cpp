@@ -37,7 +37,9 @@ bi_w_item_choose::bi_w_item_choose()
     add(cb_all);
     add(cb_ok);
     add(cb_cancel);
-    cb_ok.Default = true;
+    // Enter in the search box searches; it never presses OK, which would
+    // close the dialog and write the ticked items on a search.
+    cb_ok.Default = false;
     cb_cancel.Cancel = true;
     sle_filter.on("modified", [this](const host::Values&) {
         wf_filter(sle_filter.Text());

@@ -57,7 +57,9 @@ pub_w_choose_code::pub_w_choose_code()
     add(cb_ok);
     add(cb_all);
     add(cb_cancel);
-    cb_ok.Default = true;
+    // Enter in the search box searches; it never presses OK, which would
+    // close the dialog and answer on a search.
+    cb_ok.Default = false;
     cb_cancel.Cancel = true;
     cb_ok.on("clicked", [this](const host::Values&) { return host::Value(choose()); });
     cb_cancel.on("clicked", [this](const host::Values&) {

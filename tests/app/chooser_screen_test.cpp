@@ -3,6 +3,8 @@
 // appear only then), picks a class, Shift-clicks a range in the list,
 // types a search, applies with Enter, regroups the tree from its menu and
 // closes with OK. BACKOFFICE_TEST_PNG keeps a picture of the dialog.
+// The framework's choosers (the master-data item chooser and the code
+// chooser): Enter in their search box searches and leaves them open.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +28,10 @@
 #include "app/startup.h"
 #include "app/window_view.h"
 #include "tests/app/app_test_support.h"
+#include "framework/bi_w_item_choose.h"
+#include "framework/func.h"
+#include "framework/register.h"
+#include "framework/structures.h"
 #include "framework/windows.h"
 #include "host/datawindow.h"
 #include "host/window.h"
@@ -174,6 +180,68 @@ private slots:
         QCOMPARE(QString::fromStdString(sheet->dw_2.GetItemString(2, "item_no").str()), QStringLiteral("TI002"));
         sheet->uo_1.uf_cb_enabled(2, false);
         host::Close(w);
+        frame->close();
+    }
+
+    // Enter in the search box of the master-data item chooser and of the
+    // code chooser narrows the list and leaves the dialog open; only OK
+    // answers.
+    void frameworkChoosersSearchOnEnter() {
+        if (!host::WindowRegistry::has("bi_w_item_choose")) framework::registerWindows();
+        auto frame = apptest::loggedInFrame(*tx_, settings_, op_);
+        QVERIFY(frame);
+        frame->show();
+        // Narrows the list to the rows of "TI002" with Enter and checks the
+        // dialog still stands with nothing answered, then presses OK.
+        auto searchWithEnter = [](QWidget* dlg, const std::function<void()>& chosen, bool& done) {
+            auto* find = dlg->findChild<QLineEdit*>("sle_filter");
+            auto* table = dlg->findChild<app::GridTable*>("dw_list");
+            QVERIFY(find && table);
+            QVERIFY(table->model()->rowCount() > 1);
+            find->setFocus();
+            QTest::keyClicks(find, QStringLiteral("TI002"));
+            QTest::keyClick(find, Qt::Key_Return);
+            QTRY_COMPARE(table->model()->rowCount(), 1);
+            QVERIFY(dlg->isVisible());
+            QVERIFY(host::Message().StringParm.empty());
+            chosen();
+            QTest::mouseClick(dlg->findChild<QPushButton*>("cb_ok"), Qt::LeftButton);
+            done = true;
+        };
+
+        host::DataStore caller;
+        std::string error;
+        QCOMPARE(caller.Create("grid t_caller_lines\n  style: grid\ncolumn item_no\n  type: char(13)\n", error), 1);
+        bool done = false;
+        apptest::whenShown("bi_w_item_choose", [&](QWidget* dlg) {
+            searchWithEnter(dlg, [&] {
+                QCOMPARE(caller.RowCount(), 0L);
+                auto* w = dynamic_cast<framework::bi_w_item_choose*>(host::FindOpenWindow("bi_w_item_choose"));
+                QVERIFY(w);
+                w->dw_list.SetItem(1, "cbx_select", host::Value("1"));
+            }, done);
+        });
+        framework::pub_s_dwobject parm;
+        parm.dw_control = &caller;
+        parm.x = "PO";
+        parm.objectname = "000";
+        host::Message().StringParm.clear();
+        host::OpenWithParm("bi_w_item_choose", host::Parm::object(parm));
+        QVERIFY(done);
+        QVERIFY(!host::FindOpenWindow("bi_w_item_choose"));
+        QCOMPARE(host::Message().StringParm, std::string("OK"));
+        QCOMPARE(caller.RowCount(), 1L);
+        QCOMPARE(caller.GetItemString(1, "item_no").str(), std::string("TI002"));
+
+        done = false;
+        apptest::whenShown("pub_w_choose_code", [&](QWidget* dlg) { searchWithEnter(dlg, [] {}, done); });
+        QCOMPARE(framework::gfunc.pub_f_choose_code("选择商品", "grid",
+                                                    "select item_no, item_name from bi_t_item_info", "item_no",
+                                                    "item_no", "N", "", ""),
+                 1);
+        QVERIFY(done);
+        QVERIFY(!host::FindOpenWindow("pub_w_choose_code"));
+        QCOMPARE(host::Message().StringParm, std::string("TI002"));
         frame->close();
     }
 
