@@ -38,16 +38,18 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 int box(const std::string& text, host::Icon icon, host::Buttons buttons, int def) {
+    // A message waits until the unit of work open on the sheet's
+    // transaction has ended; a question is asked at once.
+    if (buttons == host::Buttons::OK) {
+        tellAfterUnit(sqlca(), text, icon);
+        return 1;
+    }
     return host::MessageBox(gvar.apptitle, text, icon, buttons, def);
-}
-
-std::string dbErrorText(long code, const std::string& text) {
-    return "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
 }
 
 std::string writeFailureText(long code, const std::string& text) {
     if (code == host::kRowChangedDbCode)
-        return "单据已在其他工作站修改，本次修改没有保存。请关闭单据后重新打开！\r\n（" + text + "）";
+        return changedElsewhereText() + "\r\n（" + text + "）";
     return dbErrorText(code, text);
 }
 

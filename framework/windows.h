@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/item_info.h"
 #include "framework/toolbar.h"
@@ -261,6 +262,10 @@ public:
     std::string missingItems();
     // Tells and answers true when the loaded sheet has such lines.
     bool refuseMissingItems(const std::string& action);
+    // A one-row head's values (wf_save), and after a failed save the values
+    // its update start computed set again on the head put back.
+    std::vector<host::Value> headValues() const;
+    void keepComputedHead(const std::vector<host::Value>& computed);
     // The approval gate of the toolbar's approve command: true when the
     // sheet is stored, unchanged and not yet approved (else tells why).
     bool wf_approve_ready();

@@ -27,6 +27,14 @@ using host::text::upperAscii;
 using host::text::trimSpace;
 using host::text::trimSpaceRight;
 
+// A shortage, titled "库存提示", once the unit of work open on the
+// framework's transaction has ended.
+void stockNotice(const std::string& text) {
+    db::afterUnit(sqlca(), [text] {
+        host::MessageBox("库存提示", text, host::Icon::Exclamation, host::Buttons::OK, 1);
+    });
+}
+
 }  // namespace
 
 // --- checks ---------------------------------------------------------------------------------
@@ -154,8 +162,7 @@ bool pub_w_sheetno_input::wf_approve_check(const std::string& branchColumn, cons
         return false;
     }
     if (!shortages.empty()) {
-        host::MessageBox("库存提示", "以下商品库存不足，不能审核：" + shortages, host::Icon::Exclamation,
-                         host::Buttons::OK, 1);
+        stockNotice("以下商品库存不足，不能审核：" + shortages);
         return false;
     }
     return true;
@@ -167,10 +174,8 @@ int pub_w_sheetno_input::wf_check_qnty(const std::string& branch, const std::str
     host::Decimal have;
     if (!readStock(trimSpace(branch), trimSpace(item), have)) return -1;
     if (qty.dec() > have) {
-        host::MessageBox("库存提示",
-                         "商品[" + trimSpace(item) + "]在仓库[" + trimSpace(branch) + "]的库存不足！\r\n当前库存：" +
-                             have.toString() + "，需要：" + qty.dec().toString(),
-                         host::Icon::Exclamation, host::Buttons::OK, 1);
+        stockNotice("商品[" + trimSpace(item) + "]在仓库[" + trimSpace(branch) + "]的库存不足！\r\n当前库存：" +
+                    have.toString() + "，需要：" + qty.dec().toString());
         return 0;
     }
     return 1;

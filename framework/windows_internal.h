@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/ui.h"
 
@@ -12,10 +13,11 @@ namespace framework::windows_internal {
 
 std::vector<std::string> split(const std::string& s, char sep);
 
+// A box under the application title. A message (OK only) shows once the
+// unit of work open on the framework's transaction has ended (at once when
+// none is): no lock is held while it waits.
 int box(const std::string& text, host::Icon icon = host::Icon::Exclamation,
         host::Buttons buttons = host::Buttons::OK, int def = 1);
-
-std::string dbErrorText(long code, const std::string& text);
 
 // What the operator is told of a write that failed in the database. A row
 // changed since the sheet was loaded means another workstation saved it:

@@ -31,6 +31,29 @@ using host::text::trimSpaceRight;
 
 // --- save -------------------------------------------------------------------------------------------------
 
+// The head's values of a one-row head, in the order of its columns
+// (empty for another head).
+std::vector<host::Value> pub_w_sheetno_input::headValues() const {
+    std::vector<host::Value> out;
+    const host::GridDef* def = dw_1.definition();
+    if (!def || dw_1.RowCount() != 1) return out;
+    for (const auto& c : def->columns) out.push_back(dw_1.GetItem(1, c.name));
+    return out;
+}
+
+// After a failed save has put the head back: the values that the sheet's
+// update start computed (they differ from those put back) are set again,
+// but for what the save itself wrote (the number, the identities).
+void pub_w_sheetno_input::keepComputedHead(const std::vector<host::Value>& computed) {
+    const host::GridDef* def = dw_1.definition();
+    if (!def || dw_1.RowCount() != 1 || computed.size() != def->columns.size()) return;
+    for (std::size_t i = 0; i < computed.size(); ++i) {
+        const auto& c = def->columns[i];
+        if (c.identity || c.name == "sheet_no") continue;
+        if (!dw_1.GetItem(1, c.name).same(computed[i])) dw_1.SetItem(1, c.name, computed[i]);
+    }
+}
+
 int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     if (ib_refused || ib_in_save) return -1;
     if (!hasSqlca() || !dw_1.hasDefinition()) return -1;
@@ -121,8 +144,12 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     // they were.
     const bool checksRefused = ib_updatestart_cancelled && unit.intact();
     unit.rollback();
+    // What the sheet's rules computed on the head meanwhile (its totals)
+    // stays as they computed it: it follows the lines on screen.
+    const std::vector<host::Value> computed = headValues();
     // Back to the rows and statuses before the save: the number given back.
     dw_1.restore(headBefore);
+    keepComputedHead(computed);
     if (!linesBefore.empty()) {
         if (checksRefused)
             dw_2.restoreRows(linesBefore);
