@@ -13,6 +13,7 @@
 #include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pricing/approval.h"
 #include "pricing/sheet_support.h"
 
 namespace pricing {
@@ -243,6 +244,11 @@ long pm_w_sheet_quoteprice_info::dw_2_updatestart() {
     // A line without an item is not written.
     for (long row = dw_2.RowCount(); row >= 1; --row)
         if (cellText(dw_2.GetItemString(row, "item_no")).empty()) dw_2.DeleteRow(row);
+    // An approval at another workstation is seen here, or waits for this save.
+    if (!holdForSave(*this, framework::sqlca(), data::PriceSheet::Quotation)) {
+        ib_check_told = true;
+        return 1;
+    }
     if (wf_update() == 0) return 1;
     return host::defaultResult();
 }
@@ -307,26 +313,23 @@ long pm_w_sheet_quoteprice_info::ue_approve() {
     {
         // The approval mark and, for a quotation, the customer's prices from
         // its stored lines: one unit of work, stamped with the approving
-        // operator and the time of the approval.
+        // operator and the time of the approval. The operator is told only
+        // once the unit has ended.
         db::UnitOfWork unit(tx);
-        // The customer is the screen's: only a screen that still shows the
-        // stored sheet is approved.
-        const int stored = support::approvingAsStored(*this, tx);
-        if (stored == 0) return host::defaultResult();
-        if (stored == 1 && !gfunc.pub_f_approve(is_sheetno, "pm_t_price_rep_master")) return host::defaultResult();
-        bool written = stored == 1;
+        if (!markAndCompare(*this, tx, "pm_t_price_rep_master")) return host::defaultResult();
         const long row = dw_1.GetRow();
         const std::string customer = row > 0 && quotation() ? cellText(dw_1.GetItemString(row, "customer_no")) : "";
-        if (written && !customer.empty())
-            written = data::writeCustomerPrices(tx, Value(is_sheetno), Value(customer), Value(gvar.operinfo.operid),
-                                                Value(host::clockNow())) == 0;
+        // The quoted prices at the places the lines hold and show.
+        const bool written =
+            customer.empty() || data::writeCustomerPrices(tx, Value(is_sheetno), Value(customer),
+                                                          Value(gvar.operinfo.operid), Value(host::clockNow()),
+                                                          decimalPlaces(dw_2, "rep_price")) == 0;
         if (!written || !unit.commit()) {
-            unit.rollback();
-            host::MessageBox(gvar.apptitle, "数据库修改错误");
+            tellApprovalFailed(tx);
             return host::defaultResult();
         }
     }
-    support::showApproved(*this);
+    showApproved(*this);
     return host::defaultResult();
 }
 
