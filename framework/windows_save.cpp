@@ -144,9 +144,10 @@ int pub_w_sheetno_input::wf_save(const std::string& typeCode) {
     // they were.
     const bool checksRefused = ib_updatestart_cancelled && unit.intact();
     unit.rollback();
-    // What the sheet's rules computed on the head meanwhile (its totals)
-    // stays as they computed it: it follows the lines on screen.
-    const std::vector<host::Value> computed = headValues();
+    // A save the sheet's checks refused leaves what its rules computed on
+    // the head meanwhile (its totals) as they computed it: it follows the
+    // lines on screen. A failed write puts the head back as it was.
+    const std::vector<host::Value> computed = checksRefused ? headValues() : std::vector<host::Value>();
     // Back to the rows and statuses before the save: the number given back.
     dw_1.restore(headBefore);
     keepComputedHead(computed);

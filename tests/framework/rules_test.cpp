@@ -78,9 +78,9 @@ TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
     EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A001' and qty = 5"), 1);
 }
 
-// A save refused by a check, or by the database, leaves the head's values
-// that the save's rules computed as they computed them: they follow the
-// lines on screen, and the retry stores them.
+// A save refused by a check leaves the head's values that the save's rules
+// computed as they computed them: they follow the lines on screen, and the
+// retry stores them. A save the database refused leaves the head as it was.
 TEST_P(FrameworkRules, RefusedSaveKeepsWhatItsRulesComputed) {
     storeSheet("AU2612210001");
     w_audit_sheet* w = open("AU2612210001/AU");
@@ -94,10 +94,11 @@ TEST_P(FrameworkRules, RefusedSaveKeepsWhatItsRulesComputed) {
     EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), w->totalNote());
     EXPECT_EQ(w->totalNote().rfind("合计7", 0), 0u) << w->totalNote();
     w->dw_1.SetItem(1, "oper_id", host::Value(std::string("0001")));
+    const std::string kept = w->totalNote();
     enterCell(w->dw_2, 2, "qty", "5000");  // the table refuses it
     op.answer("OK");
     EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
-    EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), w->totalNote());
+    EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), kept);
     EXPECT_EQ(count("select count(*) from t_au_head where memo is null"), 1);
     enterCell(w->dw_2, 2, "qty", "2");
     EXPECT_EQ(w->TriggerEvent("ue_save").lng(), 1);
