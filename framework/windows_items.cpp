@@ -34,7 +34,8 @@ using host::text::trimSpaceRight;
 namespace {
 
 struct ItemRow {
-    std::string itemNo, subNo, name, unit, size, subName, area, other1, other2, other3, displayFlag;
+    std::string itemNo;
+    host::Value subNo, name, unit, size, subName, area, other1, other2, other3, displayFlag;
     host::Value price, basePrice, salePrice, vipPrice, num1, num2;
 };
 
@@ -49,8 +50,9 @@ int findItem(host::Transaction& tx, const std::string& column, const std::string
         ItemRow r;
         while (rs->next() == 1) {
             if (++n > 1) break;
-            auto s = [&](int i) { return trimSpaceRight(rs->get(i).str()); };
-            r.itemNo = s(0);
+            // Texts without trailing blanks, null kept.
+            auto s = [&](int i) { return gfunc.pub_f_str2str(rs->get(i)); };
+            r.itemNo = itemText(s(0));
             r.subNo = s(1);
             r.name = s(2);
             r.unit = s(3);
@@ -91,23 +93,23 @@ std::string lookUpItem(bool refused, const std::string& column, const std::strin
     return findItem(sqlca(), col, code, r) == 1 ? "1" : "0";
 }
 
-// The outputs both forms have.
+// The outputs of the 17-argument form, as texts.
 void copyItem(const ItemRow& r, std::string& itemNo, std::string& subNo, std::string& itemName,
               std::string& unit, std::string& size, std::string& subName, std::string& productArea,
               std::string& other1, std::string& other2, std::string& other3, host::Value& vipPrice,
               std::string& displayFlag) {
     itemNo = r.itemNo;
-    subNo = r.subNo;
-    itemName = r.name;
-    unit = r.unit;
-    size = r.size;
-    subName = r.subName;
-    productArea = r.area;
-    other1 = r.other1;
-    other2 = r.other2;
-    other3 = r.other3;
+    subNo = itemText(r.subNo);
+    itemName = itemText(r.name);
+    unit = itemText(r.unit);
+    size = itemText(r.size);
+    subName = itemText(r.subName);
+    productArea = itemText(r.area);
+    other1 = itemText(r.other1);
+    other2 = itemText(r.other2);
+    other3 = itemText(r.other3);
     vipPrice = asDecimal(r.vipPrice);
-    displayFlag = r.displayFlag;
+    displayFlag = itemText(r.displayFlag);
 }
 
 }  // namespace
@@ -119,10 +121,21 @@ std::string pub_w_sheetno_input::wf_item_lookup(const std::string& column, const
     ItemRow r;
     std::string found = lookUpItem(ib_refused, column, text, r);
     if (found != "1") return found;
-    copyItem(r, item.itemNo, item.subNo, item.name, item.unit, item.size, item.subName, item.productArea,
-             item.other1, item.other2, item.other3, item.vipPrice, item.displayFlag);
+    item.itemNo = r.itemNo;
+    item.subNo = r.subNo;
+    item.name = r.name;
+    item.unit = r.unit;
+    item.size = r.size;
+    item.subName = r.subName;
+    item.productArea = r.area;
+    item.other1 = r.other1;
+    item.other2 = r.other2;
+    item.other3 = r.other3;
+    item.vipPrice = asDecimal(r.vipPrice);
+    item.displayFlag = r.displayFlag;
     item.wholesalePrice = asDecimal(r.basePrice);
     item.basePrice = asDecimal(r.price);
+    item.salePrice = asDecimal(r.salePrice);
     item.num1 = asDecimal(r.num1);
     item.num2 = asDecimal(r.num2);
     id_itemprice = item.wholesalePrice;
@@ -152,23 +165,23 @@ std::string pub_w_sheetno_input::wf_item_info(const std::string& column, const s
     std::string found = wf_item_lookup(column, text, customer, branch, item);
     if (found != "1") return found;
     itemNo = item.itemNo;
-    subNo = item.subNo;
-    itemName = item.name;
-    unit = item.unit;
-    size = item.size;
+    subNo = itemText(item.subNo);
+    itemName = itemText(item.name);
+    unit = itemText(item.unit);
+    size = itemText(item.size);
     custNewPrice = item.custNewPrice;
     custDiscount = item.custDiscount;
     wholesalePrice = item.wholesalePrice;
     basePrice = item.basePrice;
-    subName = item.subName;
-    productArea = item.productArea;
-    other1 = item.other1;
-    other2 = item.other2;
-    other3 = item.other3;
+    subName = itemText(item.subName);
+    productArea = itemText(item.productArea);
+    other1 = itemText(item.other1);
+    other2 = itemText(item.other2);
+    other3 = itemText(item.other3);
     num1 = item.num1;
     num2 = item.num2;
     vipPrice = item.vipPrice;
-    displayFlag = item.displayFlag;
+    displayFlag = itemText(item.displayFlag);
     return "1";
 }
 
