@@ -156,8 +156,9 @@ long bi_w_item_choose::wf_item_choose() {
         auto put = [&](const char* target, const Value& v) {
             if (hasColumn(*dw, target)) dw->SetItem(line, target, v);
         };
+        // Texts without trailing blanks; a null text stays null.
         auto putText = [&](const char* target, const char* source) {
-            put(target, Value(cellText(dw_list.GetItemString(r, source))));
+            put(target, gfunc.pub_f_str2str(dw_list.GetItemString(r, source)));
         };
         putText("item_name", "item_name");
         putText("item_subno", "item_subno");
@@ -174,6 +175,8 @@ long bi_w_item_choose::wf_item_choose() {
         put("base_price", dw_list.GetItemDecimal(r, "price"));
         ++written;
     }
+    // The empty line to type the next item into, as after an entry by code.
+    if (written > 0 && !cellText(dw->GetItemString(dw->RowCount(), "item_no")).empty()) dw->InsertRow(0);
     dw->SetRedraw(true);
     wf_apply_filter();  // back to the operator's view of the list
     return written;
