@@ -241,6 +241,9 @@ public:
     // Reads the import file and runs ue_update_detail for every line.
     // Answers the number of lines taken, -1 when nothing was read.
     long wf_import(const std::string& file = {});
+    // Whether a text is the code or the second code of an item (the
+    // import's heading line is none).
+    bool isKnownItem(const std::string& code);
 
     // Whether the sheet has changes not yet saved (edits since the last
     // save or load, as the toolbar's save button and the grids' statuses

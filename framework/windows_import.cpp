@@ -1,21 +1,12 @@
 #include "framework/windows.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "data/master_reads.h"
-#include "data/sheet_reads.h"
-#include "data/system_reads.h"
-#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/line_rules.h"
-#include "framework/tables.h"
 #include "framework/windows_internal.h"
-#include "host/format.h"
-#include "host/functions.h"
 #include "host/text.h"
 #include "host/ui.h"
 
@@ -25,10 +16,7 @@ using namespace windows_internal;
 
 namespace {
 
-using host::text::lowerAscii;
-using host::text::upperAscii;
 using host::text::trimSpace;
-using host::text::trimSpaceRight;
 
 // The largest import file read: a line file of items, not a data dump.
 constexpr std::uintmax_t kMaxImportBytes = 16u << 20;
@@ -41,10 +29,63 @@ std::string shortLine(const std::string& line) {
     return line.substr(0, cut) + "……";
 }
 
-// Reads an import file as UTF-8 text (GBK converted, a UTF-8 mark
-// dropped). Only a regular file of a sane size that holds text is read;
-// anything else is refused with a message.
-bool readImportFile(const std::string& file, std::string& text) {
+// An import file read line by line, as it is stored: a line ends with
+// CR LF, LF or CR alone. Only the current line is held.
+class ImportLines {
+public:
+    explicit ImportLines(const std::string& file) : in_(file, std::ios::binary) {}
+    bool opened() const { return static_cast<bool>(in_); }
+    // The next line without its end; false at the end of the file.
+    bool next(std::string& line) {
+        line.clear();
+        if (atEnd_) return false;
+        for (;;) {
+            const int c = in_.get();
+            if (c == std::char_traits<char>::eof()) {
+                atEnd_ = true;
+                return !line.empty() || any_;
+            }
+            any_ = true;
+            ++read_;
+            if (c == '\n') return true;
+            if (c == '\r') {
+                if (in_.peek() == '\n') {
+                    in_.get();
+                    ++read_;
+                }
+                return true;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    std::uintmax_t bytesRead() const { return read_; }
+
+private:
+    std::ifstream in_;
+    std::uintmax_t read_ = 0;
+    bool atEnd_ = false;
+    bool any_ = false;  // a last line without an end still counts
+};
+
+// Text files hold no NUL and no control characters but tab and line ends.
+bool isTextLine(const std::string& line) {
+    for (char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != 0x1A) return false;
+    }
+    return true;
+}
+
+bool hasUtf8Mark(const std::string& line) {
+    return line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+           static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF;
+}
+
+// Checks an import file before a line of it is taken: a regular file of a
+// sane size that holds text (anything else is refused with a message). On
+// success `utf8` tells whether it is UTF-8 with a byte-order mark (else
+// GBK) and `size` its bytes.
+bool checkImportFile(const std::string& file, bool& utf8, std::uintmax_t& size) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (ec || !std::filesystem::exists(status)) {
@@ -55,40 +96,76 @@ bool readImportFile(const std::string& file, std::string& text) {
         box("[" + file + "]不是文件，不能导入！", host::Icon::StopSign);
         return false;
     }
-    const auto size = std::filesystem::file_size(file, ec);
+    size = std::filesystem::file_size(file, ec);
     if (ec || size > kMaxImportBytes) {
         box("文件[" + file + "]太大，不能导入（最大" + std::to_string(kMaxImportBytes >> 20) + "MB）！",
             host::Icon::StopSign);
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    ImportLines lines(file);
+    if (!lines.opened()) {
         box("不能打开文件[" + file + "]！", host::Icon::StopSign);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    // Text files hold no NUL and no control characters but tab and line ends.
-    const bool binary = std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 && u != '\t' && u != '\r' && u != '\n' && u != 0x1A;
-    });
-    if (binary) {
-        box("文件[" + file + "]不是文本文件，不能导入！", host::Icon::StopSign);
-        return false;
+    std::string line;
+    bool first = true;
+    utf8 = false;
+    while (lines.next(line)) {
+        if (first && hasUtf8Mark(line)) utf8 = true;
+        first = false;
+        if (!isTextLine(line)) {
+            box("文件[" + file + "]不是文本文件，不能导入！", host::Icon::StopSign);
+            return false;
+        }
     }
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-        text = text.substr(3);
-    else
-        text = host::gbkToUtf8(text);
     return true;
+}
+
+// The places of a quantity: those of the number mask ("0.0000": 4).
+int quantityPlaces() {
+    const std::string& mask = gvar.numbermask;
+    const auto dot = mask.find('.');
+    if (dot == std::string::npos) return 0;
+    int places = 0;
+    for (std::size_t i = dot + 1; i < mask.size() && (mask[i] == '0' || mask[i] == '#'); ++i) ++places;
+    return places;
+}
+
+// Digits before the point of a number.
+int wholeDigits(const host::Decimal& d) {
+    std::string digits = d.toString();
+    digits = digits.substr(0, digits.find('.'));
+    if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    return static_cast<int>(digits.size());
+}
+
+// The line tables keep quantities as decimal(18, places).
+constexpr int kQuantityPrecision = 18;
+
+// Why an imported quantity is refused as a typed one would be ("" taken):
+// below zero, more places than a quantity has, more digits than the line
+// tables (and the database, exactly) hold.
+std::string quantityRefusal(const host::Decimal& qty, int places, int exactDigits) {
+    if (qty < host::Decimal(0)) return "数量不能小于0";
+    if (qty.round(places) != qty) return "数量最多" + std::to_string(places) + "位小数";
+    const int allowed = std::max(std::min(kQuantityPrecision, exactDigits) - places, 0);
+    if (wholeDigits(qty) > allowed) return "数量超出范围：整数部分最多" + std::to_string(allowed) + "位";
+    return {};
 }
 
 }  // namespace
 
 // --- import -------------------------------------------------------------------------------------------------------
+
+bool pub_w_sheetno_input::isKnownItem(const std::string& code) {
+    if (ib_refused || !hasSqlca() || trimSpace(code).empty()) return false;
+    for (bool bySubCode : {false, true}) {
+        auto rs = data::queryItemsByCode(sqlca(), host::Value(trimSpace(code)), bySubCode);
+        if (rs && rs->next() == 1) return true;
+    }
+    return false;
+}
 
 long pub_w_sheetno_input::wf_import(const std::string& fileName) {
     if (ib_refused) return -1;
@@ -99,16 +176,26 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
         file = host::ui().chooseFile(host::FileMode::Open, "选择导入文件",
                                      "文本文件 (*.txt;*.csv),*.txt;*.csv", "");
     if (file.empty()) return -1;
-    std::string text;
-    if (!readImportFile(file, text)) return -1;
+    bool utf8 = false;
+    std::uintmax_t size = 0;
+    if (!checkImportFile(file, utf8, size)) return -1;
+    ImportLines lines(file);
+    if (!lines.opened()) {
+        box("不能打开文件[" + file + "]！", host::Icon::StopSign);
+        return -1;
+    }
 
-    std::vector<std::string> lines = split(text, '\n');
+    const int places = quantityPlaces();
+    const int exactDigits = hasSqlca() ? sqlca().exactDecimalDigits() : 38;
     long taken = 0, lineNo = 0, total = 0;
     std::vector<std::string> bad, refusedText;
     gfunc.pub_f_process_init("正在导入商品...");
-    for (const std::string& raw : lines) {
+    double shown = -1;
+    std::string raw;
+    while (lines.next(raw)) {
         ++lineNo;
-        std::string l = trimSpace(raw);
+        if (lineNo == 1 && utf8) raw.erase(0, 3);
+        std::string l = trimSpace(utf8 ? raw : host::gbkToUtf8(raw));
         if (l.empty()) continue;
         ++total;
         char sep = l.find('\t') != std::string::npos ? '\t' : ',';
@@ -118,16 +205,17 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
         auto qty = host::Decimal::parse(qtyText);
         const std::string where = "第" + std::to_string(lineNo) + "行：" + shortLine(l);
         if (code.empty() || !qty || f.size() > 2) {
-            if (lineNo == 1 && !code.empty() && !qty) {  // a heading line
+            // A heading: a first line that is no line of an item.
+            if (lineNo == 1 && !code.empty() && !qty && !isKnownItem(code)) {
                 --total;
                 continue;
             }
             bad.push_back(where);
             continue;
         }
-        // A typed quantity below zero is refused; so is an imported one.
-        if (*qty < host::Decimal(0)) {
-            refusedText.push_back(where + "（数量不能小于0）");
+        // The quantity is held to the rules of a typed one.
+        if (const std::string why = quantityRefusal(*qty, places, exactDigits); !why.empty()) {
+            refusedText.push_back(where + "（" + why + "）");
             continue;
         }
         il_import_row = lineNo;
@@ -138,7 +226,12 @@ long pub_w_sheetno_input::wf_import(const std::string& fileName) {
             refusedText.push_back(where);
         else
             ++taken;
-        gfunc.pub_f_process("正在导入第" + std::to_string(lineNo) + "行", static_cast<double>(lineNo) / lines.size());
+        // The progress by the part of the file read, in hundredths.
+        const double part = size ? static_cast<double>(lines.bytesRead()) / static_cast<double>(size) : 1.0;
+        if (part - shown >= 0.01) {
+            shown = part;
+            gfunc.pub_f_process("正在导入第" + std::to_string(lineNo) + "行", part);
+        }
     }
     gfunc.pub_f_process_stop();
     il_import_row = 0;
