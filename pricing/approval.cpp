@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "framework/func.h"
+#include "framework/sheet_helpers.h"
 #include "host/griddef.h"
 #include "host/text.h"
-#include "pricing/sheet_support.h"
 
 namespace pricing {
 
 using host::Value;
-using support::changedElsewhereText;
-using support::dbErrorText;
-using support::tellAfterUnit;
+using framework::changedElsewhereText;
+using framework::dbErrorText;
+using framework::tellAfterUnit;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/ini.h"
@@ -11,7 +12,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "pricing/approval.h"
-#include "pricing/sheet_support.h"
+#include "pricing/line_item.h"
 
 namespace pricing {
 
@@ -21,9 +22,10 @@ using host::text::lowerAscii;
 using host::text::trimSpace;
 using host::text::upperAscii;
 using host::Value;
-using support::asDecimal;
-using support::cellText;
-using support::startOfToday;
+using framework::cellText;
+using framework::decimalOrNull;
+using framework::startOfToday;
+using framework::tellAfterUnit;
 
 namespace {
 
@@ -238,16 +240,16 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
     const std::string col = lowerAscii(column);
     if ((col == "start_date" || col == "end_date") && !wf_check_date(row, col, data)) return 2;
     // The item of the line.
-    support::ItemExtras x;
-    const std::string found = support::lookUpItem(*this, col, data, x);
+    ItemExtras x;
+    const std::string found = lookUpItem(*this, col, data, x);
     if (found == "0") {
-        support::clearItem(dw_2, row);
+        clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
-    support::fillItem(*this, row);
+    fillItem(*this, row);
     // An item found under another text than its code keeps its code.
-    const long result = support::foundUnderOtherText(*this, col, data) ? 2 : host::defaultResult();
+    const long result = foundUnderOtherText(*this, col, data) ? 2 : host::defaultResult();
     const long headRow = dw_1.GetRow();
     if (headRow < 1) return result;
     // The old price of the sheet's kind; the cost sheet starts from the
@@ -261,7 +263,7 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
         dw_2.SetItem(row, "old_price", x.salePrice);
     else if (code == "V")
         dw_2.SetItem(row, "old_price", x.vipPrice);
-    support::fillItemExtras(dw_2, row, x);
+    fillItemExtras(dw_2, row, x);
     // The quantity that weighs the difference: the item's stock in every
     // branch (kept as it was when the item has no stock row).
     Value stock = Value::null(host::VType::Decimal);
@@ -332,13 +334,13 @@ int pm_w_sheet_priceaudit_info::wf_price_change(const std::string& as_pricetype)
         if (data::readItemPrices(framework::sqlca(), Value(item), basePrice, salePrice, price, vipPrice) != 0)
             continue;
         if (as_pricetype == "0")
-            dw_2.SetItem(row, "old_price", asDecimal(price));
+            dw_2.SetItem(row, "old_price", decimalOrNull(price));
         else if (as_pricetype == "1")
-            dw_2.SetItem(row, "old_price", asDecimal(basePrice));
+            dw_2.SetItem(row, "old_price", decimalOrNull(basePrice));
         else if (as_pricetype == "2")
-            dw_2.SetItem(row, "old_price", asDecimal(salePrice));
+            dw_2.SetItem(row, "old_price", decimalOrNull(salePrice));
         else if (as_pricetype == "V")
-            dw_2.SetItem(row, "old_price", asDecimal(vipPrice));
+            dw_2.SetItem(row, "old_price", decimalOrNull(vipPrice));
     }
     return 1;
 }
@@ -436,7 +438,7 @@ long pm_w_sheet_priceaudit_info::ue_approve() {
             return host::defaultResult();
         }
         if (kind == "c" && scope.empty()) {
-            support::tellAfterUnit(tx, "[调价范围]不能为空，请输入！", host::Icon::Exclamation);
+            tellAfterUnit(tx, "[调价范围]不能为空，请输入！", host::Icon::Exclamation);
             return host::defaultResult();
         }
         if (!wf_apply_prices(kind, scope) || !unit.commit()) {

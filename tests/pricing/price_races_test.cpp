@@ -14,6 +14,7 @@
 #include "data/pricing.h"
 #include "db/unit_of_work.h"
 #include "framework/func.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "pricing/pm_w_sheet_priceaudit_info.h"
 #include "pricing/pm_w_sheet_quoteprice_info.h"
@@ -187,6 +188,88 @@ TEST_P(PriceRaceTest, TwoApprovalsAtOnceApproveOnce) {
         EXPECT_EQ(testsupport::rowsText(tx(), s.written), before);
         host::resetWindows();
     }
+}
+
+// A failed approval is told once its unit has ended: while the operator
+// reads the box, another workstation can change the rows the approval had
+// written before it failed.
+TEST_P(PriceRaceTest, AFailedApprovalHoldsNoLockWhileTheBoxWaits) {
+    exec("insert into bi_t_item_info (item_no, item_name, unit_no, price, display_flag) values ('T5902', '商品二', "
+         "'个', 2, '1')");
+    ASSERT_EQ(tx().commit(), 0);
+    auto& w = openWindow<pricing::pm_w_sheet_priceaudit_info>("pm_w_sheet_priceaudit_info", "/PA/P");
+    ASSERT_EQ(typeInto(w.dw_2, 1, "item_no", "T5901"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 1, "new_price", "11"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 2, "item_no", "T5902"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 2, "new_price", "12"), 1);
+    ASSERT_EQ(save(w), 1);
+    // The other workstation gives up at once where a lock is held.
+    if (backend() == "postgresql") {
+        ASSERT_EQ(other_->execute("set lock_timeout = 200", {}), 0) << other_->SQLErrText;
+        ASSERT_EQ(other_->commit(), 0);
+    }
+    db::Settings quick = database().settings();
+    quick.busyTimeoutMs = 200;
+    std::string error;
+    auto impatient = backend() == "sqlite" ? db::connect(quick, error) : std::move(other_);
+    ASSERT_TRUE(impatient) << error;
+    std::string written = "not asked";
+    op.setHandler([&](const host::ShownBox& b) {
+        if (b.text.rfind("数据库修改错误", 0) == 0) {
+            db::UnitOfWork unit(*impatient);
+            const int rc = impatient->execute("update bi_t_item_info set price = 5 where item_no = 'T5901'", {});
+            written = rc == 0 && unit.commit() ? "written" : "refused: " + impatient->SQLErrText;
+        }
+        return 1;
+    });
+    // The mark, the head and lines read back, the first price, then the
+    // second price fails.
+    tx().armFaults({5, false});
+    w.uo_1.press(3);
+    EXPECT_TRUE(tx().faultFired());
+    tx().disarmFaults();
+    EXPECT_EQ(written, "written");
+    EXPECT_EQ(testsupport::rowsText(tx(), "select item_no, price from bi_t_item_info where item_no like 'T590%' "
+                                          "order by item_no"),
+              "T5901|5\nT5902|2\n");
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+}
+
+// The connection lost in the middle of an approval (PostgreSQL: the server
+// ends it while the approval waits for a row): nothing is written, and the
+// operator reads the database's own words under the approval's message.
+TEST_P(PriceRaceTest, AConnectionLostDuringAnApprovalIsTold) {
+    if (backend() != "postgresql") GTEST_SKIP() << "an embedded database has no connection to lose";
+    auto& w = savedSheet(kSheets[0]);
+    Value pid;
+    ASSERT_EQ(tx().selectInto("select pg_backend_pid()", {}, {&pid}), 0) << tx().SQLErrText;
+    std::promise<void> started;
+    std::jthread b = workstationB(started, [&](db::SqlTransaction& t) {
+        // B holds the item's row; while the approval waits for it, the
+        // approval's connection ends.
+        EXPECT_EQ(t.execute("update bi_t_item_info set item_name = item_name where item_no = 'T5901'", {}), 0);
+    });
+    std::shared_future<void> holding = started.get_future().share();
+    std::jthread killer([&] {
+        holding.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::string error;
+        auto admin = database().connectAgain(error);
+        Value done;
+        if (!admin || admin->selectInto("select pg_terminate_backend(?)", {pid}, {&done}) != 0)
+            ADD_FAILURE() << error;
+    });
+    const std::size_t boxes = op.boxes().size();
+    holding.wait();
+    w.uo_1.press(3);
+    killer.join();
+    b.join();
+    ASSERT_EQ(op.boxes().size(), boxes + 1);
+    EXPECT_EQ(op.boxes().back().text, "数据库修改错误\r\n" + framework::dbErrorText(tx()));
+    EXPECT_NE(tx().SQLState.substr(0, 2), "00") << tx().SQLErrText;
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+    EXPECT_EQ(testsupport::rowsText(tx(), "select price from bi_t_item_info where item_no = 'T5901'"), "1\n");
+    EXPECT_EQ(count("select count(*) from pm_t_flow_main where approve_flag = '1'"), 0);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(PriceRaceTest);

@@ -1,34 +1,15 @@
-// What the two price sheets' scripts share (not part of the library's
-// interface): texts of cells, today's date, the item columns of a line and
-// the approved sheet's display.
+// The item columns of a price line (both price sheets' lines carry the
+// same ones): the framework's item look-up of a line cell, and what the
+// found item puts into the line.
 #pragma once
 
 #include <string>
 
-#include "framework/global.h"
 #include "framework/windows.h"
 #include "host/datawindow.h"
-#include "host/functions.h"
-#include "host/griddef.h"
-#include "host/text.h"
-#include "host/transaction.h"
-#include "host/ui.h"
 #include "host/value.h"
 
-namespace pricing::support {
-
-// The text of a value without its blanks; "" for null.
-inline std::string cellText(const host::Value& v) {
-    return v.isNull() ? std::string() : host::text::trimSpace(v.str());
-}
-
-// A value as a decimal; null stays a null decimal.
-inline host::Value asDecimal(const host::Value& v) {
-    return v.isNull() ? host::Value::null(host::VType::Decimal) : host::Value(v.dec());
-}
-
-// Today at 00:00:00.
-inline host::DateTime startOfToday() { return host::DateTime{host::clockNow().date, host::Time{}}; }
+namespace pricing {
 
 // The outputs of the item look-up that are local to one entry.
 struct ItemExtras {
@@ -36,8 +17,8 @@ struct ItemExtras {
     std::string subName, area, other1, other2, other3, displayFlag;
 };
 
-// The 17-argument item look-up of a line cell into the sheet's shared
-// outputs and `x`: "1" found, "0" not found, "2" not an item column.
+// The item look-up of a line cell into the sheet's shared outputs and `x`:
+// "1" found, "0" not found, "2" not an item column.
 inline std::string lookUpItem(framework::pub_w_sheetno_input& w, const std::string& column, const std::string& data,
                               ItemExtras& x) {
     return w.wf_item_info(column, data, w.is_itemno, w.is_subitemno, w.is_itemname, w.is_itemunit, w.is_itemsize,
@@ -77,17 +58,4 @@ inline bool foundUnderOtherText(const framework::pub_w_sheetno_input& w, const s
     return (column == "item_no" && data != w.is_itemno) || (column == "item_subno" && data != w.is_subitemno);
 }
 
-// Until the framework's sheet helpers: the texts of a failure and a box
-// shown after the unit of work.
-inline std::string dbErrorText(const host::Transaction& tx) {
-    return "错误代码：" + std::to_string(tx.SQLDBCode) + "\r\n错误信息：" + tx.SQLErrText;
-}
-inline std::string changedElsewhereText(bool approving = false) {
-    return approving ? "单据已在其他工作站修改，本次审核没有完成。请关闭单据后重新打开！"
-                     : "单据已在其他工作站修改，本次修改没有保存。请关闭单据后重新打开！";
-}
-inline void tellAfterUnit(host::Transaction&, const std::string& text, host::Icon icon = host::Icon::StopSign) {
-    host::MessageBox(framework::gvar.apptitle, text, icon, host::Buttons::OK, 1);
-}
-
-}  // namespace pricing::support
+}  // namespace pricing
