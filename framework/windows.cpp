@@ -106,7 +106,7 @@ bool operatorHasRight(host::Transaction& tx, const std::string& operId, const st
     host::Value n;
     int rc = data::countOperatorRights(tx, host::Value(trimSpace(operId)), host::Value(lowerAscii(trimSpace(windowClass))), n);
     if (rc < 0) {
-        error = tx.SQLErrText;
+        error = dbErrorText(tx);
         tx.rollback();
         return false;
     }

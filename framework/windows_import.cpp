@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "data/master_reads.h"
 #include "framework/func.h"
@@ -30,41 +31,57 @@ std::string shortLine(const std::string& line) {
 }
 
 // An import file read line by line, as it is stored: a line ends with
-// CR LF, LF or CR alone. Only the current line is held.
+// CR LF, LF or CR alone. The file is read in blocks; only the current
+// line and one block are held.
 class ImportLines {
 public:
-    explicit ImportLines(const std::string& file) : in_(file, std::ios::binary) {}
+    explicit ImportLines(const std::string& file) : in_(file, std::ios::binary), block_(64u << 10) {}
     bool opened() const { return static_cast<bool>(in_); }
     // The next line without its end; false at the end of the file.
     bool next(std::string& line) {
         line.clear();
-        if (atEnd_) return false;
+        bool any = false;  // a last line without an end still counts
         for (;;) {
-            const int c = in_.get();
-            if (c == std::char_traits<char>::eof()) {
-                atEnd_ = true;
-                return !line.empty() || any_;
-            }
-            any_ = true;
-            ++read_;
-            if (c == '\n') return true;
-            if (c == '\r') {
-                if (in_.peek() == '\n') {
-                    in_.get();
+            if (pos_ == len_ && !fill()) return any;
+            if (skipLf_) {
+                skipLf_ = false;
+                if (block_[pos_] == '\n') {
+                    ++pos_;
                     ++read_;
+                    continue;
                 }
-                return true;
             }
-            line.push_back(static_cast<char>(c));
+            const char* start = block_.data() + pos_;
+            const char* end = block_.data() + len_;
+            const char* stop = start;
+            while (stop != end && *stop != '\n' && *stop != '\r') ++stop;
+            line.append(start, stop);
+            any = true;
+            read_ += static_cast<std::uintmax_t>(stop - start);
+            pos_ += static_cast<std::size_t>(stop - start);
+            if (stop == end) continue;
+            skipLf_ = *stop == '\r';  // CR LF is one line end
+            ++pos_;
+            ++read_;
+            return true;
         }
     }
     std::uintmax_t bytesRead() const { return read_; }
 
 private:
+    bool fill() {
+        if (!in_) return false;
+        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+        len_ = static_cast<std::size_t>(in_.gcount());
+        pos_ = 0;
+        return len_ > 0;
+    }
+
     std::ifstream in_;
+    std::vector<char> block_;
+    std::size_t pos_ = 0, len_ = 0;
     std::uintmax_t read_ = 0;
-    bool atEnd_ = false;
-    bool any_ = false;  // a last line without an end still counts
+    bool skipLf_ = false;
 };
 
 // Text files hold no NUL and no control characters but tab and line ends.

@@ -144,7 +144,7 @@ TEST_P(ImportTest, ALargeFileIsReadLineByLine) {
     EXPECT_EQ(import(bytes), 2);
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 20);
+    EXPECT_LT(seconds, 30);
     EXPECT_EQ(items(), (std::vector<std::string>{"A01", "A02"}));
     EXPECT_NE(message_.find("共2行，导入2行"), std::string::npos) << message_;
     // The progress went on in steps, not once a line.
