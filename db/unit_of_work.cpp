@@ -72,7 +72,8 @@ bool UnitOfWork::commit() {
         code_ = spoiled ? -1 : 50000;
         text_ = spoiled ? "a part of the unit of work failed; nothing of it was kept"
                         : "planned fault: the commit of the unit of work fails";
-        sql_->fail(code_, spoiled ? "25000" : "58000", text_);
+        sqlState_ = spoiled ? "25000" : "58000";
+        sql_->fail(code_, sqlState_, text_);
         state_ = State::Failed;
         runAfterUnit();
         return false;
@@ -80,11 +81,13 @@ bool UnitOfWork::commit() {
     if (tx_.commit() != 0) {
         code_ = tx_.SQLDBCode;
         text_ = tx_.SQLErrText;
+        if (sql_) sqlState_ = sql_->SQLState;
         tx_.rollback();
         // The failure stays what the caller reads, not the rollback's answer.
         tx_.SQLCode = -1;
         tx_.SQLDBCode = code_;
         tx_.SQLErrText = text_;
+        if (sql_) sql_->SQLState = sqlState_;
         state_ = State::Failed;
         runAfterUnit();
         return false;

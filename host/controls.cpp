@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 
+#include "host/date_tokens.h"
 #include "host/format.h"
 #include "host/window.h"
 
@@ -74,25 +75,21 @@ struct MaskToken {
     std::string lit;    // literal text
 };
 
+// The mask's tokens as the display formats read them, so that "mm" is
+// minutes wherever a format shows minutes ("hh:mm", "mm:ss").
 std::vector<MaskToken> dateTokens(const std::string& mask) {
     std::vector<MaskToken> r;
-    bool sawHour = false;
-    for (std::size_t i = 0; i < mask.size();) {
-        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(mask[i])));
-        if (std::string("ymdhsf").find(c) != std::string::npos) {
-            std::size_t j = i;
-            while (j < mask.size() && std::tolower(static_cast<unsigned char>(mask[j])) == c) ++j;
-            int w = static_cast<int>(j - i);
-            char kind = c;
-            if (c == 'm') kind = sawHour ? 'm' : 'M';
-            if (c == 'h') sawHour = true;
-            if (c == 'd' && sawHour) sawHour = false;
-            r.push_back({kind, w, {}});
-            i = j;
-        } else {
-            if (!r.empty() && r.back().kind == 0) r.back().lit += mask[i];
-            else r.push_back({0, 0, std::string(1, mask[i])});
-            ++i;
+    auto literal = [&](const std::string& text) {
+        if (!r.empty() && r.back().kind == 0) r.back().lit += text;
+        else r.push_back({0, 0, text});
+    };
+    for (const auto& t : detail::dateFormatTokens(mask)) {
+        switch (t.kind) {
+        case 0: literal(t.text); break;
+        case 'a': literal("am/pm"); break;
+        case 'p': literal("a/p"); break;
+        case 'n': r.push_back({'m', t.count, {}}); break;
+        default: r.push_back({t.kind, t.count, {}}); break;
         }
     }
     return r;

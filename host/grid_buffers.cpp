@@ -25,8 +25,8 @@ const char* itemStatusName(ItemStatus s) {
     return "?";
 }
 
-// Converts a script value for a column; false when the kinds do not fit.
-bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value& out) const {
+namespace {
+bool convertForType(const ColumnDef& c, const Value& v, Value& out) {
     if (v.isNull()) {
         out = Value::null(c.type);
         return true;
@@ -68,6 +68,16 @@ bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value&
             out = v;
             return true;
     }
+}
+}  // namespace
+
+// Converts a script value for a column; false when the kinds do not fit.
+bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value& out) const {
+    if (!convertForType(c, v, out)) return false;
+    // A decimal is held at its column's places, as the database keeps it.
+    if (c.type == VType::Decimal)
+        if (const Decimal* d = out.decimalPtr(); d && d->scale() > c.scale) out = Value(d->round(c.scale));
+    return true;
 }
 
 Value DataGrid::Impl::initialValue(const ColumnDef& c) const {
