@@ -1,5 +1,6 @@
 #include "db/unit_of_work.h"
 
+#include <cassert>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -51,7 +52,11 @@ UnitOfWork::~UnitOfWork() noexcept(false) {
 bool UnitOfWork::intact() const { return state_ == State::Open && !(sql_ && sql_->unitSpoiled_); }
 
 void UnitOfWork::end() {
+    // Units end in the reverse order of their opening: this one is the
+    // innermost open unit, and the outermost leaves no unit open.
+    assert(!sql_ || sql_->unitDepth_ > 0);
     if (sql_ && sql_->unitDepth_ > 0) --sql_->unitDepth_;
+    assert(!sql_ || nested_ || sql_->unitDepth_ == 0);
 }
 
 bool UnitOfWork::commit() {

@@ -1,6 +1,7 @@
 // The grid's buffers and statuses: rows of the primary, filter and delete
 // buffers, items and their statuses, the selection.
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <climits>
 #include <fstream>
@@ -113,6 +114,9 @@ void DataGrid::Impl::store(GridRow& r, int col, Value v) {
     r.modFlags(r.v.size())[col] = 1;
     if (r.status == ItemStatus::NotModified) r.status = ItemStatus::DataModified;
     else if (r.status == ItemStatus::New) r.status = ItemStatus::NewModified;
+    // A stored value leaves a retrieved row DataModified and a new row
+    // NewModified, whatever it was before.
+    assert(r.status == ItemStatus::DataModified || r.status == ItemStatus::NewModified);
     r.v[col] = std::move(v);
     touchCell(r, col);
 }
