@@ -402,7 +402,13 @@ long st_w_query_template::dw_1_retrieveend(long rowcount) {
 
 long st_w_query_template::cb_print_clicked() {
     // The host asks for the file and its type; no heading row is written.
-    if (dw_1.SaveAs("", "", false) != 1) return host::defaultResult();
+    // A cancelled choice says nothing; a file that could not be written
+    // is told, with why.
+    const int written = dw_1.SaveAs("", "", false);
+    if (written < 0)
+        host::MessageBox(framework::gvar.apptitle, "数据导出失败！\r\n" + dw_1.saveAsError(), host::Icon::StopSign,
+                         host::Buttons::OK, 1);
+    if (written != 1) return host::defaultResult();
     std::string dir = framework::gvar.appdir;
     framework::gefunc.setcurrentdirectorya(dir);
     return host::defaultResult();

@@ -447,9 +447,20 @@ TEST_P(QueryTemplateTest, ExportAndPreview) {
     w.cb_retrieve.OperatorClick();
     ASSERT_GT(w.dw_1.RowCount(), 0);
 
+    // A cancelled choice says nothing; a file that cannot be written is
+    // told, and the directory stays.
+    const std::size_t boxes = op.boxes().size();
     op.chooseFileAnswer("");
     w.cb_print.OperatorClick();
     EXPECT_EQ(std::filesystem::current_path(), cwd);
+    EXPECT_EQ(op.boxes().size(), boxes);
+    op.chooseFileAnswer((dir / "no such folder" / "flow.txt").string());
+    w.cb_print.OperatorClick();
+    EXPECT_EQ(std::filesystem::current_path(), cwd);
+    ASSERT_EQ(op.boxes().size(), boxes + 1);
+    EXPECT_EQ(op.boxes().back().text, "数据导出失败！\r\n" + w.dw_1.saveAsError());
+    EXPECT_NE(w.dw_1.saveAsError().find("no such folder"), std::string::npos) << w.dw_1.saveAsError();
+    EXPECT_EQ(op.boxes().back().icon, host::Icon::StopSign);
 
     const std::string file = (dir / "flow.txt").string();
     op.chooseFileAnswer(file);
