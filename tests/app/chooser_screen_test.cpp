@@ -230,8 +230,10 @@ private slots:
         QVERIFY(done);
         QVERIFY(!host::FindOpenWindow("bi_w_item_choose"));
         QCOMPARE(host::Message().StringParm, std::string("OK"));
-        QCOMPARE(caller.RowCount(), 1L);
+        // The chosen item, and the empty line to type the next one into.
+        QCOMPARE(caller.RowCount(), 2L);
         QCOMPARE(caller.GetItemString(1, "item_no").str(), std::string("TI002"));
+        QVERIFY(caller.GetItemString(2, "item_no").isNull() || caller.GetItemString(2, "item_no").str().empty());
 
         done = false;
         apptest::whenShown("pub_w_choose_code", [&](QWidget* dlg) { searchWithEnter(dlg, [] {}, done); });
