@@ -28,6 +28,7 @@
 #include "app/window_view.h"
 #include "framework/user_objects.h"
 #include "host/ui.h"
+#include "host/window.h"
 #include "host/text.h"
 #include "app/grid_internal.h"
 
@@ -59,9 +60,6 @@ GridTable::GridTable(host::DataWindow& dw, QWidget* parent) : QTableView(parent)
     connect(model_, &GridModel::editRejected, this, &GridTable::reopen);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (host::DataWindow* g = model_->grid()) g->OperatorClick(i.row() + 1, model_->shown(i.column()).name);
-    });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (host::DataWindow* g = model_->grid()) g->OperatorDoubleClick(i.row() + 1, model_->shown(i.column()).name);
     });
     if (dw.definition() && dw.definition()->readOnly) setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Pointer moves without a button pressed reach mouseMoveEvent too.
@@ -212,6 +210,29 @@ void GridTable::pdfGrid() {
 
 void GridTable::exportGrid() {
     if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".xlsx"), documentTitle());
+}
+
+void GridTable::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QModelIndex index = indexAt(e->position().toPoint());
+    host::DataWindow* g = model_->grid();
+    if (!index.isValid() || !g) {
+        QTableView::mouseDoubleClickEvent(e);
+        return;
+    }
+    // The grid's doubleclicked script runs first. When it brings up a
+    // window (a query row's source document), the cell is not edited: the
+    // editor would take the focus, and its own window the front, back.
+    const std::vector<host::Window*> before = host::OpenWindows();
+    QPointer<GridTable> self(this);
+    const QPersistentModelIndex cell(index);
+    g->OperatorDoubleClick(index.row() + 1, model_->shown(index.column()).name);
+    if (!self) return;
+    for (host::Window* w : host::OpenWindows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) {
+            e->accept();
+            return;
+        }
+    if (cell.isValid() && e->button() == Qt::LeftButton) edit(cell, DoubleClicked, e);
 }
 
 void GridTable::mouseMoveEvent(QMouseEvent* e) {

@@ -50,6 +50,9 @@ protected:
     // Every pointer move over the lines is reported to the grid with the
     // object and row under the pointer (its ue_mousemove runs, if any).
     void mouseMoveEvent(QMouseEvent* e) override;
+    // A double-click runs the grid's doubleclicked script; the cell's edit
+    // starts only when the script opened no window.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     // Enter that the grid accepted moves on to the next cell the operator
     // can enter (the next column, then the next line).
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
