@@ -405,6 +405,17 @@ void GridForm::refresh() {
     refreshing_ = false;
 }
 
+void GridForm::backToRefused(QWidget* field) {
+    // The field keeps the focus with its refused text selected: what the
+    // operator types next replaces it instead of joining it.
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus();
+        QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+        if (auto* combo = qobject_cast<QComboBox*>(field)) edit = combo->lineEdit();
+        if (edit) edit->selectAll();
+    });
+}
+
 void GridForm::focusField(Field& f) {
     if (!dw_ || f.column <= 0) return;
     long r = row();
@@ -414,7 +425,7 @@ void GridForm::focusField(Field& f) {
         // The pending value was rejected: back to its field.
         int c = dw_->GetColumn();
         for (Field& g : fields_)
-            if (g.column == c && g.widget) QTimer::singleShot(0, g.widget, [w = g.widget] { w->setFocus(); });
+            if (g.column == c && g.widget) backToRefused(g.widget);
     }
 }
 
@@ -443,7 +454,7 @@ void GridForm::commit(Field& f) {
         if (g.name == name) g.dirty = false;
     if (result != 1 && dw_->editPending()) {
         // Rejected and the grid keeps the focus in the cell.
-        QTimer::singleShot(0, widget, [widget] { widget->setFocus(); });
+        backToRefused(widget);
     }
     refresh();
 }

@@ -58,6 +58,8 @@ private:
     long row() const;
     void commit(Field& f);
     void focusField(Field& f);
+    // Puts the focus back on a field whose value was refused.
+    void backToRefused(QWidget* field);
     Field* fieldOf(QObject* w);
     // The field after (before) `from` in tab order that the operator can
     // enter now; "" asks for the first (last). nullptr when none.

@@ -316,7 +316,10 @@ QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
 }
 
 void WindowView::refreshCommon(host::Control& c, QWidget* w) {
-    w->setEnabled(c.Enabled);
+    // A text the window disables only takes no clicks (the host refuses
+    // them); it is read as any other label, not greyed out.
+    const bool label = dynamic_cast<host::StaticText*>(&c) != nullptr;
+    w->setEnabled(c.Enabled || label);
     bool visible = c.Visible;
     // A grid without a definition has nothing to show.
     if (auto* dw = dynamic_cast<host::DataWindow*>(&c)) visible = visible && dw->hasDefinition();
