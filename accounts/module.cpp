@@ -1,5 +1,5 @@
 // The receipt/payment sheet as the program takes it in.
-#include "accounts/rp_w_pay_record.h"
+#include "accounts/register.h"
 #include "framework/module.h"
 
 namespace accounts {

@@ -87,6 +87,8 @@ public:
     int wf_save_data(const std::string& as_approve);
     long ue_save() override;
     long ue_approve() override;
+    // The approval writes the lines as they stand on screen.
+    bool wf_approve_saves() const override { return true; }
 
     // --- loading and choosing a saved record ---------------------------------------------
     // Loads record is_sheetno: head rows, one line per settled item, the
@@ -109,9 +111,8 @@ private:
     bool paymentMode() const;
     // The head's defaults of a new record on its current row.
     void setNewRecordDefaults(long row);
-    // Switches the lines' statement to a balance condition ("<> 0" open
-    // items, "=  0" balanced ones); false when the grid refused it.
-    bool setBalanceCondition(const std::string& condition);
+    // The lines' balance condition: the open items, or the balanced ones.
+    void setBalanceCondition(bool open);
     // A line's value as the total sees it: the value being entered (during
     // the line grid's item change) or the stored one.
     host::Value lineValue(long row, const std::string& column) const;
@@ -124,10 +125,13 @@ private:
     void appendLine(const LoadedLine& line);
     // Whether any line carries a payment other than 0.
     bool anyPaidLine() const;
-    // Rolls the unit back, puts a drawn number back and tells the operator.
-    int saveFailed(db::UnitOfWork& unit, const std::string& message, bool tellFirst = false);
+    // Rolls the unit back, puts a drawn number back and tells the operator
+    // once the unit has ended.
+    int saveFailed(db::UnitOfWork& unit, const std::string& message);
+    // The same for a failed statement or commit, with the database's words.
+    int dbFailed(db::UnitOfWork& unit);
     // The same for a stored row that another workstation changed since.
-    int staleRecord(db::UnitOfWork& unit);
+    int staleRecord(db::UnitOfWork& unit, bool approving);
 
     bool ib_saved = false;             // the last ue_save wrote the record
     bool ib_currency_told = false;     // wf_paid_amt told of a line without currency
@@ -144,7 +148,5 @@ private:
     // workstation changed since, and stops.
     std::map<std::string, data::StoredRecordRow> im_stored;
 };
-
-void registerWindows();
 
 }  // namespace accounts

@@ -58,6 +58,20 @@ inline int readBatchStateOfBill(host::Transaction& tx, const host::Value& billNo
         {billNo}, {&batchState});
 }
 
+// The batch that issued a pick-up bill (the bill's voucher_no; null when
+// it names none).
+inline int readBatchOfBill(host::Transaction& tx, const host::Value& billNo, host::Value& batchNo) {
+    return tx.selectInto("select voucher_no from sm_t_salesheet where other1 = ?", {billNo}, {&batchNo});
+}
+
+// Takes a batch row for the unit of work without changing it: the voiding
+// of that batch at another workstation waits for the end of this unit, or
+// this unit for the end of the voiding, so that the one that commits second
+// sees what the first one wrote. The unit's first write, before its reads.
+inline int holdBatch(host::Transaction& tx, const host::Value& batchNo) {
+    return tx.execute("update sm_t_salesheet_batch set approve_flag = approve_flag where sheet_no = ?", {batchNo});
+}
+
 // Deletes the rows of a redemption sheet that are still entered ('0').
 inline int deleteEnteredRedeemSheet(host::Transaction& tx, const host::Value& sheetNo) {
     return tx.execute("delete from sm_t_salesheet_get where sheet_no = ? and approve_flag = '0'", {sheetNo});

@@ -73,23 +73,37 @@ int updateCostPrice(host::Transaction& tx, const Value& item, const Value& price
 }
 
 int writeCustomerPrices(host::Transaction& tx, const Value& sheetNo, const Value& customer, const Value& operId,
-                        const Value& when) {
+                        const Value& when, int places) {
+    // The places are the caller's whole number, never a text from outside.
+    const std::string quoted =
+        places >= 0 ? "round(d.rep_price, " + std::to_string(places) + ")" : std::string("d.rep_price");
     int rc = tx.execute(
         "insert into bi_t_cust_price (item_no, new_price, discount, oper_id, cust_id)"
         " select d.item_no, 0, 1, ?, ? from pm_t_price_rep_detail d"
-        " where d.sheet_no = ? and d.rep_price is not null and d.rep_price <> 0"
+        " where d.sheet_no = ? and d.rep_price is not null and " + quoted + " <> 0"
         " and not exists (select 1 from bi_t_cust_price c where c.cust_id = ? and c.item_no = d.item_no)"
         " group by d.item_no",
         {operId, customer, sheetNo, customer});
     if (rc < 0) return rc;
     rc = tx.execute(
-        "update bi_t_cust_price set new_price = (select max(d.rep_price) from pm_t_price_rep_detail d"
+        "update bi_t_cust_price set new_price = (select max(" + quoted + ") from pm_t_price_rep_detail d"
         " where d.sheet_no = ? and d.item_no = bi_t_cust_price.item_no),"
         " discount = 1, oper_id = ?, oper_date = ?"
         " where cust_id = ? and item_no in (select d.item_no from pm_t_price_rep_detail d"
         " where d.sheet_no = ? and d.rep_price is not null)",
         {sheetNo, operId, when, customer, sheetNo});
     return rc < 0 ? rc : 0;
+}
+
+int holdUnapprovedSheet(host::Transaction& tx, PriceSheet sheet, const Value& sheetNo) {
+    const char* sql = sheet == PriceSheet::Adjustment
+                          ? "update pm_t_flow_main set approve_flag = approve_flag"
+                            " where sheet_no = ? and (approve_flag is null or approve_flag <> '1')"
+                          : "update pm_t_price_rep_master set approve_flag = approve_flag"
+                            " where sheet_no = ? and (approve_flag is null or approve_flag <> '1')";
+    const int rc = tx.execute(sql, {sheetNo});
+    if (rc < 0) return -1;
+    return tx.SQLNRows == 1 ? 0 : 100;
 }
 
 }  // namespace data

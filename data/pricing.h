@@ -67,10 +67,24 @@ int updateCostPrice(host::Transaction& tx, const host::Value& item, const host::
 //   2. every row of the customer whose item a line quotes with a price
 //      (not null) gets the largest quoted price of the item, discount 1,
 //      and the operator and time given.
+// A quoted price is taken at `places` decimal places, as the sheet's lines
+// hold and show it, so that a price stored with more places (SQLite keeps
+// what it was given) is written as the line shows it, on both backends
+// (a negative `places`: as stored).
 // Rows of items quoted only without a price, of items not on the sheet and
 // of other customers stay as they are. Answers 0 or the failing
 // statement's code.
 int writeCustomerPrices(host::Transaction& tx, const host::Value& sheetNo, const host::Value& customer,
-                        const host::Value& operId, const host::Value& when);
+                        const host::Value& operId, const host::Value& when, int places);
+
+// The two kinds of price sheet, by their head table.
+enum class PriceSheet { Adjustment, Quotation };
+
+// Takes the stored head of a sheet that is not approved for this unit of
+// work: an update that changes nothing, so that another workstation's
+// approval of the sheet waits for this unit (or this unit for it) and is
+// seen once it has committed. 0 taken, 100 approved (or not stored), -1 a
+// database error.
+int holdUnapprovedSheet(host::Transaction& tx, PriceSheet sheet, const host::Value& sheetNo);
 
 }  // namespace data

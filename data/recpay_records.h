@@ -40,7 +40,7 @@ inline int readCurrencyRate(host::Transaction& tx, const host::Value& coin, host
 // One row of rp_t_recpay_record_info as the sheet writes it (sell_way "A").
 struct RecordRow {
     std::string sheetNo, settleNo, supcustNo, coinNo, payWay, approveFlag, operId;
-    std::string other1, other2, other3;
+    host::Value other1, other2, other3;  // the remarks as entered; null stays null
     host::Value settleDate, operDate, sheetAmount, discount, totalAmount;
 };
 
@@ -51,7 +51,7 @@ inline long insertRecordRow(host::Transaction& tx, const RecordRow& r) {
         "total_amount) values (?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?)",
         {host::Value(r.sheetNo), host::Value(r.settleNo), host::Value(r.supcustNo), r.settleDate, r.sheetAmount,
          host::Value(r.coinNo), host::Value(r.payWay), host::Value(r.approveFlag), host::Value(r.operId),
-         r.operDate, host::Value(r.other1), host::Value(r.other2), host::Value(r.other3), r.discount,
+         r.operDate, r.other1, r.other2, r.other3, r.discount,
          r.totalAmount});
     return rc < 0 ? -1 : tx.SQLNRows;
 }
@@ -124,6 +124,52 @@ inline long addToAccountItem(host::Transaction& tx, const std::string& voucherNo
         "other1 = ?, other2 = ?, other3 = ? where voucher_no = ?",
         {amount, discount, host::Value(other1), host::Value(other2), host::Value(other3), host::Value(voucherNo)});
     return rc < 0 ? -1 : tx.SQLNRows;
+}
+
+// What an approval found on the open account item of a line it settles.
+enum class ItemSettlement {
+    Settled,  // the amount was added
+    Exceeds,  // the payment is more than is still open: nothing added
+    Gone,     // no item of that document (or more than one)
+    Error,    // a database error
+};
+
+// Settles one paid line of an approval on the open account item of its
+// document, inside the caller's unit of work. The item is locked first (an
+// update of nothing), so that a second workstation settling the same item
+// waits for this unit and then reads what it wrote; then it is read again.
+// `payment` is in the line's currency (2 places), `rate` into the base
+// currency, `discount` 0 < d <= 1. The line's amount due is the item's open
+// amount (sheet_amount - paid_amount, in the base currency) x discount /
+// rate at 2 places, as the line shows it: a payment above it is refused
+// (`due` tells it). Otherwise payment x rate / discount, at 4 places, is
+// added to paid_amount, but never beyond the open amount: a payment that
+// settles the item in full at its 2 places settles it exactly.
+inline ItemSettlement settleAccountItem(host::Transaction& tx, const std::string& voucherNo,
+                                        const host::Decimal& payment, const host::Decimal& rate,
+                                        const host::Decimal& discount, const host::Value& other1,
+                                        const host::Value& other2, const host::Value& other3, host::Decimal& due) {
+    int rc = tx.execute("update rp_t_accout_payrec_flow set paid_amount = paid_amount where voucher_no = ?",
+                        {host::Value(voucherNo)});
+    if (rc < 0) return ItemSettlement::Error;
+    if (tx.SQLNRows != 1) return ItemSettlement::Gone;
+    host::Value open;
+    rc = tx.selectInto(
+        "select isnull(sheet_amount, 0) - isnull(paid_amount, 0) from rp_t_accout_payrec_flow where voucher_no = ?",
+        {host::Value(voucherNo)}, {&open});
+    if (rc < 0) return ItemSettlement::Error;
+    if (rc != 0 || open.isNull()) return ItemSettlement::Gone;
+    const host::Decimal openAmount = open.dec().round(4);
+    due = (openAmount * discount / rate).round(2);
+    if (payment > due) return ItemSettlement::Exceeds;
+    host::Decimal settled = (payment * rate / discount).round(4);
+    if (settled > openAmount) settled = openAmount;
+    rc = tx.execute(
+        "update rp_t_accout_payrec_flow set paid_amount = isnull(paid_amount, 0) + ?, discount = ?, "
+        "other1 = ?, other2 = ?, other3 = ? where voucher_no = ?",
+        {host::Value(settled), host::Value(discount), other1, other2, other3, host::Value(voucherNo)});
+    if (rc < 0) return ItemSettlement::Error;
+    return tx.SQLNRows == 1 ? ItemSettlement::Settled : ItemSettlement::Gone;
 }
 
 // --- loading a record -----------------------------------------------------------------

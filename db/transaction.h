@@ -12,6 +12,7 @@
 // SQLDBCode / SQLErrText from the server; SQLNRows the rows touched or read.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,7 @@ private:
     friend std::unique_ptr<SqlTransaction> connect(const Settings& settings, std::string& error);
     SqlTransaction(std::unique_ptr<detail::Backend> be, Settings settings);
     friend class UnitOfWork;
+    friend void afterUnit(host::Transaction& tx, std::function<void()> after);
     void ok(long nrows);
     // Counts a statement inside a unit of work; false (SQLCode -1) when the
     // fault plan fails it.
@@ -124,6 +126,7 @@ private:
 
     int unitDepth_ = 0;
     bool unitSpoiled_ = false;  // an inner unit ended without committing
+    std::vector<std::function<void()>> afterUnit_;  // run when the outermost unit ends
     bool faultsArmed_ = false;
     FaultPlan plan_;
     long faultCount_ = 0;

@@ -1,8 +1,41 @@
 #include "db/unit_of_work.h"
 
+#include <exception>
+#include <utility>
+#include <vector>
+
 #include "db/transaction.h"
 
 namespace db {
+
+void afterUnit(host::Transaction& tx, std::function<void()> after) {
+    if (!after) return;
+    auto* sql = dynamic_cast<SqlTransaction*>(&tx);
+    if (!sql || sql->unitDepth_ == 0) {
+        after();
+        return;
+    }
+    sql->afterUnit_.push_back(std::move(after));
+}
+
+void UnitOfWork::runAfterUnit() {
+    if (nested_ || !sql_ || sql_->unitDepth_ > 0) return;
+    // Taken out first: what runs may open units of its own.
+    std::vector<std::function<void()>> pending = std::move(sql_->afterUnit_);
+    sql_->afterUnit_.clear();
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    for (auto& f : pending) {
+        if (!unwinding) {
+            f();
+            continue;
+        }
+        try {
+            f();
+        } catch (...) {
+            // Another exception is already ending this unit.
+        }
+    }
+}
 
 UnitOfWork::UnitOfWork(host::Transaction& tx) : tx_(tx), sql_(dynamic_cast<SqlTransaction*>(&tx)) {
     if (!sql_) return;
@@ -11,7 +44,7 @@ UnitOfWork::UnitOfWork(host::Transaction& tx) : tx_(tx), sql_(dynamic_cast<SqlTr
     ++sql_->unitDepth_;
 }
 
-UnitOfWork::~UnitOfWork() {
+UnitOfWork::~UnitOfWork() noexcept(false) {
     if (state_ == State::Open) rollback();
 }
 
@@ -41,6 +74,7 @@ bool UnitOfWork::commit() {
                         : "planned fault: the commit of the unit of work fails";
         sql_->fail(code_, spoiled ? "25000" : "58000", text_);
         state_ = State::Failed;
+        runAfterUnit();
         return false;
     }
     if (tx_.commit() != 0) {
@@ -52,9 +86,11 @@ bool UnitOfWork::commit() {
         tx_.SQLDBCode = code_;
         tx_.SQLErrText = text_;
         state_ = State::Failed;
+        runAfterUnit();
         return false;
     }
     state_ = State::Committed;
+    runAfterUnit();
     return true;
 }
 
@@ -78,6 +114,7 @@ void UnitOfWork::rollback() {
     tx_.SQLErrText = text;
     tx_.SQLNRows = nrows;
     if (sql_) sql_->SQLState = state;
+    runAfterUnit();
 }
 
 }  // namespace db

@@ -15,8 +15,13 @@
 // While a unit is open on a db::SqlTransaction, a bare commit() of the
 // transaction is refused (SQLCode -1) and a bare rollback() ends the unit's
 // work and spoils it: the unit owns the end of its work.
+//
+// Nothing is asked or told while a unit holds its locks: a message about a
+// unit is handed to afterUnit(), which shows it once the outermost unit has
+// ended (its rows, and on SQLite the whole database, are free again).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/transaction.h"
@@ -25,10 +30,20 @@ namespace db {
 
 class SqlTransaction;
 
+// Runs `after` once the outermost unit of work open on `tx` has ended,
+// committed or rolled back; at once when no unit is open (or `tx` is
+// another kind of transaction object). Several run in the order handed
+// in. What they capture is taken when they are handed in, so a text that
+// quotes the database's failure keeps it after the rollback.
+void afterUnit(host::Transaction& tx, std::function<void()> after);
+
 class UnitOfWork {
 public:
     explicit UnitOfWork(host::Transaction& tx);
-    ~UnitOfWork();
+    // Rolls back an open unit, then runs what afterUnit() left for it. An
+    // exception thrown by that (a test's unanswered box) passes on, unless
+    // the unit is ended by another exception's unwinding.
+    ~UnitOfWork() noexcept(false);
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
 
@@ -52,6 +67,8 @@ public:
 private:
     enum class State { Open, Committed, Failed, RolledBack };
     void end();
+    // Runs what afterUnit() left, once the outermost unit has ended.
+    void runAfterUnit();
 
     host::Transaction& tx_;
     SqlTransaction* sql_ = nullptr;  // null for another kind of transaction object

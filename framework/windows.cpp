@@ -828,7 +828,7 @@ bool pub_w_sheetno_input::wf_approve_ready() {
         box("单据尚未保存，请先保存单据！");
         return false;
     }
-    if (wf_modified()) {
+    if (!wf_approve_saves() && wf_modified()) {
         box("单据已修改，请先保存！");
         return false;
     }

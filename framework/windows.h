@@ -266,7 +266,11 @@ public:
     bool refuseMissingItems(const std::string& action);
     // The approval gate of the toolbar's approve command: true when the
     // sheet is stored, unchanged and not yet approved (else tells why).
+    // A sheet whose approval writes what is on screen (wf_approve_saves)
+    // may have unsaved changes.
     bool wf_approve_ready();
+    // Whether the sheet's approval saves and approves in one unit of work.
+    virtual bool wf_approve_saves() const { return false; }
     // Read-only with stamp (true) or editable without stamp (false).
     void wf_show_approved(bool approved);
 

@@ -88,6 +88,7 @@ DataStore::~DataStore() = default;
 
 int DataGrid::SetDataObject(const std::string& name) {
     dataObject_ = name;
+    selectConditions_.clear();
     if (text::trimSpace(name).empty()) {
         def_.reset();
         impl_->definitionChanged();
@@ -109,6 +110,7 @@ int DataGrid::Create(const std::string& syntax, std::string& error) {
     if (!d) return -1;
     def_ = std::shared_ptr<GridDef>(std::move(d));
     dataObject_ = def_->name;
+    selectConditions_.clear();
     impl_->definitionChanged();
     return 1;
 }

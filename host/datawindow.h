@@ -162,6 +162,14 @@ public:
     int Reset();
     std::string GetSQLSelect() const;
     int SetSQLSelect(const std::string& sql);
+    // Extra conditions on the grid's select: each an SQL condition with '?'
+    // placeholders and its values, AND'ed to the select's where clause (a where
+    // is added when there is none; before group by / having / order by / union
+    // parts as SQL requires), its values bound after the retrieval arguments, in
+    // the order added. They hold for every Retrieve until cleared; SetSQLSelect
+    // and SetDataObject clear them.
+    void AddSelectCondition(const std::string& condition, host::Values args);
+    void ClearSelectConditions();
 
     // --- rows ---------------------------------------------------------------------
     long InsertRow(long row);                 // 0 appends; answers the new row or -1
@@ -376,6 +384,16 @@ private:
     std::string lastMessage_;
     std::string pointerObject_;
     long pointerRow_ = 0;
+    struct SelectCondition {
+        std::string sql;
+        Values args;
+    };
+    std::vector<SelectCondition> selectConditions_;
+    // The bound select a Retrieve sends with the select conditions in it,
+    // and its parameters (the retrieval arguments' with the conditions'
+    // values at their places). False with `error` when a condition's values
+    // do not match its placeholders.
+    bool conditionedSelect(std::string& sql, Values& params, std::string& error) const;
 };
 
 // The grid as a control on a window; a front-end follows it through its

@@ -101,9 +101,16 @@ long DataGrid::Retrieve(const Values& args) {
         if (!v.isNull() && v.type() != def_->arguments[ai].type) v = v.as(def_->arguments[ai].type);
         params.push_back(std::move(v));
     }
-    auto rs = trans_->query(im.boundSelect, params);
+    std::string sql = im.boundSelect, conditionError;
+    if (!conditionedSelect(sql, params, conditionError)) {
+        trans_->SQLCode = -1;
+        trans_->SQLErrText = conditionError;
+        im.dbError(sql, Buffer::Primary, 0);
+        return -1;
+    }
+    auto rs = trans_->query(sql, params);
     if (!rs) {
-        im.dbError(im.boundSelect, Buffer::Primary, 0);
+        im.dbError(sql, Buffer::Primary, 0);
         return -1;
     }
     if (!im.limitsLearned) im.learnLimits(rs->columns());
@@ -145,7 +152,7 @@ long DataGrid::Retrieve(const Values& args) {
     im.touch();
     im.lastRetrieved = im.primary.size();
     if (r == -1) {
-        im.dbError(im.boundSelect, Buffer::Primary, 0);
+        im.dbError(sql, Buffer::Primary, 0);
         im.fixCurrentRow();
         return -1;
     }
@@ -205,6 +212,7 @@ bool looksLikeSelect(const std::string& sql) {
 int DataGrid::SetSQLSelect(const std::string& sql) {
     if (!def_ || !looksLikeSelect(sql)) return -1;
     def_->select = sql;
+    selectConditions_.clear();
     return 1;
 }
 

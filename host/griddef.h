@@ -180,6 +180,19 @@ std::string serializeGridDef(const GridDef& def);
 // comments; '::' casts are kept) and lists the names in order of use.
 std::string bindNamedArguments(const std::string& sql, std::vector<std::string>& names);
 
+// A select with extra conditions AND'ed to its where clause (a where is
+// added when there is none), placed before the select's group by, having,
+// order by, limit or union parts; a select of several parts (union) gets
+// them in its first part. Only the select's own top level counts: the where
+// of a subquery, a derived table or a common table expression, and words in
+// literals, quoted names and comments are never taken for the select's.
+// `paramsBefore` gets the number of '?' placeholders of `sql` that come
+// before the conditions' text.
+std::string addSelectConditions(const std::string& sql, const std::vector<std::string>& conditions,
+                                size_t& paramsBefore);
+// The number of '?' placeholders outside literals, quoted names and comments.
+size_t countPlaceholders(const std::string& sql);
+
 // Builds a definition from the columns a query describes. style is "grid",
 // "tabular" or "freeform". Answers the definition text, or "" with `error`.
 std::string SyntaxFromSQL(Transaction& trans, const std::string& sql, const std::string& style,

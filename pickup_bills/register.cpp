@@ -16,7 +16,7 @@ void registerWindows() {
     host::WindowRegistry::add<vrel_sm_w_grant>("vrel_sm_w_grant");
     host::WindowRegistry::add<vrel_sm_w_salesheet_batch_date>("vrel_sm_w_salesheet_batch_date");
     host::WindowRegistry::add<vrel_sm_dw_salesheet_get>("vrel_sm_dw_salesheet_get");
-    registerBatchWindow();
+    host::WindowRegistry::add<vrel_sm_w_sheet_saleaudit_batch>("vrel_sm_w_sheet_saleaudit_batch");
 }
 
 }  // namespace pickup_bills

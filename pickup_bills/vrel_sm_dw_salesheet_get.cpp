@@ -9,13 +9,16 @@
 #include "db/cursor.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/place.h"
 #include "host/functions.h"
 #include "host/message.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
+
+using framework::place;
 
 using framework::gvar;
 using host::Value;
@@ -79,6 +82,9 @@ vrel_sm_dw_salesheet_get::vrel_sm_dw_salesheet_get()
     dw_1.on("itemchanged", [this, text, number](const host::Values& a) {
         return Value(dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)));
     });
+    // No box of the grid's own for a failed statement: the save tells it,
+    // with the database's code and text, once its unit of work has ended.
+    dw_1.on("dberror", [](const host::Values&) { return Value(1); });
     dw_1.on("itemerror", [this, text, number](const host::Values& a) {
         return Value(dw_1_itemerror(number(a, 0), text(a, 1), text(a, 2)));
     });

@@ -15,10 +15,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/windows.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
+#include "host/transaction.h"
 #include "host/value.h"
 
 namespace pickup_bills {
@@ -81,6 +83,11 @@ private:
     bool firstRowApproved();
     // Whether no row of the sheet in the grid has been stored yet.
     bool neverStored();
+    // The save's and the approval's hold on the batches of their bills and
+    // their check of the bills as stored (vrel_sm_dw_salesheet_get_entry.cpp).
+    static int holdBatchesOfBills(host::Transaction& tx, const std::vector<host::Value>& bills);
+    static int recheckBills(host::Transaction& tx, const std::vector<host::Value>& bills, const host::Value& ownSheet,
+                            bool redeemed, std::string& refusal);
 };
 
 }  // namespace pickup_bills

@@ -2,13 +2,17 @@
 // is checked against the other rows, the stored redemption rows, the bill,
 // its batch and its validity; an accepted bill brings its customer and face
 // value. The row buttons add and remove rows of an entered sheet.
+#include <set>
+#include <string>
+#include <vector>
+
 #include "data/pickup_redeem.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/functions.h"
 #include "host/ui.h"
 #include "pickup_bills/vrel_sm_dw_salesheet_get.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
 
@@ -87,6 +91,59 @@ long vrel_sm_dw_salesheet_get::dw_1_itemchanged(long row, const std::string& col
     dw_1.SetItem(row, "cust_no", bill.custNo);
     dw_1.SetItem(row, "bill_amt", bill.faceValue);
     return host::defaultResult();
+}
+
+// The batches of the bills, each taken once and in the order of their
+// numbers (two units that take the same batches never wait for each other
+// crosswise). A bill of no batch takes none.
+int vrel_sm_dw_salesheet_get::holdBatchesOfBills(host::Transaction& tx, const std::vector<Value>& bills) {
+    std::set<std::string> batches;
+    for (const Value& bill : bills) {
+        Value batch = Value::null(host::VType::String);
+        if (data::readBatchOfBill(tx, bill, batch) < 0) return -1;
+        if (!blank(batch)) batches.insert(batch.str());
+    }
+    for (const std::string& batch : batches)
+        if (data::holdBatch(tx, Value(batch)) < 0) return -1;
+    return 0;
+}
+
+// The bill check once more, on what is stored at the time of the save or
+// the approval and without the questions the operator has answered at
+// entry: the bill exists, is issued and not voided, its batch (when it has
+// one) has been printed, and, with `redeemed`, no other redemption sheet
+// than `ownSheet` (null: none) holds it. `refusal` names the first bill
+// refused and why; -1 when a read failed.
+int vrel_sm_dw_salesheet_get::recheckBills(host::Transaction& tx, const std::vector<Value>& bills,
+                                           const Value& ownSheet, bool redeemed, std::string& refusal) {
+    refusal.clear();
+    for (const Value& ls_bill : bills) {
+        auto refuse = [&](const std::string& why) {
+            refusal = "提货单" + ls_bill.str() + "：" + why;
+            return 0;
+        };
+        if (redeemed) {
+            Value ls_sheet = Value(std::string()), ls_state = Value(std::string());
+            const int rc = data::readRedeemOfBill(tx, ls_bill, ls_sheet, ls_state);
+            if (rc < 0) return -1;
+            if (rc == 0 && (ownSheet.isNull() || ls_sheet.str() != ownSheet.str())) {
+                if (ls_state >= Value("1")) return refuse("该单据已经提货！");
+                return refuse("该单据已经录入提货单，但没有审核！\r\n单据号：" + ls_sheet.str());
+            }
+        }
+        data::PickupBill bill;
+        bill.state = Value(std::string());
+        const int found = data::readPickupBill(tx, ls_bill, bill);
+        if (found < 0) return -1;
+        if (found == 100) return refuse("查无此单据！");
+        if (bill.state == Value("0")) return refuse("单据未审核，不可使用！");
+        if (bill.state == Value("3")) return refuse("单据已作废，不可使用！");
+        Value ls_batch_state = Value(std::string());
+        const int batch = data::readBatchStateOfBill(tx, ls_bill, ls_batch_state);
+        if (batch < 0) return -1;
+        if (batch == 0 && ls_batch_state < Value("2")) return refuse("单据尚未打印，无法使用！");
+    }
+    return 0;
 }
 
 // The check has told the operator already: no second message.

@@ -5,7 +5,7 @@
 #include "framework/global.h"
 #include "host/functions.h"
 #include "host/ui.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 #include "host/window.h"
 
 namespace pickup_bills {

@@ -6,7 +6,7 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "host/ui.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
 

@@ -3,13 +3,16 @@
 #include "data/system_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/place.h"
 #include "host/functions.h"
 #include "host/message.h"
 #include "host/ui.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 #include "host/window.h"
 
 namespace pickup_bills {
+
+using framework::place;
 
 using framework::gvar;
 using host::Value;

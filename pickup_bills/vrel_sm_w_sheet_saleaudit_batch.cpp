@@ -10,12 +10,15 @@
 #include "data/system_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/place.h"
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
+
+using framework::place;
 
 using framework::gvar;
 using host::Value;
@@ -261,11 +264,5 @@ long vrel_sm_w_sheet_saleaudit_batch::ue_insert() {
     dw_1.SetItemStatus(row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
     return host::defaultResult();
 }
-
-// ============================================================================
-// Registration
-// ============================================================================
-
-void registerBatchWindow() { host::WindowRegistry::add<vrel_sm_w_sheet_saleaudit_batch>("vrel_sm_w_sheet_saleaudit_batch"); }
 
 }  // namespace pickup_bills

@@ -18,11 +18,11 @@
 // window, QX02 the redemption), read once at opening.
 //
 // Files:
-//   vrel_sm_w_sheet_saleaudit_batch.cpp  frame, opening and rights, new sheet
-//   batch_sheet.cpp                      entry grid rules, saving
-//   batch_tree.cpp                       batch tree and the window commands
-//   batch_states.cpp                     approving, deleting, voiding
-//   batch_print.cpp                      printing the bills
+//   vrel_sm_w_sheet_saleaudit_batch.cpp         frame, opening and rights, new sheet
+//   vrel_sm_w_sheet_saleaudit_batch_sheet.cpp   entry grid rules, saving
+//   vrel_sm_w_sheet_saleaudit_batch_tree.cpp    batch tree and the window commands
+//   vrel_sm_w_sheet_saleaudit_batch_states.cpp  approving, deleting, voiding
+//   vrel_sm_w_sheet_saleaudit_batch_print.cpp   printing the bills
 #pragma once
 
 #include <string>
@@ -71,12 +71,12 @@ public:
     // Replaces the grid's sheet by a new batch sheet, after the save question.
     long ue_insert();
 
-    // --- the entry grid and saving (batch_sheet.cpp) --------------------------------------
+    // --- the entry grid and saving (vrel_sm_w_sheet_saleaudit_batch_sheet.cpp) --------------------------------------
     long dw_1_itemchanged(long row, const std::string& column, const std::string& data);
     long cb_add_clicked();
     long cb_save_clicked();
 
-    // --- the batch tree and the window commands (batch_tree.cpp) ----------------------------
+    // --- the batch tree and the window commands (vrel_sm_w_sheet_saleaudit_batch_tree.cpp) ----------------------------
     long tv_1_constructor();
     long tv_1_selectionchanged(long oldhandle, long newhandle);
     long cb_refresh_clicked();
@@ -85,12 +85,12 @@ public:
     long cb_grant_clicked();
     long cb_close_clicked();
 
-    // --- approving, deleting, voiding (batch_states.cpp) ------------------------------------
+    // --- approving, deleting, voiding (vrel_sm_w_sheet_saleaudit_batch_states.cpp) ------------------------------------
     long cb_audit_clicked();
     long cb_delete_clicked();
     long cb_end_clicked();
 
-    // --- printing the bills (batch_print.cpp) -------------------------------------------------
+    // --- printing the bills (vrel_sm_w_sheet_saleaudit_batch_print.cpp) -------------------------------------------------
     // The whole batch's bills into dw_print, marked printed, one print job.
     long cb_print_clicked();
     // A range of bills by their numbers (the administrator).
@@ -116,8 +116,5 @@ private:
     // highest stored; "" when none can be formed (the operator was told).
     std::string nextSheetNumber(const std::string& dateText);
 };
-
-// Registers the window class "vrel_sm_w_sheet_saleaudit_batch" with the host.
-void registerBatchWindow();
 
 }  // namespace pickup_bills

@@ -4,13 +4,15 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/ini.h"
 #include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "pricing/sheet_support.h"
+#include "pricing/approval.h"
+#include "pricing/line_item.h"
 
 namespace pricing {
 
@@ -20,9 +22,10 @@ using host::text::lowerAscii;
 using host::text::trimSpace;
 using host::text::upperAscii;
 using host::Value;
-using support::asDecimal;
-using support::cellText;
-using support::startOfToday;
+using framework::cellText;
+using framework::decimalOrNull;
+using framework::startOfToday;
+using framework::tellAfterUnit;
 
 namespace {
 
@@ -48,6 +51,17 @@ const Kind* kindOfCode(const std::string& code) {
     for (const Kind& k : kKinds)
         if (code == k.code) return &k;
     return nullptr;
+}
+
+// A number mask widened to show up to `places` decimal places: "#,##0.00"
+// and 4 give "#,##0.00##". A mask of another kind (sections, texts) stays.
+std::string widenedMask(const std::string& mask, int places) {
+    if (mask.empty() || mask.find_first_not_of("#0,.") != std::string::npos) return mask;
+    const std::size_t dot = mask.find('.');
+    const int shown = dot == std::string::npos ? 0 : static_cast<int>(mask.size() - dot - 1);
+    std::string out = dot == std::string::npos ? mask + "." : mask;
+    for (int i = shown; i < places; ++i) out += '#';
+    return shown < places ? out : mask;
 }
 
 // A date some days after today, at 00:00:00.
@@ -191,6 +205,16 @@ long pm_w_sheet_priceaudit_info::dw_1_updatestart() {
 // Lines: item entry, validity dates, the check before writing
 // ============================================================================
 
+long pm_w_sheet_priceaudit_info::dw_2_constructor() {
+    pub_w_sheetno_input::dw_2_constructor();
+    // The money mask shows two places; the approval writes every place the
+    // line holds, so the new price shows them all.
+    const std::string shown = dw_2.Describe("new_price.format");
+    const std::string widened = widenedMask(shown, decimalPlaces(dw_2, "new_price"));
+    if (widened != shown) dw_2.Modify("new_price.format='" + widened + "'");
+    return host::defaultResult();
+}
+
 long pm_w_sheet_priceaudit_info::dw_2_itemchanged(long row, const std::string& column, const std::string& data) {
     return wf_line_entry(row, column, data);
 }
@@ -216,16 +240,16 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
     const std::string col = lowerAscii(column);
     if ((col == "start_date" || col == "end_date") && !wf_check_date(row, col, data)) return 2;
     // The item of the line.
-    support::ItemExtras x;
-    const std::string found = support::lookUpItem(*this, col, data, x);
+    ItemExtras x;
+    const std::string found = lookUpItem(*this, col, data, x);
     if (found == "0") {
-        support::clearItem(dw_2, row);
+        clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
-    support::fillItem(*this, row);
+    fillItem(*this, row);
     // An item found under another text than its code keeps its code.
-    const long result = support::foundUnderOtherText(*this, col, data) ? 2 : host::defaultResult();
+    const long result = foundUnderOtherText(*this, col, data) ? 2 : host::defaultResult();
     const long headRow = dw_1.GetRow();
     if (headRow < 1) return result;
     // The old price of the sheet's kind; the cost sheet starts from the
@@ -239,7 +263,7 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
         dw_2.SetItem(row, "old_price", x.salePrice);
     else if (code == "V")
         dw_2.SetItem(row, "old_price", x.vipPrice);
-    support::fillItemExtras(dw_2, row, x);
+    fillItemExtras(dw_2, row, x);
     // The quantity that weighs the difference: the item's stock in every
     // branch (kept as it was when the item has no stock row).
     Value stock = Value::null(host::VType::Decimal);
@@ -287,6 +311,11 @@ long pm_w_sheet_priceaudit_info::dw_2_updatestart() {
             return 1;
         }
     }
+    // An approval at another workstation is seen here, or waits for this save.
+    if (!holdForSave(*this, framework::sqlca(), data::PriceSheet::Adjustment)) {
+        ib_check_told = true;
+        return 1;
+    }
     if (wf_update() == 0) return 1;
     return host::defaultResult();
 }
@@ -305,19 +334,21 @@ int pm_w_sheet_priceaudit_info::wf_price_change(const std::string& as_pricetype)
         if (data::readItemPrices(framework::sqlca(), Value(item), basePrice, salePrice, price, vipPrice) != 0)
             continue;
         if (as_pricetype == "0")
-            dw_2.SetItem(row, "old_price", asDecimal(price));
+            dw_2.SetItem(row, "old_price", decimalOrNull(price));
         else if (as_pricetype == "1")
-            dw_2.SetItem(row, "old_price", asDecimal(basePrice));
+            dw_2.SetItem(row, "old_price", decimalOrNull(basePrice));
         else if (as_pricetype == "2")
-            dw_2.SetItem(row, "old_price", asDecimal(salePrice));
+            dw_2.SetItem(row, "old_price", decimalOrNull(salePrice));
         else if (as_pricetype == "V")
-            dw_2.SetItem(row, "old_price", asDecimal(vipPrice));
+            dw_2.SetItem(row, "old_price", decimalOrNull(vipPrice));
     }
     return 1;
 }
 
 int pm_w_sheet_priceaudit_info::wf_set_decimal() {
     // decimal_point: the places kept, rounded or truncated, and the format.
+    // Unprocessed prices keep every place they have (the column holds four),
+    // and the approval writes them all: the format shows them.
     struct Rule {
         const char* setting;
         int places;
@@ -325,7 +356,7 @@ int pm_w_sheet_priceaudit_info::wf_set_decimal() {
         const char* format;
     };
     static constexpr Rule kRules[] = {
-        {"不处理", -1, false, "###0.00"}, {"角", 1, false, "###0.0"},     {"元", 0, false, "###0"},
+        {"不处理", -1, false, "###0.00##"}, {"角", 1, false, "###0.0"},     {"元", 0, false, "###0"},
         {"抹零到角", 1, true, "###0.0"},  {"抹零到元", 0, true, "###0"},
     };
     const std::string setting = host::ProfileString(gvar.initfile, "app_env", "decimal_point", "不处理");
@@ -393,31 +424,29 @@ long pm_w_sheet_priceaudit_info::ue_approve() {
     if (!wf_approve_ready()) return host::defaultResult();
     host::Transaction& tx = framework::sqlca();
     // The approval mark and every price of the sheet are one unit of work:
-    // all of it is committed, or nothing.
+    // all of it is committed, or nothing. The operator is told only once
+    // the unit has ended.
     {
         db::UnitOfWork unit(tx);
-        // The prices come from the screen: only a screen that still shows
-        // the stored sheet is approved.
-        const int stored = support::approvingAsStored(*this, tx);
-        if (stored == 0) return host::defaultResult();
-        if (stored == 1 && !gfunc.pub_f_approve(is_sheetno, "pm_t_flow_main")) return host::defaultResult();
+        if (!markAndCompare(*this, tx, "pm_t_flow_main")) return host::defaultResult();
         if (dw_1.GetRow() < 1) return host::defaultResult();
         const std::string kind = wf_kind_code();
         // A cost sheet names the branch (or "*") whose cost prices it sets.
         std::string scope;
-        bool read = stored == 1 && (kind != "c" || wf_branch_scope(scope));
-        if (read && kind == "c" && scope.empty()) {
-            unit.rollback();
-            host::MessageBox(gvar.apptitle, "[调价范围]不能为空，请输入！", host::Icon::Exclamation);
+        if (kind == "c" && !wf_branch_scope(scope)) {
+            tellApprovalFailed(tx);
             return host::defaultResult();
         }
-        if (!read || !wf_apply_prices(kind, scope) || !unit.commit()) {
-            unit.rollback();
-            host::MessageBox(gvar.apptitle, "数据库修改错误");
+        if (kind == "c" && scope.empty()) {
+            tellAfterUnit(tx, "[调价范围]不能为空，请输入！", host::Icon::Exclamation);
+            return host::defaultResult();
+        }
+        if (!wf_apply_prices(kind, scope) || !unit.commit()) {
+            tellApprovalFailed(tx);
             return host::defaultResult();
         }
     }
-    support::showApproved(*this);
+    showApproved(*this);
     return host::defaultResult();
 }
 
@@ -449,10 +478,14 @@ bool pm_w_sheet_priceaudit_info::wf_apply_prices(const std::string& kind, const 
         column = data::ItemPrice::Member;
     else if (!cost)
         return true;  // a kind that writes no price
+    // The price written is the line's at the column's places, as the line
+    // shows it and as both backends store it.
+    const int places = decimalPlaces(dw_2, "new_price");
     for (long row = 1; row <= dw_2.RowCount(); ++row) {
         const Value item = dw_2.GetItemString(row, "item_no");
         if (item.isNull() || item.str().empty()) continue;
-        const Value price = dw_2.GetItemDecimal(row, "new_price");
+        Value price = dw_2.GetItemDecimal(row, "new_price");
+        if (!price.isNull() && places >= 0) price = Value(price.dec().round(places));
         if (price.isNull() || price.dec().sign() < 0) continue;
         if (cost) {
             // A cost price of 0 is no price; an item without stock in the

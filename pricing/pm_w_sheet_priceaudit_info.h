@@ -49,6 +49,9 @@ public:
     long dw_1_updatestart() override;
 
     // --- lines ---------------------------------------------------------------------------
+    // The framework's masks, the new price showing every place that the
+    // approval writes.
+    long dw_2_constructor() override;
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data) override;
     long dw_2_ue_itemchanged(long row, const std::string& column, const std::string& data) override;
     long dw_2_updatestart() override;

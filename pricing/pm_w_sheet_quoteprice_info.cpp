@@ -7,13 +7,15 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "framework/structures.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
-#include "pricing/sheet_support.h"
+#include "pricing/approval.h"
+#include "pricing/line_item.h"
 
 namespace pricing {
 
@@ -24,9 +26,10 @@ using host::text::lowerAscii;
 using host::text::trimSpace;
 using host::text::upperAscii;
 using host::Value;
-using support::asDecimal;
-using support::cellText;
-using support::startOfToday;
+using framework::cellText;
+using framework::decimalOrNull;
+using framework::startOfToday;
+using framework::tellAfterUnit;
 
 namespace {
 
@@ -201,10 +204,10 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
                                                bool byOperator) {
     if (row < 1) return host::defaultResult();
     const std::string col = lowerAscii(column);
-    support::ItemExtras x;
-    const std::string found = support::lookUpItem(*this, col, data, x);
+    ItemExtras x;
+    const std::string found = lookUpItem(*this, col, data, x);
     if (found == "0") {
-        support::clearItem(dw_2, row);
+        clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
@@ -214,7 +217,7 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
         ib_line_told = byOperator;
         return 1;
     }
-    support::fillItem(*this, row);
+    fillItem(*this, row);
     dw_2.SetItem(row, "orgi_price", x.purchasePrice);
     dw_2.SetItem(row, "pifa_price", id_itemprice);
     dw_2.SetItem(row, "sale_price", x.salePrice);
@@ -231,11 +234,11 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
         }
         dw_2.SetItem(row, "rep_price", quoted);
     }
-    support::fillItemExtras(dw_2, row, x);
+    fillItemExtras(dw_2, row, x);
     // An item on the last line keeps an empty line below it to type into.
     if (row == dw_2.RowCount()) dw_2.InsertRow(0);
     // An item found under another text than its code keeps its code.
-    if (support::foundUnderOtherText(*this, col, data)) return 2;
+    if (foundUnderOtherText(*this, col, data)) return 2;
     return host::defaultResult();
 }
 
@@ -243,6 +246,11 @@ long pm_w_sheet_quoteprice_info::dw_2_updatestart() {
     // A line without an item is not written.
     for (long row = dw_2.RowCount(); row >= 1; --row)
         if (cellText(dw_2.GetItemString(row, "item_no")).empty()) dw_2.DeleteRow(row);
+    // An approval at another workstation is seen here, or waits for this save.
+    if (!holdForSave(*this, framework::sqlca(), data::PriceSheet::Quotation)) {
+        ib_check_told = true;
+        return 1;
+    }
     if (wf_update() == 0) return 1;
     return host::defaultResult();
 }
@@ -307,26 +315,23 @@ long pm_w_sheet_quoteprice_info::ue_approve() {
     {
         // The approval mark and, for a quotation, the customer's prices from
         // its stored lines: one unit of work, stamped with the approving
-        // operator and the time of the approval.
+        // operator and the time of the approval. The operator is told only
+        // once the unit has ended.
         db::UnitOfWork unit(tx);
-        // The customer is the screen's: only a screen that still shows the
-        // stored sheet is approved.
-        const int stored = support::approvingAsStored(*this, tx);
-        if (stored == 0) return host::defaultResult();
-        if (stored == 1 && !gfunc.pub_f_approve(is_sheetno, "pm_t_price_rep_master")) return host::defaultResult();
-        bool written = stored == 1;
+        if (!markAndCompare(*this, tx, "pm_t_price_rep_master")) return host::defaultResult();
         const long row = dw_1.GetRow();
         const std::string customer = row > 0 && quotation() ? cellText(dw_1.GetItemString(row, "customer_no")) : "";
-        if (written && !customer.empty())
-            written = data::writeCustomerPrices(tx, Value(is_sheetno), Value(customer), Value(gvar.operinfo.operid),
-                                                Value(host::clockNow())) == 0;
+        // The quoted prices at the places the lines hold and show.
+        const bool written =
+            customer.empty() || data::writeCustomerPrices(tx, Value(is_sheetno), Value(customer),
+                                                          Value(gvar.operinfo.operid), framework::stampNow(),
+                                                          decimalPlaces(dw_2, "rep_price")) == 0;
         if (!written || !unit.commit()) {
-            unit.rollback();
-            host::MessageBox(gvar.apptitle, "数据库修改错误");
+            tellApprovalFailed(tx);
             return host::defaultResult();
         }
     }
-    support::showApproved(*this);
+    showApproved(*this);
     return host::defaultResult();
 }
 
@@ -351,9 +356,9 @@ int pm_w_sheet_quoteprice_info::wf_quote_data(const std::string& as_custid) {
                 break;
             }
         dw_2.SetItem(line, "rep_price", quoted);
-        dw_2.SetItem(line, "pifa_price", asDecimal(r.basePrice));
-        dw_2.SetItem(line, "orgi_price", asDecimal(r.price));
-        dw_2.SetItem(line, "sale_price", asDecimal(r.salePrice));
+        dw_2.SetItem(line, "pifa_price", decimalOrNull(r.basePrice));
+        dw_2.SetItem(line, "orgi_price", decimalOrNull(r.price));
+        dw_2.SetItem(line, "sale_price", decimalOrNull(r.salePrice));
     }
     return 1;
 }

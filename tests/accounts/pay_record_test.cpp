@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
+#include "accounts/register.h"
 #include "accounts/rp_w_pay_record.h"
 #include "data/recpay_records.h"
 #include "db/cursor.h"
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/login.h"
 #include "framework/open_by_number.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
+#include "host/format.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "tests/support/fault_walk.h"
@@ -71,6 +76,46 @@ protected:
         EXPECT_FALSE(w.is_sheetno.empty());
         return w.is_sheetno;
     }
+    // A receipt paying `amount` on the first item only, saved and not
+    // approved, its window closed. Answers its number.
+    std::string savedOnFirstItem(const std::string& amount) {
+        rp_w_pay_record& w = open("/CP");
+        EXPECT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+        EXPECT_EQ(w.dw_2.GetItemString(1, "voucher_no").str(), "SO2612010001");
+        EXPECT_EQ(typeInto(w.dw_2, 1, "payment", amount), 1);
+        EXPECT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
+        op.answer("OK").answer("No");
+        w.uo_1.press(2);
+        op.takeBoxes();
+        const std::string no = w.is_sheetno;
+        EXPECT_FALSE(no.empty());
+        host::Close(&w);
+        return no;
+    }
+    // Another workstation's approval of a saved record on the first item,
+    // as the sheet's approval writes it, on its own connection.
+    static data::ItemSettlement approveElsewhere(db::SqlTransaction& other, const std::string& no,
+                                                 const std::function<void()>& beforeCommit = {}) {
+        db::UnitOfWork unit(other);
+        if (data::markRecordApproved(other, no) != 1) return data::ItemSettlement::Error;
+        Decimal due;
+        const data::ItemSettlement r = data::settleAccountItem(other, "SO2612010001", Decimal(1000), Decimal(1),
+                                                               Decimal(1), Value(), Value(), Value(), due);
+        if (beforeCommit) beforeCommit();
+        if (r == data::ItemSettlement::Settled && !unit.commit()) return data::ItemSettlement::Error;
+        return r;
+    }
+    std::string recordRows(const std::string& no) {
+        std::string out;
+        db::Cursor c(tx(), "select settle_no, sheet_amount, approve_flag from rp_t_recpay_record_info "
+                           "where sheet_no = ? order by settle_no",
+                     {Value(no)});
+        c.open();
+        Value v, a, f;
+        while (c.fetch({&v, &a, &f}) == 0) out += v.str() + "=" + a.dec().toString(2) + "/" + f.str() + " ";
+        c.close();
+        return out;
+    }
     std::string paid() {
         std::string out;
         db::Cursor c(tx(), "select voucher_no, paid_amount from rp_t_accout_payrec_flow where supcust_no = 'TC01' "
@@ -90,6 +135,26 @@ protected:
 // --- saving and approving with a failure at each statement -------------------------
 
 TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
+    // A second workstation writes the rows the save and the approval touch
+    // whenever a message is shown: no unit may hold them while a box waits.
+    db::Settings settings = database().settings();
+    settings.busyTimeoutMs = 200;  // a held lock shows as a failure, not as a wait
+    std::string error;
+    auto second = db::connect(settings, error);
+    ASSERT_TRUE(second) << error;
+    if (backend() == "postgresql") {
+        ASSERT_EQ(second->execute("set lock_timeout = '500ms'", {}), 0) << second->SQLErrText;
+        ASSERT_EQ(second->commit(), 0);
+    }
+    std::vector<std::string> locked;
+    auto secondWrites = [&](const host::ShownBox& b) {
+        for (const char* sql : {"update rp_t_accout_payrec_flow set memo = memo where supcust_no = 'TC01'",
+                                "update rp_t_recpay_record_info set other3 = other3",
+                                "update sys_t_sheet_counter set last_no = last_no"}) {
+            if (second->execute(sql, {}) < 0) locked.push_back(b.text + " / " + sql + ": " + second->SQLErrText);
+            second->commit();
+        }
+    };
     rp_w_pay_record* w = nullptr;
     auto reset = [&] {
         host::resetWindows();
@@ -110,9 +175,10 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
     save.prepare = [&] {
         reset();
         fillReceipt(*w);
-        op.setHandler([](const host::ShownBox& b) {
+        op.setHandler([&](const host::ShownBox& b) {
             if (b.buttons == host::Buttons::OKCancel) return 1;  // the total confirmed
             if (b.buttons == host::Buttons::YesNo) return 2;     // no approval yet
+            secondWrites(b);
             return 1;
         });
     };
@@ -146,6 +212,21 @@ TEST_P(PayRecordTest, SaveAndApprovalFailingAtAnyStatementWriteNothing) {
     EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 10);
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
     EXPECT_EQ(w->dw_1.markText("2"), "已审核");
+    EXPECT_TRUE(locked.empty()) << locked.front();
+}
+
+// A failed statement or commit is told with the database's words.
+TEST_P(PayRecordTest, AFailedApprovalTellsTheDatabasesWords) {
+    rp_w_pay_record& w = open("/CP");
+    savedReceipt(w);
+    tx().armFaults({0, true});
+    w.uo_1.ue_confirm(true);
+    tx().disarmFaults();
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "保存失败\r\n" + framework::dbErrorText(tx()));
+    EXPECT_NE(boxes[0].text.find(tx().SQLErrText), std::string::npos);
+    EXPECT_FALSE(tx().SQLErrText.empty());
 }
 
 TEST_P(PayRecordTest, ThePaymentIsWrittenAsTheRecordKeepsIt) {
@@ -155,12 +236,37 @@ TEST_P(PayRecordTest, ThePaymentIsWrittenAsTheRecordKeepsIt) {
     ASSERT_EQ(w.dw_1.OperatorSelectDropDown(1, "pay_way", "01"), 1);
     op.answer("OK").answer("Yes");
     w.uo_1.press(2);
-    op.takeBoxes();
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    // The question asks about the amount that is written.
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, "确定收客户或供应商[测试客户]人民币: " +
+                                 host::FormatValue(Value(*Decimal::parse("10.01")), framework::gvar.moneymask) + "?");
     // Row and item tell the same 10.01, on both backends.
     EXPECT_EQ(testsupport::rowsText(
                   tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info where supcust_no = 'TC01'"),
               "10.01|10.01\n");
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=10.0100 SO2612020001=0.0000 ");
+    // Remarks left empty are written as null, in the record and the item.
+    EXPECT_EQ(testsupport::rowsText(tx(), "select other1, other2, other3 from rp_t_recpay_record_info "
+                                          "where supcust_no = 'TC01'"),
+              "NULL|NULL|NULL\n");
+    EXPECT_EQ(testsupport::rowsText(tx(), "select other1, other2, other3 from rp_t_accout_payrec_flow "
+                                          "where voucher_no = 'SO2612010001'"),
+              "NULL|NULL|NULL\n");
+}
+
+TEST_P(PayRecordTest, ADiscountThatIsNoNumberGetsTheRulesMessage) {
+    for (const char* text : {"abc", "0", "1.01"}) {
+        SCOPED_TRACE(text);
+        rp_w_pay_record& w = open("/CP");
+        ASSERT_EQ(typeInto(w.dw_1, 1, "supcust_no", "TC01"), 1);
+        EXPECT_NE(typeInto(w.dw_2, 1, "sheet_discount", text), 1);
+        std::vector<host::ShownBox> boxes = op.takeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "折扣率的值必须大于0小于等于1");
+        EXPECT_EQ(w.dw_2.GetItemDecimal(1, "sheet_discount").dec(), Decimal(1));
+        host::resetWindows();
+    }
 }
 
 // --- two workstations -----------------------------------------------------------------
@@ -194,6 +300,136 @@ TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {
     EXPECT_EQ(boxes[0].text, "此单据已审核，不可再对其操作!");
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=720.0000 ");
     EXPECT_EQ(w.dw_1.markText("2"), "");
+}
+
+// --- what is still open -----------------------------------------------------------------
+
+TEST_P(PayRecordTest, RecordsOnOneOpenItemApprovedInTurnNeverPayItBeyondWhatIsOpen) {
+    const std::string first = savedOnFirstItem("800"), second = savedOnFirstItem("300"),
+                      third = savedOnFirstItem("200");
+    auto approve = [&](const std::string& no) {
+        rp_w_pay_record& w = open(no + "/CP");
+        w.uo_1.ue_confirm(true);
+        std::vector<host::ShownBox> boxes = op.takeBoxes();
+        const bool stamped = w.dw_1.markText("2") == "已审核";
+        host::Close(&w);
+        return std::make_pair(stamped, boxes.size() == 1 ? boxes[0].text : "boxes: " + std::to_string(boxes.size()));
+    };
+    EXPECT_EQ(approve(first), std::make_pair(true, std::string("审核成功!")));
+    // 200 is still open: the 300 is refused after its rollback, nothing written.
+    rp_w_pay_record& w = open(second + "/CP");
+    w.uo_1.ue_confirm(true);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "第1行单据[SO2612010001]的现付金额300.00大于尚欠金额200.00，本次审核没有完成！");
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+    EXPECT_TRUE(w.uo_1.cb_confirm.Enabled);
+    EXPECT_EQ(w.dw_2.Describe("datawindow.readonly"), "no");
+    EXPECT_EQ(recordRows(second), "SO2612010001=300.00/0 ");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=800.0000 SO2612020001=0.0000 ");
+    host::Close(&w);
+    // The 200 settles the item exactly.
+    EXPECT_EQ(approve(third), std::make_pair(true, std::string("审核成功!")));
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=0.0000 ");
+}
+
+TEST_P(PayRecordTest, AnApprovalWaitsForAnotherSettlingTheSameItemAndReadsWhatItLeft) {
+    const std::string mine = savedOnFirstItem("1000"), theirs = savedOnFirstItem("1000");
+    rp_w_pay_record& w = open(mine + "/CP");
+    std::string error;
+    auto other = database().connectAgain(error);
+    ASSERT_TRUE(other) << error;
+    // The other workstation settles the item and holds its unit open.
+    std::promise<void> settled;
+    auto first = std::async(std::launch::async, [&] {
+        return approveElsewhere(*other, theirs, [&] {
+            settled.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        });
+    });
+    settled.get_future().wait();
+    // This approval started before the other committed: it waits, then
+    // finds nothing open and writes nothing.
+    w.uo_1.ue_confirm(true);
+    EXPECT_EQ(first.get(), data::ItemSettlement::Settled);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "第1行单据[SO2612010001]的现付金额1,000.00大于尚欠金额0.00，本次审核没有完成！");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=0.0000 ");
+    EXPECT_EQ(recordRows(mine), "SO2612010001=1000.00/0 ");
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+}
+
+TEST_P(PayRecordTest, ThreeWorkstationsApprovingAtOnceSettleTheItemOnce) {
+    const std::string mine = savedOnFirstItem("1000");
+    const std::string theirs[2] = {savedOnFirstItem("1000"), savedOnFirstItem("1000")};
+    rp_w_pay_record& w = open(mine + "/CP");
+    std::string error;
+    std::unique_ptr<db::SqlTransaction> others[2];
+    for (auto& o : others) {
+        o = database().connectAgain(error);
+        ASSERT_TRUE(o) << error;
+    }
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    std::future<data::ItemSettlement> results[2];
+    for (int k = 0; k < 2; ++k)
+        results[k] = std::async(std::launch::async, [&, k] {
+            start.wait();
+            return approveElsewhere(*others[k], theirs[k]);
+        });
+    go.set_value();
+    w.uo_1.ue_confirm(true);
+    int settledCount = w.dw_1.markText("2") == "已审核" ? 1 : 0;
+    for (auto& r : results) {
+        const data::ItemSettlement got = r.get();
+        EXPECT_TRUE(got == data::ItemSettlement::Settled || got == data::ItemSettlement::Exceeds);
+        if (got == data::ItemSettlement::Settled) ++settledCount;
+    }
+    op.takeBoxes();
+    EXPECT_EQ(settledCount, 1);
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=0.0000 ");
+    EXPECT_EQ(count("select count(*) from rp_t_recpay_record_info where settle_no = 'SO2612010001' "
+                    "and approve_flag = '1'"),
+              1);
+}
+
+TEST_P(PayRecordTest, ApprovingWritesTheLinesAsTheyStandOnScreen) {
+    rp_w_pay_record* w = nullptr;
+    std::string no;
+    testsupport::FaultWalk approve;
+    approve.prepare = [&] {
+        host::resetWindows();
+        ASSERT_GE(tx().execute("delete from rp_t_recpay_record_info", {}), 0);
+        ASSERT_GE(tx().execute("delete from sys_t_sheet_counter", {}), 0);
+        exec("update rp_t_accout_payrec_flow set paid_amount = 0, discount = null where supcust_no = 'TC01'");
+        ASSERT_EQ(tx().commit(), 0);
+        w = &open("/CP");
+        no = savedReceipt(*w);
+        // Since the save: the second line pays 50 USD instead of 100, the
+        // return is paid, nothing saved.
+        ASSERT_EQ(typeInto(w->dw_2, 2, "payment", "50"), 1);
+        ASSERT_EQ(typeInto(w->dw_2, 3, "payment", "100"), 1);
+        ASSERT_TRUE(w->uo_1.cb_save.Enabled);
+        op.setHandler([](const host::ShownBox&) { return 1; });
+    };
+    approve.act = [&] { w->uo_1.ue_confirm(true); };
+    approve.database = [&] {
+        return recordRows(no) + testsupport::rowsText(tx(), "select voucher_no, paid_amount from "
+                                                           "rp_t_accout_payrec_flow where supcust_no = 'TC01' "
+                                                           "order by voucher_no");
+    };
+    approve.checkWindow = [&](const std::string& step) {
+        EXPECT_EQ(w->dw_1.markText("2"), "") << step;
+        EXPECT_TRUE(w->uo_1.cb_save.Enabled) << step;
+        EXPECT_EQ(w->dw_2.GetItemDecimal(2, "payment").dec(), Decimal(50)) << step;
+        EXPECT_EQ(w->dw_2.GetItemDecimal(3, "payment").dec(), Decimal(100)) << step;
+    };
+    EXPECT_GE(testsupport::walkFaults(tx(), op, approve), 10);
+    // Approved as shown: no "save first", every line's row and item.
+    EXPECT_EQ(w->dw_1.markText("2"), "已审核");
+    EXPECT_EQ(recordRows(no), "RO2612030001=100.00/1 SO2612010001=950.00/1 SO2612020001=50.00/1 ");
+    EXPECT_EQ(paid(), "RO2612030001=100.0000 SO2612010001=1000.0000 SO2612020001=360.0000 ");
 }
 
 // --- the mode table ---------------------------------------------------------------------

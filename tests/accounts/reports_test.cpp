@@ -32,7 +32,9 @@ protected:
         item("SO0003", 1, "100", "0", "2026-03-31 00:00:00", "TC01");    // age 1-30
         item("RO0004", -1, "80", "0", "2026-03-31 10:00:00", "TC01");    // age 30-60
         item("SO0005", 1, "50", "0", "2026-06-30 00:00:00", "TC01");     // after the period, age > 90
-        item("SO0006", 1, "40", "0", "2026-03-10 00:00:00", "TC01", "ZZ");  // unknown payment way
+        // A sales sheet saved with its payment way at the column's initial
+        // value, which the payment-way list does not hold.
+        item("SO0006", 1, "40", "0", "2026-03-10 00:00:00", "TC01", "A");
         item("PI0001", 1, "200", "50", "2026-03-02 00:00:00", "TS01");
         // Records of 5 March: CP0001 settles two sales sheets and a return,
         // CP0002 one at a discount (not approved), CP0003 one with a zero total.
@@ -91,21 +93,43 @@ TEST_P(AccountReportsTest, FlowSummaryGivesOpeningPeriodAndClosingBalances) {
     EXPECT_EQ(dec(sup.GetItem(1, "after_amount")), d("150"));
 }
 
-TEST_P(AccountReportsTest, ItemListsLeaveOutUnknownPaymentWaysAndSumPerPartner) {
+TEST_P(AccountReportsTest, ItemListsShowEveryItemTheSummaryCountsAndSumPerPartner) {
     host::DataStore ds;
-    ASSERT_EQ(retrieve(ds, "rp_d_cust_detailflow"), 2);
+    ASSERT_EQ(retrieve(ds, "rp_d_cust_detailflow"), 3);
     ds.Sort();
     EXPECT_EQ(ds.GetItemString(1, "sheet_no").str(), "RO0004");
     EXPECT_EQ(dec(ds.GetItem(1, "sheet_amount")), d("-80"));
     EXPECT_EQ(dec(ds.GetItem(1, "needpaid_amount")), d("-80"));
+    EXPECT_EQ(ds.GetItemString(1, "pay_name").str(), "现金");
     EXPECT_EQ(ds.GetItemString(2, "sheet_no").str(), "SO0003");
-    EXPECT_EQ(dec(ds.GetItem(1, "sum_sheet_amount_a")), d("20"));
-    EXPECT_EQ(dec(ds.GetItem(1, "sum_needpaid_amount_g")), d("20"));
+    // The item whose payment way is not in the list is listed, its way's
+    // name empty.
+    EXPECT_EQ(ds.GetItemString(3, "sheet_no").str(), "SO0006");
+    EXPECT_TRUE(ds.GetItemString(3, "pay_name").isNull());
+    EXPECT_EQ(dec(ds.GetItem(3, "needpaid_amount")), d("40"));
+    // The list adds up to what the summary and the aging report count.
+    host::DataStore summary, aging;
+    ASSERT_EQ(retrieve(summary, "rp_d_cust_masterflow"), 1);
+    ASSERT_EQ(retrieve(aging, "rp_d_custagemaster"), 1);
+    EXPECT_EQ(dec(ds.GetItem(1, "sum_sheet_amount_a")), dec(summary.GetItem(1, "sheet_amount")));
+    EXPECT_EQ(dec(ds.GetItem(1, "sum_needpaid_amount_a")), dec(summary.GetItem(1, "sq_amount")));
+    EXPECT_EQ(dec(ds.GetItem(1, "sum_needpaid_amount_a")), dec(aging.GetItem(1, "sd_amt")));
+    EXPECT_EQ(dec(ds.GetItem(1, "sum_needpaid_amount_g")), d("60"));
 
     host::DataStore sup;
-    ASSERT_EQ(retrieve(sup, "rp_d_sup_detailflow"), 1);
+    exec("insert into rp_t_accout_payrec_flow (voucher_no, pay_type, sheet_amount, paid_amount, tax_amount, discount, "
+         "coin_no, pay_way, sell_way, pay_date, supcust_no, memo) values ('PI0002', 1, 30, 0, 0, 1, 'RMB', NULL, 'A', "
+         "?, 'TS01', '')",
+         {at("2026-03-03 00:00:00")});
+    ASSERT_EQ(tx().commit(), 0);
+    ASSERT_EQ(retrieve(sup, "rp_d_sup_detailflow"), 2);
+    sup.Sort();
     EXPECT_EQ(sup.GetItem(1, "settle_date").str(), "周期: 30 天");
     EXPECT_EQ(dec(sup.GetItem(1, "needpaid_amount")), d("150"));
+    EXPECT_EQ(sup.GetItemString(2, "sheet_no").str(), "PI0002");
+    host::DataStore supSummary;
+    ASSERT_EQ(retrieve(supSummary, "rp_d_sup_masterflow"), 1);
+    EXPECT_EQ(dec(sup.GetItem(1, "sum_needpaid_amount_a")), dec(supSummary.GetItem(1, "sq_amount")));
 }
 
 TEST_P(AccountReportsTest, AgingBucketsCountWholeDaysFromTheStart) {

@@ -1,6 +1,10 @@
 // Units of work and the transaction's fault plan, on both backends.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
 #include "tests/support/backends.h"
@@ -154,6 +158,85 @@ TEST_P(UnitOfWorkTest, ASecondStatementInOneTextIsRefused) {
     EXPECT_EQ(tx().SQLDBCode, 102) << tx().SQLErrText;
     EXPECT_EQ(tx().query("select k from t; delete from t", {}), nullptr);
     EXPECT_EQ(tx().selectInto("select count(*) from t; -- the end", {}, {&n}), 0) << tx().SQLErrText;
+}
+
+// What is told about a unit waits until the outermost unit has ended, so a
+// second workstation can write the rows the unit had locked while the box
+// is open; the text keeps the failure it quoted.
+TEST_P(UnitOfWorkTest, WhatIsToldAfterAUnitWaitsUntilItsLocksAreGone) {
+    ASSERT_EQ(tx().execute("insert into t (k, v) values (1, 'a')", {}), 0);
+    ASSERT_EQ(tx().commit(), 0);
+    db::Settings other = database().settings();
+    other.busyTimeoutMs = 200;  // a held lock shows as a failure, not as a wait
+    std::string error;
+    auto second = db::connect(other, error);
+    ASSERT_TRUE(second) << error;
+    if (backend() == "postgresql") {
+        ASSERT_EQ(second->execute("set lock_timeout = '500ms'", {}), 0) << second->SQLErrText;
+        ASSERT_EQ(second->commit(), 0);
+    }
+    // The second workstation's write, as an operator's answer would trigger it.
+    auto secondWrites = [&]() {
+        const int rc = second->execute("update t set v = 'other' where k = 1", {});
+        const std::string why = second->SQLErrText;
+        second->commit();
+        return rc == 0 ? std::string("written") : "refused: " + why;
+    };
+
+    std::vector<std::string> told;
+    db::afterUnit(tx(), [&] { told.push_back("no unit"); });
+    EXPECT_EQ(told, std::vector<std::string>{"no unit"});  // no unit open: at once
+    told.clear();
+
+    {
+        db::UnitOfWork outer(tx());
+        ASSERT_EQ(tx().execute("update t set v = 'mine' where k = 1", {}), 0);
+        {
+            db::UnitOfWork inner(tx());
+            EXPECT_EQ(tx().execute("insert into t (k, v) values (1, 'dup')", {}), -1);
+            const std::string failure = tx().SQLErrText;
+            db::afterUnit(tx(), [&, failure] { told.push_back("failed: " + failure + " / " + secondWrites()); });
+            db::afterUnit(tx(), [&] { told.push_back("second box"); });
+        }  // the inner unit ends, the outer one still holds the row
+        EXPECT_TRUE(told.empty());
+    }  // rolled back: now the boxes
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("failed: "), std::string::npos);
+    EXPECT_GT(told[0].size(), std::string("failed:  / written").size()) << "the database's text is kept";
+    EXPECT_NE(told[0].find("/ written"), std::string::npos) << told[0];
+    EXPECT_EQ(told[1], "second box");
+    told.clear();
+
+    // After a commit, and after a commit that fails, alike.
+    {
+        db::UnitOfWork unit(tx());
+        ASSERT_EQ(tx().execute("update t set v = 'mine' where k = 1", {}), 0);
+        db::afterUnit(tx(), [&] { told.push_back(secondWrites()); });
+        EXPECT_TRUE(unit.commit());
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"written"});
+    told.clear();
+    tx().armFaults({0, true});
+    {
+        db::UnitOfWork unit(tx());
+        ASSERT_EQ(tx().execute("update t set v = 'mine' where k = 1", {}), 0);
+        db::afterUnit(tx(), [&] { told.push_back(secondWrites()); });
+        EXPECT_FALSE(unit.commit());
+        EXPECT_EQ(told, std::vector<std::string>{"written"});
+    }
+    tx().disarmFaults();
+    EXPECT_EQ(told.size(), 1u);  // run once
+}
+
+// A box that a test leaves unanswered still fails the test from a unit's end.
+TEST_P(UnitOfWorkTest, AnExceptionFromWhatIsToldPassesOn) {
+    EXPECT_THROW(
+        {
+            db::UnitOfWork unit(tx());
+            db::afterUnit(tx(), [] { throw std::runtime_error("unanswered"); });
+        },
+        std::runtime_error);
+    EXPECT_EQ(tx().unitDepth(), 0);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(UnitOfWorkTest);

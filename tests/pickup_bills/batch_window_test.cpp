@@ -13,6 +13,7 @@
 #include "pickup_bills/register.h"
 #include "pickup_bills/vrel_sm_w_grant.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "tests/pickup_bills/workstations.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
 
@@ -159,6 +160,99 @@ TEST_P(BatchWindowTest, EveryStatementOfTheVoidingFailsCleanly) {
     // The bill handed in on a redemption sheet stays issued.
     EXPECT_EQ(billRows(), "BL0001|3\nBL0002|1\nBL0003|3\n");
     EXPECT_EQ(w->dw_1.GetItemString(1, "approve_flag").str(), "3");
+}
+
+// A failed save, approval, voiding or deletion is told once its unit of
+// work has ended: while the box is open another workstation writes the
+// batch row that the unit had marked, at once.
+TEST_P(BatchWindowTest, WhileAFailureIsToldAnotherWorkstationWritesTheBatch) {
+    struct Case {
+        const char* command;
+        const char* batchState;
+        const char* billState;
+        long failing;  // 0: the commit
+    };
+    const Case cases[] = {
+        {"save", "0", "0", 2},    // the grid's update
+        {"approve", "0", "0", 3},  // a bill, after the batch row
+        {"approve", "0", "0", 0},
+        {"void", "2", "1", 4},    // a bill, after the batch row
+        {"void", "2", "1", 0},
+        {"delete", "0", "0", 0},
+    };
+    auto other = pickuptest::impatientWorkstation(database());
+    ASSERT_TRUE(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.failing));
+        resetRows(c.batchState, c.billState);
+        if (std::string(c.command) == "save") {
+            // A new batch, as the save test fills it.
+            w = reopen(w, "");
+            ASSERT_EQ(w->dw_1.OperatorSelectDropDown(1, "customer_no", "C001"), 1);
+            ASSERT_EQ(typeInto(w->dw_1, 1, "sheet_amt", "300"), 1);
+            ASSERT_EQ(typeInto(w->dw_1, 1, "par1_num", "3"), 1);
+        } else {
+            w = reopen(w, "PB0001");
+        }
+        const std::string before = batchRows() + billRows();
+        int depth = -1;
+        std::string written = "not told";
+        op.setHandler([&](const host::ShownBox& box) {
+            if (box.text.find("失败") != std::string::npos) {
+                depth = tx().unitDepth();
+                written = pickuptest::writesAtOnce(
+                    *other, "update sm_t_salesheet_batch set machine_no = 'X' where sheet_no = 'PB0001'");
+            }
+            return 1;  // also Yes to the voiding's question
+        });
+        tx().armFaults({c.failing, c.failing == 0});
+        const std::string command(c.command);
+        if (command == "save") {
+            w->cb_save.OperatorClick();
+        } else if (command == "approve") {
+            w->cb_audit.OperatorClick();
+        } else if (command == "void") {
+            w->cb_end.OperatorClick();
+        } else {
+            w->cb_delete.OperatorClick();
+        }
+        EXPECT_TRUE(tx().faultFired());
+        tx().disarmFaults();
+        takePlainMessages();
+        EXPECT_EQ(depth, 0);
+        EXPECT_EQ(written, "written");
+        run("update sm_t_salesheet_batch set machine_no = null");
+        ASSERT_EQ(tx().commit(), 0);
+        EXPECT_EQ(batchRows() + billRows(), before);
+    }
+}
+
+// A batch's amounts, face values and counts cannot be negative: the save
+// refuses them, writes nothing, and the grid keeps what was typed.
+TEST_P(BatchWindowTest, NegativeAmountsAndCountsAreRefused) {
+    struct Case {
+        const char* column;
+        const char* typed;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"cash_amt", "400", "支票金额不能为负数！"},  // the cheque part is the rest: -100
+        {"par1_num", "-3", "数量1不能为负数！"},
+        {"sheet_amt", "-300", "总金额不能为负数！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        run("delete from sm_t_salesheet_batch");
+        ASSERT_EQ(tx().commit(), 0);
+        w = reopen(w, "");
+        ASSERT_EQ(w->dw_1.OperatorSelectDropDown(1, "customer_no", "C001"), 1);
+        ASSERT_EQ(typeInto(w->dw_1, 1, "sheet_amt", "300"), 1);
+        ASSERT_EQ(typeInto(w->dw_1, 1, "par1_num", "3"), 1);
+        ASSERT_EQ(typeInto(w->dw_1, 1, c.column, c.typed), 1);
+        w->cb_save.OperatorClick();
+        EXPECT_EQ(op.boxes().back().text, c.told);
+        EXPECT_EQ(batchRows(), "");
+    }
 }
 
 TEST_P(BatchWindowTest, TheLayoutFollowsTheWindowAndThePrintBufferTakesTheLayoutThereIs) {

@@ -8,7 +8,7 @@
 
 #include "host/functions.h"
 #include "pickup_bills/vrel_sm_w_salesheet_batch_date.h"
-#include "tests/pickup_redeem/redeem_dialog.h"
+#include "tests/pickup_bills/redeem_dialog.h"
 #include "tests/support/tree_text.h"
 
 namespace {

@@ -83,11 +83,12 @@ TEST_P(BillLayoutTest, OneBillPrintsItsDataTheCompanyAndItsFaceValue) {
     EXPECT_EQ(m["compute_1"], "1");
     EXPECT_EQ(m["sm_t_salesheet_detail_item_no"], "提货券100元");
     EXPECT_EQ(m["bi_t_item_info_item_subno"], "6900000000022");
-    EXPECT_EQ(m["sm_t_salesheet_detail_sale_price"], "100");
+    // Price and amount keep their cents.
+    EXPECT_EQ(m["sm_t_salesheet_detail_sale_price"], "100.00");
     EXPECT_EQ(m["sm_t_salesheet_detail_sale_qnty"], "1");
-    EXPECT_EQ(m["sm_t_salesheet_detail_sale_money"], "100");
+    EXPECT_EQ(m["sm_t_salesheet_detail_sale_money"], "100.00");
     EXPECT_EQ(m["compute_4"], "1");
-    EXPECT_EQ(m["compute_5"], "100");
+    EXPECT_EQ(m["compute_5"], "100.00");
     EXPECT_EQ(m["t_13"], "  合计");
     EXPECT_EQ(m["compute_2"], "bitmap\\flag0100.jpg");
     // Fetched, not printed.
@@ -99,6 +100,24 @@ TEST_P(BillLayoutTest, OneBillPrintsItsDataTheCompanyAndItsFaceValue) {
     for (const host::RenderedBand& b : ds.Render())
         EXPECT_TRUE(b.kind == host::RenderedBand::Kind::Detail || b.items.empty());
     EXPECT_EQ(ds.Describe("DataWindow.Detail.Height"), "10186");
+}
+
+// A face value with cents prints them, on both forms: 30.10 is no 30.
+TEST_P(BillLayoutTest, AFaceValueWithCentsPrintsItsCents) {
+    bill("SO0030", "N30", "0001", "30.1");
+    ASSERT_EQ(tx().commit(), 0);
+    host::DataStore ds;
+    ASSERT_EQ(retrieve(ds, "SO0030"), 1);
+    auto m = detail(ds, 1);
+    EXPECT_EQ(m["sm_t_salesheet_detail_sale_price"], "30.10");
+    EXPECT_EQ(m["sm_t_salesheet_detail_sale_money"], "30.10");
+    EXPECT_EQ(m["compute_5"], "30.10");
+    ASSERT_EQ(retrieve(ds, "SO0030", "vrel_sm_d_salesheet_print0"), 1);
+    std::map<std::string, std::string> sum;
+    for (const host::RenderedBand& b : ds.Render())
+        if (b.kind == host::RenderedBand::Kind::Summary)
+            for (const host::RenderedItem& it : b.items) sum[it.name] = it.text;
+    EXPECT_EQ(sum["compute_3"], "30.10");
 }
 
 TEST_P(BillLayoutTest, FaceValuePictureTakesTheLastFourCharactersOfTheAmount) {
@@ -132,7 +151,7 @@ TEST_P(BillLayoutTest, RetrieveGivesOneRowPerLineOfAJoinedBill) {
     EXPECT_EQ(detail(ds, 1)["compute_2"], "bitmap\\flag0050.jpg");
     EXPECT_EQ(detail(ds, 2)["compute_2"], "bitmap\\flag0100.jpg");
     EXPECT_EQ(detail(ds, 2)["compute_1"], "1");
-    EXPECT_EQ(detail(ds, 2)["compute_5"], "100");
+    EXPECT_EQ(detail(ds, 2)["compute_5"], "100.00");
     EXPECT_EQ(retrieve(ds, "SO0003"), 1);
     EXPECT_EQ(detail(ds, 1)["bi_t_item_info_item_subno"], "");
     EXPECT_EQ(retrieve(ds, "NOSUCH"), 0);
@@ -172,7 +191,7 @@ TEST_P(BillLayoutTest, SecondFormPrintsOneBillWithItsLinesAndTotals) {
     std::sort(codes.begin(), codes.end());  // the retrieve has no order
     EXPECT_EQ(codes, (std::vector<std::string>{"0001", "0002"}));
     EXPECT_EQ(sum["compute_2"], "2");
-    EXPECT_EQ(sum["compute_3"], "150");
+    EXPECT_EQ(sum["compute_3"], "150.00");
     EXPECT_EQ(sum["sys_t_customer_i_email"], "过期作废");
 }
 

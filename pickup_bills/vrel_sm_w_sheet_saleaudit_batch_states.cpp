@@ -4,7 +4,9 @@
 //
 // Approving and voiding are each one unit of work: the batch row first, then
 // all its bills. A failure anywhere leaves the batch and its bills as they
-// were; the grid is reloaded and shows the batch as stored.
+// were; the grid is reloaded and shows the batch as stored. Every message
+// about a unit of work is shown once the unit has ended, so that no row
+// stays locked while the operator reads it.
 #include <functional>
 #include <string>
 
@@ -15,8 +17,9 @@
 #include "framework/global.h"
 #include "host/functions.h"
 #include "host/ui.h"
+#include "framework/sheet_helpers.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
 
@@ -34,7 +37,7 @@ bool markBatch(host::Transaction& tx, db::UnitOfWork& unit, host::DataWindow& dw
                const std::function<int()>& mark, const std::string& failed, const std::string& stale) {
     const int rc = mark();
     if (rc < 0) {
-        tell(failed + tx.SQLErrText);
+        framework::tellAfterUnit(tx, failed + framework::dbErrorText(tx), host::Icon::Information);
         return false;
     }
     if (rc == 100) {
@@ -49,19 +52,20 @@ bool markBatch(host::Transaction& tx, db::UnitOfWork& unit, host::DataWindow& dw
 // The end of the action's unit of work: a failure (`ok` false, or the bill
 // list could not be read) is told and rolled back with the batch row;
 // otherwise the unit commits and `success` is told. The cursor is closed
-// and the grid shows the batch as stored.
-void finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill, host::DataWindow& dw,
+// and the grid shows the batch as stored. Answers whether the unit committed.
+bool finishBills(host::Transaction& tx, db::UnitOfWork& unit, db::Cursor& cbill, host::DataWindow& dw,
                  const Value& sheetNo, bool ok, const std::string& failed, const std::function<std::string()>& success) {
     if (!ok) {
-        tell(failed + tx.SQLErrText);
+        framework::tellAfterUnit(tx, failed + framework::dbErrorText(tx), host::Icon::Information);
         unit.rollback();
     } else if (!unit.commit()) {
-        tell(failed + unit.text());
+        tell(failed + framework::dbErrorText(tx));
     } else {
         tell(success());
     }
     if (cbill.isOpen()) cbill.close();
     dw.Retrieve(sheetNo);
+    return unit.committed();
 }
 
 }  // namespace
@@ -100,7 +104,10 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_audit_clicked() {
     bool ok = rc == 0;
     Value billNo;
     while (ok && (rc = cbill.fetch({&billNo})) == 0) ok = data::issueBill(tx, billNo) >= 0;
-    finishBills(tx, unit, cbill, dw_1, sheetNo, ok && rc == 100, failed, [] { return std::string("审核成功！"); });
+    // The tree then shows the batch approved.
+    if (finishBills(tx, unit, cbill, dw_1, sheetNo, ok && rc == 100, failed,
+                    [] { return std::string("审核成功！"); }))
+        cb_refresh.TriggerEvent("clicked");
     return host::defaultResult();
 }
 
@@ -118,31 +125,26 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_delete_clicked() {
     Value stored(0L);
     data::countBatches(tx, sheetNo, stored);
     if (stored.lng() == 0) {
-        tell("单据未保存，不可删除！");
+        framework::tellAfterUnit(tx, "单据未保存，不可删除！", host::Icon::Information);
         return host::defaultResult();
     }
     // Not approved, as the table has it.
     Value state = Value::null(host::VType::String);
     if (data::readBatchState(tx, sheetNo, state) < 0) {
-        tell(failed + tx.SQLErrText);
+        framework::tellAfterUnit(tx, failed + framework::dbErrorText(tx), host::Icon::Information);
         return host::defaultResult();
     }
     if (!state.isNull() && state > Value(data::kBatchEntered)) {
-        tell("单据已审核，不可删除！");
+        framework::tellAfterUnit(tx, "单据已审核，不可删除！", host::Icon::Information);
         return host::defaultResult();
     }
     const int rc = data::deleteEnteredBatch(tx, sheetNo);
     if (rc == 100) {
-        unit.rollback();
-        tell("查无数据！");
+        framework::tellAfterUnit(tx, "查无数据！", host::Icon::Information);
         return host::defaultResult();
     }
-    if (rc < 0) {
-        tell(failed + tx.SQLErrText);
-        return host::defaultResult();
-    }
-    if (!unit.commit()) {
-        tell(failed + unit.text());
+    if (rc < 0 || !unit.commit()) {
+        framework::tellAfterUnit(tx, failed + framework::dbErrorText(tx), host::Icon::Information);
         return host::defaultResult();
     }
     tell("单据删除成功！");

@@ -1,4 +1,7 @@
-// Small helpers that the pick-up bill windows share.
+// What only the pick-up bill windows share, beyond the framework's sheet
+// helpers (framework/sheet_helpers.h): their Yes/No/Cancel question, the
+// day's numbering of batches and redemption sheets, the test for a saved
+// current row, the items of their trees and the period of the trees.
 #pragma once
 
 #include <functional>
@@ -6,7 +9,7 @@
 #include <utility>
 
 #include "framework/global.h"
-#include "framework/place.h"
+#include "framework/sheet_helpers.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
@@ -16,28 +19,22 @@
 
 namespace pickup_bills {
 
-// Sets a control's position and size.
-using framework::place;
+using framework::stampNow;
+using framework::tell;
 
 // An event script that takes no arguments and answers `f`'s result.
 inline host::EventHandler script(std::function<long()> f) {
     return [f = std::move(f)](const host::Values&) { return host::Value(f()); };
 }
 
-// The workstation's date and time now, as the windows stamp entries and approvals.
-inline host::Value stampNow() { return host::fn::DateTime(host::Today(), host::Now()); }
-
-// A plain message to the operator under the application title.
-inline void tell(const std::string& text) { host::MessageBox(framework::gvar.apptitle, text); }
-
-// A question to the operator with Yes, No and Cancel, No proposed: whether
-// the answer is Yes.
+// The pick-up bill windows' question to the operator: Yes, No and Cancel,
+// No proposed; whether the answer is Yes.
 inline bool ask(const std::string& text) {
     return host::MessageBox(framework::gvar.apptitle, text, host::Icon::Question, host::Buttons::YesNoCancel, 2) == 1;
 }
 
-// Whether a value is null or the empty text.
-inline bool blank(const host::Value& v) { return v.isNull() || v.str().empty(); }
+// Whether a value is null or a text of blanks only.
+inline bool blank(const host::Value& v) { return framework::cellText(v).empty(); }
 
 // The next number of a day's sheets: the day ("yyyymmdd") and four digits,
 // one more than the last four of `highest`, the day's highest stored number

@@ -12,10 +12,11 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/message.h"
-#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "pickup_bills/pickup_windows.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
 
 namespace pickup_bills {
@@ -24,11 +25,6 @@ using framework::gvar;
 using host::Value;
 
 namespace {
-
-void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
-
-// A state or number as the grid holds it, without the blanks of char(n).
-std::string textOf(const Value& v) { return v.isNull() ? std::string() : host::text::trimBlanks(v.str()); }
 
 // Asks the operator for a text with the text input dialog; "" when he
 // cancelled (or the dialog could not open).
@@ -77,7 +73,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_print_clicked() {
     const long row = dw_1.GetRow();
     if (row <= 0) return host::defaultResult();
     const Value sheetNo = dw_1.GetItemString(row, "sheet_no");
-    const std::string state = textOf(dw_1.GetItemString(row, "approve_flag"));
+    const std::string state = framework::cellText(dw_1.GetItemString(row, "approve_flag"));
 
     // Only an approved batch prints; a printed one again only by the administrator.
     if (state == data::kBatchEntered) {
@@ -89,9 +85,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_print_clicked() {
             tell("该单据已经打印过！\r\n只有系统管理员" + gvar.admin_oper_id + "才有权限再次打印。");
             return host::defaultResult();
         }
-        if (host::MessageBox(gvar.apptitle, "该单据已经打印过！\r\n确定要再次打印吗？", host::Icon::Question,
-                             host::Buttons::YesNoCancel, 2) != 1)
-            return host::defaultResult();
+        if (!ask("该单据已经打印过！\r\n确定要再次打印吗？")) return host::defaultResult();
     } else if (state == data::kBatchVoided) {
         tell("该单据已经作废，不可打印！");
         return host::defaultResult();
@@ -108,31 +102,31 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_print_clicked() {
         db::UnitOfWork unit(tx);
         db::Cursor cbill(tx, data::batchPrintBillsQuery(), {sheetNo});
         bool ok = cbill.open() == 0;
-        std::string why = tx.SQLErrText;
+        std::string why = ok ? std::string() : framework::dbErrorText(tx);
         Value billNo;
         int rc = 0;
         while (ok && (rc = cbill.fetch({&billNo})) == 0) {
             if (dw_print.Retrieve(billNo) < 0) {
                 ok = false;
-                why = dw_print.is_dberror_text;
+                why = framework::dbErrorText(tx);
             }
         }
         if (ok && rc < 0) {
             ok = false;
-            why = tx.SQLErrText;
+            why = framework::dbErrorText(tx);
         }
         // The mark holds only while the batch is as the window showed it.
         if (ok) {
             rc = data::markBatchPrinted(tx, sheetNo, state);
             if (rc < 0) {
                 ok = false;
-                why = tx.SQLErrText;
+                why = framework::dbErrorText(tx);
             } else if (rc == 100) {
                 unit.rollback();
                 if (cbill.isOpen()) cbill.close();
                 dw_print.Reset();
                 dw_1.Retrieve(sheetNo);
-                tell(textOf(dw_1.RowCount() > 0 ? dw_1.GetItemString(1, "approve_flag") : Value()) ==
+                tell(framework::cellText(dw_1.RowCount() > 0 ? dw_1.GetItemString(1, "approve_flag") : Value()) ==
                              data::kBatchVoided
                          ? "该单据已经作废，不可打印！"
                          : "该单据已经打印过！");
@@ -141,10 +135,10 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_print_clicked() {
         }
         if (ok && !unit.commit()) {
             ok = false;
-            why = unit.text();
+            why = framework::dbErrorText(tx);
         }
         if (!ok) {
-            tell(failed + why);
+            framework::tellAfterUnit(tx, failed + why, host::Icon::Information);
             unit.rollback();
             dw_print.Reset();
             return host::defaultResult();
@@ -191,7 +185,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_singleprint_clicked() {
         Value billNo, billState;
         const int found = findBillByNumberEnd(tx, number, billNo, billState);
         if (found < 0) {
-            tell("单据读取失败！\r\n" + tx.SQLErrText);
+            tell("单据读取失败！\r\n" + framework::dbErrorText(tx));
             return host::defaultResult();
         }
         if (found == 100) {
@@ -203,7 +197,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_singleprint_clicked() {
             tell("提货单号后8位为" + number + "的提货单不止一张，不可单独打印！");
             continue;
         }
-        const std::string st = textOf(billState);
+        const std::string st = framework::cellText(billState);
         if (st == "0") {
             tell("单据未审核，不可打印！");
             return host::defaultResult();
@@ -218,7 +212,7 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_singleprint_clicked() {
             got = dw_print.Retrieve(billNo);
         }
         if (got < 0) {
-            tell("单据读取失败！\r\n" + dw_print.is_dberror_text);
+            tell("单据读取失败！\r\n" + framework::dbErrorText(tx));
             return host::defaultResult();
         }
     }

@@ -1,4 +1,4 @@
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 #include "host/message.h"
 #include "host/window.h"

@@ -11,7 +11,7 @@
 #include "host/message.h"
 #include "host/window.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
 

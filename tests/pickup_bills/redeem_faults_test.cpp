@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/pickup_redeem/redeem_dialog.h"
+#include "tests/pickup_bills/redeem_dialog.h"
 #include "tests/support/fault_walk.h"
 
 namespace {
@@ -105,10 +105,12 @@ protected:
     }
 };
 
-// A new sheet of two checked bills: every statement of the save (the read
-// of the stored rows, both inserts) and the commit fail in turn. The grid
-// tells the database's message, the save its own; nothing is stored, the
-// grid keeps its new rows, and the next save stores the sheet once.
+// A new sheet of two checked bills: every statement of the save (the reads
+// of the bills' batches, the hold on the batch, the read of the stored
+// rows, the check of each bill as stored, both inserts) and the commit fail
+// in turn. The save tells the failure with the database's text; nothing is
+// stored, the grid keeps its new rows, and the next save stores the sheet
+// once.
 TEST_P(RedeemFaultsTest, EveryStatementOfTheSaveFailingKeepsTheNewSheet) {
     inDialog([&](vrel_sm_dw_salesheet_get& d) {
         auto prepare = [&] {
@@ -124,13 +126,15 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheSaveFailingKeepsTheNewSheet) {
             d.dw_1.SetItem(2, "cust_no", Value("C002"));
             d.dw_1.SetItem(2, "bill_amt", Value(*host::Decimal::parse("50.5")));
         };
-        EXPECT_EQ(walkSave(d, prepare, [](const std::string& told) { return told == "数据保存失败！"; }), 3);
+        EXPECT_EQ(walkSave(d, prepare, [](const std::string& told) { return told.rfind("数据保存失败！\r\n", 0) == 0; }),
+                  12);
     });
 }
 
 // A new sheet whose number another workstation has stored meanwhile: the
-// read of the stored rows, the read of the day's highest number, the insert
-// under the next number and the commit fail in turn. Only the other sheet
+// reads and the hold before, the read of the stored rows, the check of the
+// bill, the read of the day's highest number, the insert under the next
+// number and the commit fail in turn. Only the other sheet
 // stays stored, the grid keeps its number and rows, and the retry stores
 // the sheet under the next number.
 TEST_P(RedeemFaultsTest, EveryStatementOfARenumberedSaveFailingKeepsTheNewSheet) {
@@ -150,10 +154,8 @@ TEST_P(RedeemFaultsTest, EveryStatementOfARenumberedSaveFailingKeepsTheNewSheet)
             d.dw_1.SetItem(1, "cust_no", Value("C001"));
             d.dw_1.SetItem(1, "bill_amt", Value(host::Decimal(100)));
         };
-        auto told = [](const std::string& text) {
-            return text == "数据保存失败！" || text.rfind("单据号读取失败！\r\n", 0) == 0;
-        };
-        EXPECT_EQ(walkSave(d, prepare, told), 3);
+        auto told = [](const std::string& text) { return text.rfind("数据保存失败！\r\n", 0) == 0; };
+        EXPECT_EQ(walkSave(d, prepare, told), 8);
         EXPECT_NE(d.dw_1.GetItemString(1, "sheet_no").str(), number);
     });
 }
@@ -163,19 +165,21 @@ TEST_P(RedeemFaultsTest, EveryStatementOfTheDeletionFailingKeepsTheSheet) {
     inDialog([&](vrel_sm_dw_salesheet_get& d) { EXPECT_EQ(walkOnStoredSheet(d, d.cb_delete, "单据删除失败！\r\n"), 1); });
 }
 
-// Approving the stored, entered sheet: the read of its first row, the mark
-// of that row, the mark of every row and the commit fail in turn; the
-// sheet stays entered in the table and in the grid.
+// Approving the stored, entered sheet: the read of its bills, of their
+// batches, the hold on the batch, the check of each bill as stored, the
+// read of its first row, the mark of that row, the mark of every row and
+// the commit fail in turn; the sheet stays entered in the table and in the
+// grid.
 TEST_P(RedeemFaultsTest, EveryStatementOfTheApprovalFailingKeepsTheSheetEntered) {
     inDialog([&](vrel_sm_dw_salesheet_get& d) {
-        EXPECT_EQ(walkOnStoredSheet(d, d.cb_audit, "单据审核失败！\r\n"), 3);
+        EXPECT_EQ(walkOnStoredSheet(d, d.cb_audit, "单据审核失败！\r\n"), 11);
         EXPECT_EQ(stored(), "200903010001|T0001|C001|100|1|1001\n200903010001|T0002|C002|50.5|1|1001\n");
     });
 }
 
-// A failed deletion or approval tells the database's text while its unit
-// of work is still open, and rolls back once the operator has read it.
-TEST_P(RedeemFaultsTest, DeletionAndApprovalTellTheFailureBeforeTheRollback) {
+// A failed deletion or approval tells the database's text once its unit of
+// work has been rolled back: no lock is held while the operator reads it.
+TEST_P(RedeemFaultsTest, DeletionAndApprovalTellTheFailureAfterTheRollback) {
     inDialog([&](vrel_sm_dw_salesheet_get& d) {
         struct Case { host::CommandButton* button; long failing; std::string told; };
         for (const Case& c : {Case{&d.cb_delete, 1, "单据删除失败！\r\n"}, Case{&d.cb_audit, 2, "单据审核失败！\r\n"}}) {
@@ -195,7 +199,7 @@ TEST_P(RedeemFaultsTest, DeletionAndApprovalTellTheFailureBeforeTheRollback) {
             EXPECT_TRUE(tx().faultFired()) << c.told;
             tx().disarmFaults();
             op.setHandler(nullptr);
-            EXPECT_EQ(depthWhenTold, 1) << c.told;
+            EXPECT_EQ(depthWhenTold, 0) << c.told;
             EXPECT_EQ(tx().unitDepth(), 0) << c.told;
             EXPECT_EQ(stored(), before) << c.told;
         }

@@ -1,6 +1,7 @@
 // The batch window's entry grid: its item-changed rules (face-value prices,
 // the split of the total into cash and cheque), the add button and the save.
 #include <string>
+#include <utility>
 
 #include "data/master_reads.h"
 #include "data/pickup_batch.h"
@@ -10,8 +11,9 @@
 #include "host/functions.h"
 #include "host/text.h"
 #include "host/ui.h"
+#include "framework/sheet_helpers.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
-#include "pickup_bills/support.h"
+#include "pickup_bills/pickup_windows.h"
 
 namespace pickup_bills {
 
@@ -19,6 +21,15 @@ using framework::gvar;
 using host::Value;
 
 namespace {
+
+// The batch's amounts, face values and counts, none of which may be
+// negative, with the labels the sheet shows them under.
+constexpr std::pair<const char*, const char*> kNotNegative[] = {
+    {"sheet_amt", "总金额"},     {"cash_amt", "现金金额"},   {"cheque_amt", "支票金额"}, {"cheque_num", "支票张数"},
+    {"par1_price", "面值1"},     {"par1_num", "数量1"},      {"par2_price", "面值2"},    {"par2_num", "数量2"},
+    {"par3_price", "面值3"},     {"par3_num", "数量3"},      {"par4_price", "面值4"},    {"par4_num", "数量4"},
+    {"par5_price", "面值5"},     {"par5_num", "数量5"},      {"par6_price", "面值6"},    {"par6_num", "数量6"},
+};
 
 // A typed amount as a number; the empty text is no amount (null).
 Value typedAmount(const std::string& data) {
@@ -97,6 +108,14 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_save_clicked() {
         tell("有效开始日期不能大于截止日期！");
         return host::defaultResult();
     }
+    // No amount, face value or count of a batch is below zero.
+    for (const auto& [column, label] : kNotNegative) {
+        const Value v = dw_1.GetItemNumber(row, column);
+        if (!v.isNull() && host::Dec(v).dec().sign() < 0) {
+            tell(std::string(label) + "不能为负数！");
+            return host::defaultResult();
+        }
+    }
     const Value balance = dw_1.GetItemNumber(row, "balance_amt");
     if (balance.isNull()) {
         tell("没有数据！");
@@ -120,20 +139,20 @@ long vrel_sm_w_sheet_saleaudit_batch::cb_save_clicked() {
     Value stored = Value::null(host::VType::String);
     const int read = data::readBatchState(tx, dw_1.GetItemString(row, "sheet_no"), stored);
     if (read == 0 && !stored.isNull() && stored > Value(data::kBatchEntered)) {
-        tell("单据已审核，不能修改！");
+        framework::tellAfterUnit(tx, "单据已审核，不能修改！", host::Icon::Information);
         return host::defaultResult();
     }
-    if (read < 0 || dw_1.Update(true, false) != 1) {
-        tell("数据保存失败！");
-        unit.rollback();
-        return host::defaultResult();
-    }
-    if (!unit.commit()) {
-        tell("数据保存失败！");
+    // A failed write (a batch number stored meanwhile by another
+    // workstation, say) is told with the database's code and text once the
+    // unit has been rolled back; the grid keeps what the operator typed.
+    if (read < 0 || dw_1.Update(true, false) != 1 || !unit.commit()) {
+        framework::tellAfterUnit(tx, "数据保存失败！\r\n" + framework::dbErrorText(tx), host::Icon::Information);
         return host::defaultResult();
     }
     dw_1.ResetUpdate();
     tell("数据保存成功！");
+    // The tree lists the batch as stored.
+    cb_refresh.TriggerEvent("clicked");
     return host::defaultResult();
 }
 

@@ -1,0 +1,52 @@
+#include "framework/sheet_helpers.h"
+
+#include <exception>
+
+#include "db/unit_of_work.h"
+#include "framework/global.h"
+#include "host/functions.h"
+#include "host/text.h"
+
+namespace framework {
+
+std::string cellText(const host::Value& v) { return v.isNull() ? std::string() : host::text::trimSpace(v.str()); }
+
+host::Value decimalOrNull(const host::Value& v) {
+    if (v.isNull()) return host::Value::null(host::VType::Decimal);
+    if (v.type() == host::VType::Decimal) return v;
+    try {
+        return host::Value(v.dec());
+    } catch (const std::exception&) {
+        return host::Value::null(host::VType::Decimal);
+    }
+}
+
+void tell(const std::string& text) { host::MessageBox(gvar.apptitle, text); }
+
+bool askYesNo(const std::string& text, int defaultButton) {
+    return host::MessageBox(gvar.apptitle, text, host::Icon::Question, host::Buttons::YesNo, defaultButton) == 1;
+}
+
+host::DateTime startOfToday() { return host::DateTime{host::clockNow().date, host::Time{}}; }
+
+host::Value stampNow() {
+    host::DateTime now = host::clockNow();
+    now.time.micro = 0;
+    return host::Value(now);
+}
+
+std::string dbErrorText(const host::Transaction& tx) {
+    return "错误代码：" + std::to_string(tx.SQLDBCode) + "\r\n错误信息：" + tx.SQLErrText;
+}
+
+std::string changedElsewhereText(bool approving) {
+    return approving ? "单据已在其他工作站修改，本次审核没有完成。请关闭单据后重新打开！"
+                     : "单据已在其他工作站修改，本次修改没有保存。请关闭单据后重新打开！";
+}
+
+void tellAfterUnit(host::Transaction& tx, const std::string& text, host::Icon icon) {
+    const std::string title = gvar.apptitle;
+    db::afterUnit(tx, [title, text, icon] { host::MessageBox(title, text, icon); });
+}
+
+}  // namespace framework
