@@ -25,6 +25,7 @@
 
 #include "app/grid_model.h"
 #include "app/print.h"
+#include "app/text_export.h"
 #include "app/window_view.h"
 #include "framework/user_objects.h"
 #include "host/ui.h"
@@ -209,7 +210,7 @@ void GridTable::pdfGrid() {
 }
 
 void GridTable::exportGrid() {
-    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, qs(g->DataObject() + ".xlsx"), documentTitle());
+    if (host::DataWindow* g = model_->grid()) app::exportGrid(*g, exportFileName(documentTitle(), *g, ".xlsx"), documentTitle());
 }
 
 void GridTable::mouseDoubleClickEvent(QMouseEvent* e) {

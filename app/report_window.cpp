@@ -16,6 +16,7 @@
 
 #include "app/grid_view.h"
 #include "app/print.h"
+#include "app/text_export.h"
 #include "app/qt_operator.h"
 #include "framework/func.h"
 #include "framework/global.h"
@@ -284,7 +285,9 @@ bool ReportWindow::writePdfTo(const QString& file) {
 
 void ReportWindow::exportPdf() {
     if (!dw_) return;
-    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", current_ + ".pdf");
+    QListWidgetItem* item = list_->currentItem();
+    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf",
+                                             exportFileName(item ? item->text() : qs(current_), *dw_, ".pdf").toStdString());
     if (file.empty()) return;
     if (!writePdfTo(qs(file)))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1").arg(qs(file)));
@@ -294,7 +297,8 @@ void ReportWindow::exportText() {
     if (!dw_) return;
     if (!retrieved_ && retrieve() < 0) return;
     QListWidgetItem* it = list_->currentItem();
-    exportGrid(*dw_, qs(current_ + ".xlsx"), it ? it->text() : qs(current_));
+    const QString title = it ? it->text() : qs(current_);
+    exportGrid(*dw_, exportFileName(title, *dw_, ".xlsx"), title);
 }
 
 }  // namespace app

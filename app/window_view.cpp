@@ -751,6 +751,12 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
     }
     if (auto* g = dynamic_cast<host::GroupBox*>(cp)) {
         auto* w = new QGroupBox(qs(g->Text()), parent);
+        // The title stands on the frame's top line, inside the frame's
+        // width, as the windows' group boxes are drawn.
+        w->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.7em; padding-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
+            " padding: 0 3px; }"));
         auto* l = new QVBoxLayout(w);
         std::vector<host::Control*> members(g->members().begin(), g->members().end());
         // Members placed on several lines keep their lines, top to bottom,
@@ -782,6 +788,8 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         auto* w = new QComboBox(parent);
         w->setEditable(dd->AllowEdit);
         w->setMinimumWidth(120);
+        // As wide as its longest entry ("[1001] 系统管理员\t--后台操作员").
+        w->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         auto syncing = std::make_shared<bool>(false);
         connect(w, QOverload<int>::of(&QComboBox::activated), this, [this, w, dd, syncing](int i) {
             if (!window_ || *syncing) return;

@@ -5,6 +5,7 @@
 // labels of the query windows read in Chinese and are not greyed out; the
 // approval stamp covers no field of the head.
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFormLayout>
@@ -26,6 +27,7 @@
 #include "app/main_frame.h"
 #include "app/qt_operator.h"
 #include "app/report_window.h"
+#include "app/text_export.h"
 #include "app/window_view.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
@@ -62,6 +64,31 @@ column sheet_no
   x: 2000
   y: 20
   width: 500
+)";
+
+// A list with a coded column and a hidden one.
+const char* kExported = R"(grid tst_exported
+  style: grid
+
+column sheet_no
+  type: char(14)
+  label: 单据号
+
+column approve_flag
+  type: char(1)
+  label: 审核
+  edit.style: ddlb
+  code: 未审核 = 0
+  code: 已审核 = 1
+
+column amount
+  type: decimal(2)
+  label: 金额
+
+column memo
+  type: char(20)
+  label: 备注
+  visible: 0
 )";
 
 }  // namespace
@@ -111,7 +138,8 @@ private slots:
         QCOMPARE(app::QtOperator::qtFilter("Excel,*.xls;*.xlsx"), QStringLiteral("Excel (*.xls *.xlsx)"));
     }
 
-    // Every argument of every report the window lists has a Chinese prompt.
+    // Every argument of every report the window lists has a Chinese prompt,
+    // and its headings are Chinese before the first retrieve.
     void reportArgumentsAreAskedInChinese() {
         app::ReportWindow rw;
         QVERIFY(rw.list()->count() > 0);
@@ -121,6 +149,14 @@ private slots:
             QVERIFY(rw.selectReport(name));
             auto* form = rw.findChild<QFormLayout*>();
             QVERIFY(form);
+            // Before the first retrieve too, every heading reads in Chinese.
+            if (app::GridView* v = rw.view(); v && v->table()) {
+                QAbstractItemModel* m = v->table()->model();
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    const QString h = m->headerData(c, Qt::Horizontal).toString();
+                    QVERIFY2(hasChinese(h), qPrintable(qs(name) + ": " + h));
+                }
+            }
             for (QWidget* editor : rw.argumentEditors()) {
                 auto* label = qobject_cast<QLabel*>(form->labelForField(editor));
                 QVERIFY(label);
@@ -257,6 +293,63 @@ private slots:
             ++fields;
         }
         QVERIFY(fields > 3);
+        host::Close(w);
+        QApplication::processEvents();
+    }
+
+    // CSV and text files carry the headings the operator sees over the
+    // shown columns, codes by their texts; the proposed name is the title.
+    void exportsReadAsTheGridShows() {
+        std::string e;
+        QVERIFY2(host::GridLibrary::Add("tst_exported", kExported, &e), e.c_str());
+        host::DataWindow dw("dw_1");
+        dw.SetDataObject("tst_exported");
+        long r = dw.InsertRow(0);
+        dw.SetItem(r, "sheet_no", host::Value("SO01"));
+        dw.SetItem(r, "approve_flag", host::Value("1"));
+        dw.SetItem(r, "amount", host::Value(*host::Decimal::parse("1234.5")));
+        dw.SetItem(r, "memo", host::Value("a,b"));
+        const QString csv = dir_.path() + "/list.csv";
+        QVERIFY2(app::writeDelimited(dw, csv, ',', true, e), e.c_str());
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const std::string text = host::gbkToUtf8(f.readAll().toStdString());
+        QCOMPARE(qs(text), QStringLiteral("单据号,审核,金额\r\nSO01,已审核,1234.5\r\n"));
+        QCOMPARE(app::exportFileName(QStringLiteral("综合业务查询"), dw, ".xlsx"), QStringLiteral("综合业务查询.xlsx"));
+        QCOMPARE(app::exportFileName(QStringLiteral("收/付款"), dw, ".pdf"), QStringLiteral("收_付款.pdf"));
+        QCOMPARE(app::exportFileName(QString(), dw, ".csv"), QStringLiteral("tst_exported.csv"));
+    }
+
+    // Letters in 折扣率: refused, the field keeps the focus with its text
+    // selected, and the keys typed next replace it instead of joining it.
+    void aRefusedHeadFieldTakesTheNextKeysAfresh() {
+        host::Window* w = nullptr;
+        QCOMPARE(host::OpenWithParm("sm_w_sheet_saleaudit_info", host::Parm("/SO"), &w), 1);
+        QVERIFY(w);
+        QWidget* top = op_.containerOf(w);
+        QVERIFY(top);
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        app::GridView* head = op_.viewOf(w)->gridView("dw_1");
+        QVERIFY(head && head->form());
+        auto* discount = qobject_cast<QLineEdit*>(head->form()->field("discount"));
+        QVERIFY(discount);
+        apptest::BoxLog boxes;  // a box that tells why is answered
+        discount->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(discount->hasFocus());
+        discount->selectAll();
+        QTest::keyClicks(discount, "abc");
+        QTest::keyClick(discount, Qt::Key_Tab);
+        QTest::qWait(100);
+        QTRY_VERIFY(discount->hasFocus());
+        QCOMPARE(discount->selectedText(), QStringLiteral("abc"));
+        QTest::keyClicks(QApplication::focusWidget(), "0.9");
+        QCOMPARE(discount->text(), QStringLiteral("0.9"));
+        QTest::keyClick(discount, Qt::Key_Tab);
+        QTest::qWait(50);
+        QVERIFY(!discount->hasFocus());
+        QCOMPARE(dynamic_cast<host::DataWindow*>(w->control("dw_1"))->GetItemDecimal(1, "discount").dec().toString(),
+                 std::string("0.9"));
         host::Close(w);
         QApplication::processEvents();
     }
