@@ -15,10 +15,8 @@
 
 namespace accounts {
 
-using framework::gfunc;
 using framework::gvar;
 using host::text::lowerAscii;
-using host::text::upperAscii;
 using host::Decimal;
 using namespace pay_record;
 

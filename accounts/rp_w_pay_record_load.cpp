@@ -14,9 +14,7 @@ namespace accounts {
 
 using framework::gfunc;
 using framework::gvar;
-using host::text::lowerAscii;
 using host::text::trimSpace;
-using host::text::upperAscii;
 using host::Decimal;
 using namespace pay_record;
 

@@ -3,16 +3,21 @@
 //   Open      opening the chooser and listing every item of the generated
 //             class (the class list and the tree's first level, the retrieve
 //             of 100,000 rows, the first screen of the list drawn);
-//   Search    a search text typed over the 100,000 rows listed;
+//   Search    one key in the search box over the 100,000 rows listed, for
+//             each form of the search grammar;
 //   ShiftRange a Shift-click range of 10,000 rows.
+//   ListStatementPlainSqlite  the list's own statement in plain sqlite3,
+//             what bounds the opening.
 // Each figure is the time of that step alone (manual time), averaged over
 // the iterations.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,8 +29,10 @@
 #include "framework/structures.h"
 #include "host/controls.h"
 #include "host/datawindow.h"
+#include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/register.h"
 #include "item_chooser/sm_w_item_choose.h"
 
 namespace {
@@ -116,6 +123,38 @@ Session& session() {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// What bounds the opening: the list's statement for the generated class,
+// stepped by plain sqlite3 with every value read.
+void BM_ChooserListStatementPlainSqlite(benchmark::State& state) {
+    Session& s = session();
+    host::DataStore list;
+    list.SetDataObject("sm_dw_item_select_info");
+    std::vector<std::string> names;
+    const std::string sql = host::bindNamedArguments(list.GetSQLSelect(), names);
+    const std::map<std::string, std::string> args = {{"as_branchno", "G0001"}, {"as_custid", "GC000001"},
+                                                     {"as_clsno", "99"},       {"as_brand", ""},
+                                                     {"as_brandname", ""},     {"as_display", "1"}};
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(s.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    long rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr);
+        for (size_t i = 0; i < names.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(i + 1), args.at(names[i]).c_str(), -1, SQLITE_TRANSIENT);
+        rows = 0;
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(raw);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ChooserListStatementPlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ChooserOpenAndList100k(benchmark::State& state) {
     Session& s = session();
     long rows = 0;
@@ -134,24 +173,41 @@ void BM_ChooserOpenAndList100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ChooserOpenAndList100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One key in the search box right after the list is shown, for each form
+// of the search grammar: a text, a comparison of one column, a comparison
+// of the stock or the wholesale price, and the dictionary's answer (which
+// the search box passes on with the dictionary flag).
+struct SearchForm {
+    const char* text;
+    bool dictionary;
+};
+constexpr SearchForm kSearchForms[] = {
+    {"测试商品1234", false}, {"v<5", false}, {"<5", false}, {"测试商品12345", true}};
+
 void BM_ChooserSearch100k(benchmark::State& state) {
     Session& s = session();
+    const SearchForm& form = kSearchForms[state.range(0)];
     long rows = 0;
     for (auto _ : state) {
         double took = 0;
         s.open([&](sm_w_item_choose& d) {
             Session::listAll(d);
             Clock::time_point t0 = Clock::now();
-            d.em_find.OperatorKeyDown("测试商品1234");
+            if (form.dictionary) {
+                d.wf_filter_item(host::Value(std::string(form.text)), 1);
+            } else {
+                d.em_find.OperatorKeyDown(form.text);
+            }
             took = seconds(t0, Clock::now());
             rows = d.dw_1.RowCount();
             d.cb_cancel.OperatorClick();
         });
         state.SetIterationTime(took);
     }
+    state.SetLabel(std::string(form.text) + (form.dictionary ? " (dictionary)" : ""));
     state.counters["rows_left"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ChooserSearch100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChooserSearch100k)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ChooserShiftRange10k(benchmark::State& state) {
     Session& s = session();

@@ -30,6 +30,9 @@ std::string customerNo(long long i) { return code("GC", i, 6); }
 
 bool clear(host::Transaction& tx, std::string& error) {
     const char* stmts[] = {
+        "DELETE FROM ic_t_flow WHERE item_no LIKE 'G%'",
+        "DELETE FROM ic_t_inout_store_detail WHERE sheet_no LIKE 'IOG%'",
+        "DELETE FROM ic_t_inout_store_master WHERE sheet_no LIKE 'IOG%'",
         "DELETE FROM co_t_order_child WHERE sheet_no LIKE 'POG%' OR sheet_no LIKE 'SSG%'",
         "DELETE FROM co_t_order_main WHERE sheet_no LIKE 'POG%' OR sheet_no LIKE 'SSG%'",
         "DELETE FROM ic_t_branch_stock WHERE item_no LIKE 'G%'",
@@ -45,6 +48,88 @@ bool clear(host::Transaction& tx, std::string& error) {
         }
     }
     return true;
+}
+
+// The day of the year 2026 (0 .. 364) as a date and a time of that day.
+host::DateTime dayOf2026(long long day, long long second) {
+    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (month < 11 && day >= kMonthDays[month]) day -= kMonthDays[month++];
+    const int s = static_cast<int>(second % 86400);
+    return host::DateTime{{2026, month + 1, static_cast<int>(day) + 1}, {s / 3600, s / 60 % 60, s % 60, 0}};
+}
+
+// The stock movements and in/out sheets of a year, with the business codes
+// the movements use (added where the database has none of them yet).
+int stockYear(host::Transaction& tx, const GenSizes& sz, long suppliers, long customers, std::string& error,
+              GenReport& rep) {
+    if (sz.stockFlowRows <= 0 && sz.sheetLines <= 0) return 0;
+    if (sz.items <= 0 || suppliers <= 0 || customers <= 0) {
+        error = "stock movements and sheets need items, suppliers and customers";
+        return -1;
+    }
+    const struct {
+        const char* no;
+        const char* name;
+    } codes[] = {{"I", "销售"}, {"D", "销售退货"}, {"A", "验收入库"}};
+    for (const auto& c : codes) {
+        if (tx.execute("INSERT INTO sys_t_trans_code (trans_no, trans_name, trans_flag) SELECT ?, ?, ? WHERE NOT EXISTS "
+                       "(SELECT 1 FROM sys_t_trans_code WHERE trans_no = ?)",
+                       {c.no, c.name, "1", c.no}) < 0) {
+            error = tx.SQLErrText;
+            return -1;
+        }
+    }
+    // Movements: seven sales, one return and two receipts in ten.
+    BulkInsert flow(tx, "ic_t_flow",
+                    {"item_no", "branch_no", "supcust_no", "trans_no", "oper_date", "oper_id", "voucher_no", "real_qty",
+                     "sale_price", "db_no"});
+    for (long long r = 0; r < sz.stockFlowRows; ++r) {
+        const long long item = 1 + (r * 7919) % sz.items;
+        const int kind = static_cast<int>(r % 10);
+        const char* trans = kind < 7 ? "I" : kind == 7 ? "D" : "A";
+        const bool in = kind >= 7;
+        const Decimal sale = Decimal::fromMantissa(100 + (item * 37) % 9900, 2);
+        const std::string partner = kind < 8 ? customerNo(1 + r % customers) : supplierNo(1 + r % suppliers);
+        flow.add({itemNo(item), branchNo(1 + static_cast<int>(r % kBranches)), partner, trans,
+                  dayOf2026(r * 365 / sz.stockFlowRows, r * 7), "1001", code("FLG", r / kLinesPerOrder, 11),
+                  Decimal(1 + r % 10), sale, in ? "+" : "-"});
+    }
+    if (!flow.flush()) {
+        error = flow.error();
+        return -1;
+    }
+    rep.stockFlowRows = flow.rows();
+    // In/out sheets of the receiving kinds, 20 lines each.
+    BulkInsert heads(tx, "ic_t_inout_store_master",
+                     {"sheet_no", "trans_no", "branch_no", "supcust_no", "approve_flag", "oper_id", "oper_date", "db_no",
+                      "sub_amount"});
+    BulkInsert lines(tx, "ic_t_inout_store_detail", {"sheet_no", "item_no", "in_qty", "valid_price", "orgi_price"});
+    const long long sheets = (sz.sheetLines + kLinesPerOrder - 1) / kLinesPerOrder;
+    static const char* const kTypes[] = {"A", "A", "A", "D", "F", "G"};
+    for (long long h = 0; h < sheets; ++h) {
+        const std::string sheet = code("IOG", h + 1, 11);
+        const char* type = kTypes[h % 6];
+        const long long nLines = std::min<long long>(kLinesPerOrder, sz.sheetLines - h * kLinesPerOrder);
+        Decimal total(0);
+        for (long long k = 0; k < nLines; ++k) {
+            const long long item = 1 + (h * kLinesPerOrder + k) % sz.items;
+            const Decimal price = Decimal::fromMantissa(100 + (item * 37) % 9900, 2);
+            const Decimal qty(1 + k % 10);
+            total = total + price * qty;
+            lines.add({sheet, itemNo(item), qty, price, price});
+        }
+        const std::string partner = type[0] == 'D' ? customerNo(1 + h % customers) : supplierNo(1 + h % suppliers);
+        heads.add({sheet, type, branchNo(1 + static_cast<int>(h % kBranches)), partner, h % 5 == 0 ? "0" : "1", "1001",
+                   dayOf2026(h * 365 / sheets, h * 13), type[0] == 'F' ? "-" : "+", total});
+    }
+    if (!heads.flush() || !lines.flush()) {
+        error = !heads.error().empty() ? heads.error() : lines.error();
+        return -1;
+    }
+    rep.sheets = heads.rows();
+    rep.sheetLines = lines.rows();
+    return 0;
 }
 
 int fill(host::Transaction& tx, const GenSizes& sz, std::string& error, GenReport& rep) {
@@ -154,13 +239,13 @@ int fill(host::Transaction& tx, const GenSizes& sz, std::string& error, GenRepor
     }
     rep.orders = heads.rows();
     rep.orderLines = lines.rows();
-    return 0;
+    return stockYear(tx, sz, suppliers, customers, error, rep);
 }
 
 }  // namespace
 
 int generate(host::Transaction& tx, const GenSizes& sizes, std::string& error, GenReport* report) {
-    if (sizes.items < 0 || sizes.partners < 0 || sizes.flowRows < 0) {
+    if (sizes.items < 0 || sizes.partners < 0 || sizes.flowRows < 0 || sizes.stockFlowRows < 0 || sizes.sheetLines < 0) {
         error = "sizes must not be negative";
         return -1;
     }

@@ -75,7 +75,7 @@ struct TypedColumn {
     bool decimals = false;          // Number: every value a Decimal
     int scale = 0;                  // Number
     std::vector<std::string> texts; // Text: the distinct texts
-    std::vector<long long> rank;    // Text: each text's place in the code page order (equal texts share one)
+    std::vector<long long> rank;    // Text: each text's place in the code page order (equal texts share one), when made
     struct Part {
         std::vector<uint8_t> null;
         std::vector<long long> key;
@@ -87,7 +87,17 @@ struct TypedColumn {
 class ColumnSource {
 public:
     virtual ~ColumnSource() = default;
+    // Makes the typed forms of these columns ready (in one pass where it can).
+    virtual void prepare(const std::vector<int>& indexes) { (void)indexes; }
     virtual const TypedColumn* column(int index) = 0;
+    // The typed form of a column if it is made already (nullptr when not).
+    virtual const TypedColumn* madeColumn(int index) { (void)index; return nullptr; }
+    // Row `row` (0-based) of a part as it stands, nullptr when not at hand:
+    // for terms that read each value once anyway (pos()).
+    virtual const Value* value(int index, int part, size_t row) {
+        (void)index, (void)part, (void)row;
+        return nullptr;
+    }
 };
 
 class Expression {
@@ -112,8 +122,9 @@ public:
     // The truth of the expression for every row of one part of the typed
     // columns (out[i] for row i + 1), a column at a time, with the answers
     // test() gives. Only for and/or/not of comparisons of a column with a
-    // literal of its kind whose columns all have a typed form; answers
-    // false (and computes nothing) for any other expression.
+    // literal of its kind whose columns all have a typed form, and of
+    // pos(column, 'text') > 0 or pos('text', column) > 0 over text columns;
+    // answers false (and computes nothing) for any other expression.
     bool testColumns(ColumnSource& columns, int part, size_t rows, std::vector<char>& out) const;
 
     bool hasAggregate() const;  // an aggregate or crosstabsum() anywhere in it

@@ -483,11 +483,72 @@ namespace {
 
 // Whether the comparisons and logic of a node can be computed a column at a
 // time from the columns' typed forms (and each such column has one).
-bool columnsFit(const Node& n, ColumnSource& columns) {
+// pos(column, 'text') > 0 or pos('text', column) > 0: whether a column's
+// value holds the text (or lies within it), the column's index and the
+// text; false for any other node.
+struct PosTerm {
+    int column = -1;
+    const std::string* text = nullptr;
+    bool valueWithinText = false;
+};
+
+bool posTerm(const Node& n, PosTerm& t) {
+    if (n.op != Op::Gt || n.direct != Node::Direct::None || n.kids.size() != 2) return false;
+    const Node& call = *n.kids[0];
+    const Node& zero = *n.kids[1];
+    if (zero.op != Op::Literal || zero.literal.isNull() || !zero.literal.isNumeric() || isDouble(zero.literal) ||
+        !zero.literal.dec().isZero())
+        return false;
+    // pos() of the grid is the host's byte form: its answer is above 0 where
+    // the character form's is
+    if (call.op != Op::Call || call.fn != Fn::Host || !call.host || call.kids.size() != 2) return false;
+    if (const std::string_view name = call.host->name; name != "pos" && name != "posa") return false;
+    auto isColumn = [](const Node& k) { return k.op == Op::Name && !k.hasOffset && k.ref.kind == NameRef::Column; };
+    auto isText = [](const Node& k) { return k.op == Op::Literal && k.literal.textPtr(); };
+    if (isColumn(*call.kids[0]) && isText(*call.kids[1])) {
+        t = {call.kids[0]->ref.index, call.kids[1]->literal.textPtr(), false};
+        return true;
+    }
+    if (isText(*call.kids[0]) && isColumn(*call.kids[1])) {
+        t = {call.kids[1]->ref.index, call.kids[0]->literal.textPtr(), true};
+        return true;
+    }
+    return false;
+}
+
+// Whether pos(within, text) > 0, as the host's pos() answers it: a text
+// found at the start of a character of `within`.
+bool occursIn(std::string_view within, std::string_view text) {
+    if (text.empty()) return false;
+    // A text that begins with a character's first byte is found only where
+    // a character begins; the host's own pos() decides the rest.
+    if ((static_cast<unsigned char>(text[0]) & 0xC0) != 0x80) return within.find(text) != std::string_view::npos;
+    Value at = fn::Pos(Value(std::string(within)), Value(std::string(text)));
+    return !at.isNull() && at.lng() > 0;
+}
+
+// The columns whose typed forms the comparisons of a node read.
+void comparedColumns(const Node& n, std::vector<int>& out) {
     switch (n.op) {
         case Op::And:
-        case Op::Or: return columnsFit(*n.kids[0], columns) && columnsFit(*n.kids[1], columns);
-        case Op::Not: return columnsFit(*n.kids[0], columns);
+        case Op::Or: comparedColumns(*n.kids[0], out), comparedColumns(*n.kids[1], out); return;
+        case Op::Not: comparedColumns(*n.kids[0], out); return;
+        default: break;
+    }
+    if (n.direct != Node::Direct::None) out.push_back(n.directColumn);
+}
+
+bool columnsFit(const Node& n, ColumnSource& columns, int part, size_t rows) {
+    if (PosTerm t; posTerm(n, t)) {
+        // the typed form where a filter made it, else the rows' values
+        const TypedColumn* c = columns.madeColumn(t.column);
+        if (c) return c->kind == TypedColumn::Kind::Text;
+        return rows == 0 || columns.value(t.column, part, 0);
+    }
+    switch (n.op) {
+        case Op::And:
+        case Op::Or: return columnsFit(*n.kids[0], columns, part, rows) && columnsFit(*n.kids[1], columns, part, rows);
+        case Op::Not: return columnsFit(*n.kids[0], columns, part, rows);
         case Op::Eq:
         case Op::Ne:
         case Op::Lt:
@@ -514,24 +575,53 @@ bool columnsFit(const Node& n, ColumnSource& columns) {
     }
 }
 
-void columnTruth(const Node& n, ColumnSource& columns, int part, size_t rows, std::vector<char>& out) {
+// false when a value turns out not to be a text (the rows are then tested
+// one by one).
+bool columnTruth(const Node& n, ColumnSource& columns, int part, size_t rows, std::vector<char>& out) {
     switch (n.op) {
         case Op::And:
         case Op::Or: {
             std::vector<char> other(rows);
-            columnTruth(*n.kids[0], columns, part, rows, out);
-            columnTruth(*n.kids[1], columns, part, rows, other);
+            if (!columnTruth(*n.kids[0], columns, part, rows, out) ||
+                !columnTruth(*n.kids[1], columns, part, rows, other))
+                return false;
             if (n.op == Op::And)
                 for (size_t i = 0; i < rows; ++i) out[i] = out[i] && other[i];
             else
                 for (size_t i = 0; i < rows; ++i) out[i] = out[i] || other[i];
-            return;
+            return true;
         }
         case Op::Not:
-            columnTruth(*n.kids[0], columns, part, rows, out);
+            if (!columnTruth(*n.kids[0], columns, part, rows, out)) return false;
             for (size_t i = 0; i < rows; ++i) out[i] = !out[i];
-            return;
+            return true;
         default: break;
+    }
+    if (PosTerm t; posTerm(n, t)) {
+        auto holdsText = [&](std::string_view value) {
+            return t.valueWithinText ? occursIn(*t.text, value) : occursIn(value, *t.text);
+        };
+        if (const TypedColumn* c = columns.madeColumn(t.column)) {
+            // each distinct text is searched once; a null is false
+            const TypedColumn::Part& p = c->part[part];
+            std::vector<char> hit(c->texts.size());
+            for (size_t k = 0; k < c->texts.size(); ++k) hit[k] = holdsText(c->texts[k]);
+            for (size_t i = 0; i < rows; ++i) out[i] = !p.null[i] && hit[static_cast<size_t>(p.key[i])];
+            return true;
+        }
+        // texts mostly differ from row to row: each row's own, read once
+        for (size_t i = 0; i < rows; ++i) {
+            const Value* v = columns.value(t.column, part, i);
+            if (!v) return false;
+            if (v->isNull()) {
+                out[i] = 0;
+                continue;
+            }
+            const std::string* text = v->textPtr();
+            if (!text) return false;
+            out[i] = holdsText(*text);
+        }
+        return true;
     }
     // a comparison of a column with a literal; a null is false
     const TypedColumn& c = *columns.column(n.directColumn);
@@ -550,7 +640,7 @@ void columnTruth(const Node& n, ColumnSource& columns, int part, size_t rows, st
             hit[t] = holds(op, o);
         }
         for (size_t i = 0; i < rows; ++i) out[i] = !p.null[i] && hit[static_cast<size_t>(p.key[i])];
-        return;
+        return true;
     }
     // decimals at the column's scale against the literal at that scale
     // (columnsFit made sure it fits)
@@ -582,15 +672,18 @@ void columnTruth(const Node& n, ColumnSource& columns, int part, size_t rows, st
         const int o = k < t ? -1 : (k > t ? 1 : (exact ? 0 : -1));
         out[i] = holds(op, o);
     }
+    return true;
 }
 
 }  // namespace
 
 bool testColumns(const Node& n, ColumnSource& columns, int part, size_t rows, std::vector<char>& out) {
-    if (!columnsFit(n, columns)) return false;
+    std::vector<int> compared;
+    comparedColumns(n, compared);
+    columns.prepare(compared);
+    if (!columnsFit(n, columns, part, rows)) return false;
     out.assign(rows, 0);
-    columnTruth(n, columns, part, rows, out);
-    return true;
+    return columnTruth(n, columns, part, rows, out);
 }
 
 Value eval(const Node& n, const EvalContext& ctx, long row) {
@@ -694,6 +787,21 @@ void markDirect(Node& n) {
         if (w.result) markDirect(*w.result);
     }
     if (n.elseResult) markDirect(*n.elseResult);
+    // dec() of a literal text is a literal number: a comparison with it
+    // reads the row's value straight (and a column at a time).
+    if (n.op == Op::Call && n.fn == Fn::Host && n.host && std::string_view(n.host->name) == "dec" &&
+        n.kids.size() == 1 && n.kids[0]->op == Op::Literal && n.kids[0]->literal.textPtr()) {
+        try {
+            Value v = n.host->call({n.kids[0]->literal});
+            n.op = Op::Literal;
+            n.literal = std::move(v);
+            n.kids.clear();
+            n.height = 1;
+        } catch (...) {
+            // left to the row's evaluation
+        }
+        return;
+    }
     switch (n.op) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: break;
         default: return;

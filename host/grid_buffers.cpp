@@ -104,7 +104,7 @@ void DataGrid::Impl::store(GridRow& r, int col, Value v) {
     if (r.status == ItemStatus::NotModified) r.status = ItemStatus::DataModified;
     else if (r.status == ItemStatus::New) r.status = ItemStatus::NewModified;
     r.v[col] = std::move(v);
-    touch();
+    touchCell(r, col);
 }
 
 DateTime DataGrid::Impl::clockNowSafe() { return clockNow(); }

@@ -80,19 +80,7 @@ public:
             tc_.kind = TypedColumn::Kind::Text;
             tc_.texts.reserve(distinct_.size());
             for (std::string_view t : distinct_) tc_.texts.emplace_back(t);
-            // the code page order of the distinct texts; texts that compare
-            // equal share a rank
-            std::vector<size_t> order(tc_.texts.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::sort(order.begin(), order.end(),
-                      [&](size_t a, size_t b) { return compareText(tc_.texts[a], tc_.texts[b]) < 0; });
-            tc_.rank.assign(tc_.texts.size(), 0);
-            for (size_t r = 0; r < order.size(); ++r) {
-                if (r > 0 && compareText(tc_.texts[order[r - 1]], tc_.texts[order[r]]) == 0)
-                    tc_.rank[order[r]] = tc_.rank[order[r - 1]];
-                else
-                    tc_.rank[order[r]] = static_cast<long long>(r);
-            }
+            // the texts' order is made when a sort asks for it (rankTexts)
             return;
         }
         // Numbers at one scale, as long as every one fits in 62 bits.
@@ -160,11 +148,84 @@ void DataGrid::Impl::makeTyped(const std::vector<int>& cols) {
     for (TypedBuilder& b : builders) b.finish();
 }
 
+void DataGrid::Impl::rankTexts(TypedColumn& tc) {
+    if (tc.kind != TypedColumn::Kind::Text || tc.rank.size() == tc.texts.size()) return;
+    // the code page order of the distinct texts; texts that compare equal
+    // share a rank
+    std::vector<size_t> order(tc.texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compareText(tc.texts[a], tc.texts[b]) < 0; });
+    tc.rank.assign(tc.texts.size(), 0);
+    for (size_t r = 0; r < order.size(); ++r) {
+        if (r > 0 && compareText(tc.texts[order[r - 1]], tc.texts[order[r]]) == 0)
+            tc.rank[order[r]] = tc.rank[order[r - 1]];
+        else
+            tc.rank[order[r]] = static_cast<long long>(r);
+    }
+}
+
 const TypedColumn* DataGrid::Impl::typedColumn(int col) {
     if (col < 0 || col >= ncols()) return nullptr;
     if (!typedValid() || !typed.columns.count(col)) makeTyped({col});
     const TypedColumn& tc = typed.columns.at(col);
     return tc.kind == TypedColumn::Kind::Other ? nullptr : &tc;
+}
+
+void DataGrid::Impl::touchCell(const GridRow& r, int col) {
+    const bool valid = typedValid() && !typed.columns.empty();
+    ++version;
+    if (!valid) {
+        typed.columns.clear();
+        return;
+    }
+    typed.version = version;
+    // the row's place in the buffers the typed columns hold
+    int part = -1;
+    size_t i = 0;
+    const Rows* parts[2] = {&primary, &filtered};
+    for (int p = 0; p < 2 && part < 0; ++p) {
+        const Rows& rows = *parts[p];
+        if (!rows.empty() && &r >= rows.data() && &r < rows.data() + rows.size()) {
+            part = p;
+            i = static_cast<size_t>(&r - rows.data());
+        }
+    }
+    auto it = typed.columns.find(col);
+    if (part < 0 || it == typed.columns.end()) return;  // a deleted row, or a column no filter read
+    TypedColumn& tc = it->second;
+    TypedColumn::Part& P = tc.part[part];
+    const Value& v = r.v[static_cast<size_t>(col)];
+    if (tc.kind == TypedColumn::Kind::Other || i >= P.key.size()) return;
+    if (v.isNull()) {
+        P.null[i] = 1;
+        P.key[i] = 0;
+        return;
+    }
+    if (tc.kind == TypedColumn::Kind::Text) {
+        if (const std::string* text = v.textPtr()) {
+            // a text of its own at the end (equal texts may repeat; the
+            // ranks are made again when a sort asks)
+            P.null[i] = 0;
+            P.key[i] = static_cast<long long>(tc.texts.size());
+            tc.texts.push_back(*text);
+            return;
+        }
+    } else if (v.type() != VType::Double && v.isNumeric()) {
+        // the number at the column's scale, where it fits
+        const Decimal* d = v.decimalPtr();
+        const Decimal n = d ? *d : v.dec();
+        __int128 m = n.mantissa();
+        const __int128 limit = static_cast<__int128>(1) << 62;
+        for (int s = n.scale(); s < tc.scale && m < limit && m > -limit; ++s) m *= 10;
+        if (n.scale() <= tc.scale && m < limit && m > -limit) {
+            P.null[i] = 0;
+            P.key[i] = static_cast<long long>(m);
+            tc.decimals = tc.decimals && d;
+            return;
+        }
+    }
+    // anything else: this column is read again when it is needed
+    typed.columns.erase(it);
 }
 
 void DataGrid::Impl::filterTyped(bool valid, const std::vector<char>& keepP, const std::vector<char>& backF) {

@@ -120,15 +120,25 @@ int DataGrid::Impl::applyFilter() {
     struct Source : ColumnSource {
         Impl& im;
         explicit Source(Impl& i) : im(i) {}
-        const TypedColumn* column(int index) override { return im.typedColumn(index); }
-    } source(*this);
-    if (e) {
         // the columns it compares, read together
-        std::vector<int> cols;
-        for (const NameRef& n : e->names())
-            if (n.kind == NameRef::Column) cols.push_back(n.index);
-        makeTyped(cols);
-    }
+        void prepare(const std::vector<int>& indexes) override { im.makeTyped(indexes); }
+        const TypedColumn* column(int index) override { return im.typedColumn(index); }
+        const TypedColumn* madeColumn(int index) override {
+            if (!im.typedValid()) return nullptr;
+            auto it = im.typed.columns.find(index);
+            return it == im.typed.columns.end() || it->second.kind == TypedColumn::Kind::Other ? nullptr : &it->second;
+        }
+        const Value* value(int index, int part, size_t row) override {
+            const Rows& rows = part == 0 ? im.primary : im.filtered;
+            const size_t col = static_cast<size_t>(index);
+            if (index < 0 || index >= im.ncols() || row >= rows.size()) return nullptr;
+            // read in row order: the values ahead, and the texts of those nearer
+            if (row + kAhead < rows.size()) prefetchValue(rows[row + kAhead].v.data() + col);
+            if (row + kAhead / 2 < rows.size())
+                if (const std::string* t = rows[row + kAhead / 2].v[col].textPtr()) __builtin_prefetch(t->data());
+            return &rows[row].v[col];
+        }
+    } source(*this);
     if (e && !(e->testColumns(source, 0, primary.size(), keepP) && e->testColumns(source, 1, filtered.size(), backF))) {
         keepP.assign(primary.size(), 1);
         backF.assign(filtered.size(), 1);
@@ -225,6 +235,7 @@ int DataGrid::Impl::applySort() {
         if (keys[k].column >= 0) {
             // a column with a typed form: its keys are integers already
             if (const TypedColumn* tc = typedColumn(keys[k].column)) {
+                rankTexts(const_cast<TypedColumn&>(*tc));
                 const TypedColumn::Part& P = tc->part[0];
                 K.kind = KeyValues::Scaled;
                 K.null.assign(P.null.begin(), P.null.end());

@@ -166,6 +166,9 @@ struct DataGrid::Impl {
         // typed columns of the data before are of no use any more
         if (!typed.columns.empty()) typed.columns.clear();
     }
+    // The same for one cell of a primary or filter row just written: the
+    // typed columns stay, that cell's typed value with them.
+    void touchCell(const GridRow& r, int col);
     // The same for a filter or a sort, which bring the typed columns along.
     std::map<int, TypedColumn> touchKeepingTyped() {
         auto kept = std::move(typed.columns);
@@ -351,6 +354,9 @@ struct DataGrid::Impl {
     // The typed form of a column (made on first use), nullptr when the
     // column holds values of mixed kinds, doubles, dates or large numbers.
     const TypedColumn* typedColumn(int col);
+    // The rank of each distinct text of a text column, made on first need
+    // (a sort); a filter compares the texts themselves.
+    static void rankTexts(TypedColumn& tc);
     // Makes the typed forms of the columns that have none yet, in one pass
     // over the rows.
     void makeTyped(const std::vector<int>& cols);

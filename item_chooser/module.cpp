@@ -1,7 +1,7 @@
 // The sales item chooser as the program takes it in: a dialog the sales
 // windows open, without a menu entry of its own.
 #include "framework/module.h"
-#include "item_chooser/sm_w_item_choose.h"
+#include "item_chooser/register.h"
 
 namespace item_chooser {
 

@@ -14,6 +14,7 @@
 #include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/search_grammar.h"
 
 namespace item_chooser {
 
@@ -459,22 +460,7 @@ long sm_w_item_choose::wf_find_item(const Value& as_find, long al_row) {
     const long rows = dw_1.RowCount();
     if (rows <= 0) return 0;
     if (as_find.isNull() || as_find.str().empty()) return 0;
-    const std::string t = as_find.str();
-    std::string expr;
-    auto comparison = [](const std::string& op, const std::string& n) {
-        const std::string value = "DEC(" + host::ExprLiteral(n) + ")";
-        return "(stock_qty " + op + " " + value + ") or (pifajz_price " + op + " " + value + ")";
-    };
-    if (t == "*") {
-        expr = "1=1";
-    } else if (t.rfind("<=", 0) == 0 || t.rfind(">=", 0) == 0) {
-        expr = comparison(t.substr(0, 2), t.substr(2));
-    } else if (t[0] == '<' || t[0] == '>' || t[0] == '=') {
-        expr = comparison(t.substr(0, 1), t.substr(1));
-    } else {
-        const std::string lit = host::ExprLiteral(t);
-        expr = "(pos(item_name, " + lit + ") > 0) or (pos(item_no, " + lit + ") > 0)";
-    }
+    const std::string expr = findExpression(as_find.str());
     long start = al_row;
     if (al_row >= rows) {
         start = 1;
@@ -851,50 +837,7 @@ long sm_w_item_choose::dw_1_retrieverow(long row) {
 
 long sm_w_item_choose::wf_filter_item(const Value& as_filter, int as_dictflag) {
     if (as_filter.isNull() || as_filter.str().empty()) return 0;
-    const std::string t = as_filter.str();
-    // A comparison's number goes into DEC as a literal.
-    auto dec = [](const std::string& n) { return "DEC(" + host::ExprLiteral(n) + ")"; };
-    auto compare = [&](const std::string& column, const std::string& op, const std::string& n) {
-        return "(" + column + " " + op + " " + dec(n) + ")";
-    };
-    auto startsWith = [&](const char* p) { return t.rfind(p, 0) == 0; };
-    static const struct {
-        char letter;
-        const char* column;
-    } kLetters[] = {{'v', "stock_qty"}, {'s', "pifanew_price"}, {'p', "pifajz_price"}, {'b', "base_price"}};
-    std::string expr;
-    if (t == "*") {
-        expr = "1=1";
-    } else if (startsWith("<=") || startsWith(">=")) {
-        expr = compare("stock_qty", t.substr(0, 2), t.substr(2)) + " or " +
-               compare("pifajz_price", t.substr(0, 2), t.substr(2));
-    } else if (t[0] == '<' || t[0] == '>' || t[0] == '=') {
-        expr = compare("stock_qty", t.substr(0, 1), t.substr(1)) + " or " +
-               compare("pifajz_price", t.substr(0, 1), t.substr(1));
-    } else {
-        const std::string head = lowerAscii(t.substr(0, 3));
-        for (const auto& l : kLetters) {
-            if (head.empty() || head[0] != l.letter) continue;
-            if (head.size() >= 3 && (head.compare(1, 2, "<=") == 0 || head.compare(1, 2, ">=") == 0))
-                expr = compare(l.column, t.substr(1, 2), t.substr(3));
-            else if (head.size() >= 2 && (head[1] == '<' || head[1] == '>' || head[1] == '='))
-                expr = compare(l.column, t.substr(1, 1), t.substr(2));
-            break;
-        }
-        if (expr.empty()) {
-            const std::string lit = host::ExprLiteral(t);
-            if (as_dictflag == 1) {
-                // The dictionary's answer: rows whose values lie within it.
-                expr = "(pos(" + lit + ", item_name)>0) or (pos(" + lit + ", item_no)>0) or (pos(" + lit +
-                       ", unit_no)>0) or (pos(" + lit + ", item_subno)>0) ";
-            } else {
-                // The operator's text: rows whose values contain it.
-                expr = "(pos(item_name, " + lit + ")>0) or (pos(item_no, " + lit + ")>0) or (pos(item_subno, " +
-                       lit + ")>0) or (pos(unit_no, " + lit + ")>0) ";
-            }
-        }
-    }
-    wf_filter_display(expr);
+    wf_filter_display(filterExpression(as_filter.str(), as_dictflag == 1));
     return 1;
 }
 
@@ -977,13 +920,6 @@ int sm_w_item_choose::wf_cross_page(host::DataWindow& adw_check, int ai_num, boo
         break;
     }
     return 1;
-}
-
-// ============================================================================
-
-void registerWindows() {
-    grids::registerAll();
-    host::WindowRegistry::add<sm_w_item_choose>("sm_w_item_choose");
 }
 
 }  // namespace item_chooser

@@ -155,6 +155,4 @@ private:
     bool writePrices(long line, const ListRow& r, const std::string& branch);
 };
 
-void registerWindows();
-
 }  // namespace item_chooser

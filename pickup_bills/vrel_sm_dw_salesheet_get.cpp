@@ -175,7 +175,7 @@ bool vrel_sm_dw_salesheet_get::nextSheetNumber(const std::string& dayText, std::
     host::Transaction& tx = framework::sqlca();
     Value ls_max = Value(std::string());
     if (data::readHighestRedeemSheet(tx, dayText, ls_max) < 0) {
-        tell("单据号读取失败！\r\n" + tx.SQLErrText);
+        tell("单据号读取失败！\r\n" + framework::dbErrorText(tx));
         return false;
     }
     number = nextDayNumber(dayText, ls_max);

@@ -5,6 +5,7 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/ui.h"
 #include "pickup_bills/pickup_windows.h"
 
@@ -26,10 +27,11 @@ long vrel_sm_w_grant::cb_save_clicked() {
     db::UnitOfWork unit(tx);
     long ll_count = 0;
 
-    auto failed = [&](std::string ls_error) {
-        unit.rollback();
+    // A failure: the grid as before, the unit rolled back, then the box
+    // with the database's code and text.
+    auto failed = [&] {
         dw_1.restore(before);
-        tell("数据保存失败！\r\n" + ls_error);
+        framework::tellAfterUnit(tx, "数据保存失败！\r\n" + framework::dbErrorText(tx), host::Icon::Information);
         return host::defaultResult();
     };
 
@@ -50,13 +52,13 @@ long vrel_sm_w_grant::cb_save_clicked() {
             rc = ll_rows.lng() > 0 ? data::updateOperatorGrant(tx, ls_oper, ls_func, Value(ls_grant))
                                    : data::insertOperatorGrant(tx, ls_oper, ls_func, Value(ls_grant));
         }
-        if (rc != 0) return failed(tx.SQLErrText);
+        if (rc != 0) return failed();
         ++ll_count;
         dw_1.SetItemStatus(ll_row, 0, host::Buffer::Primary, host::ItemStatus::NotModified);
     }
 
     if (ll_count > 0) {
-        if (!unit.commit()) return failed(unit.text());
+        if (!unit.commit()) return failed();
         tell("数据保存成功！");
     }
     return host::defaultResult();

@@ -218,7 +218,7 @@ std::string vrel_sm_w_sheet_saleaudit_batch::nextSheetNumber(const std::string& 
     Value highest = Value::null(host::VType::String);
     if (data::readHighestBatchNumber(tx, Value(dateText), highest) < 0) {
         // Starting the day again at 0001 could hand out a number in use.
-        tell("读取单据编号失败！\r\n" + tx.SQLErrText);
+        tell("读取单据编号失败！\r\n" + framework::dbErrorText(tx));
         return {};
     }
     const std::string number = nextDayNumber(dateText, highest);

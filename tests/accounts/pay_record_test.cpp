@@ -269,6 +269,45 @@ TEST_P(PayRecordTest, ADiscountThatIsNoNumberGetsTheRulesMessage) {
     }
 }
 
+TEST_P(PayRecordTest, AConnectionLostDuringAnApprovalIsToldWithTheDatabasesWords) {
+    if (backend() != "postgresql") GTEST_SKIP() << "an embedded database has no connection to lose";
+    rp_w_pay_record& w = open("/CP");
+    const std::string no = savedReceipt(w);
+    Value pid;
+    ASSERT_EQ(tx().selectInto("select pg_backend_pid()", {}, {&pid}), 0) << tx().SQLErrText;
+    std::string error;
+    auto other = database().connectAgain(error);
+    ASSERT_TRUE(other) << error;
+    // Another workstation holds the first item; while the approval waits
+    // for it, the approval's connection ends.
+    std::promise<void> holding;
+    auto holder = std::async(std::launch::async, [&] {
+        db::UnitOfWork unit(*other);
+        EXPECT_EQ(other->execute("update rp_t_accout_payrec_flow set memo = memo where voucher_no = 'SO2612010001'",
+                                 {}),
+                  0);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    });
+    holding.get_future().wait();
+    auto killer = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string why;
+        auto admin = database().connectAgain(why);
+        Value done;
+        if (!admin || admin->selectInto("select pg_terminate_backend(?)", {pid}, {&done}) != 0) ADD_FAILURE() << why;
+    });
+    w.uo_1.ue_confirm(true);
+    killer.get();
+    holder.get();
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "保存失败\r\n" + framework::dbErrorText(tx()));
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+    EXPECT_EQ(approvedRows(no), 0);
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=0.0000 SO2612020001=0.0000 ");
+}
+
 // --- two workstations -----------------------------------------------------------------
 
 TEST_P(PayRecordTest, SecondWorkstationApprovingTheSameRecordAddsNothing) {
@@ -331,6 +370,21 @@ TEST_P(PayRecordTest, RecordsOnOneOpenItemApprovedInTurnNeverPayItBeyondWhatIsOp
     // The 200 settles the item exactly.
     EXPECT_EQ(approve(third), std::make_pair(true, std::string("审核成功!")));
     EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0000 SO2612020001=0.0000 ");
+}
+
+TEST_P(PayRecordTest, APaymentOfTheAmountDueAtItsPlacesSettlesTheItemExactly) {
+    // An item of four places: its amount due shows 1000.01, more than is open.
+    exec("update rp_t_accout_payrec_flow set sheet_amount = ? where voucher_no = 'SO2612010001'",
+         {Value(*Decimal::parse("1000.005"))});
+    ASSERT_EQ(tx().commit(), 0);
+    const std::string no = savedOnFirstItem("1000.01");
+    rp_w_pay_record& w = open(no + "/CP");
+    w.uo_1.ue_confirm(true);
+    std::vector<host::ShownBox> boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "审核成功!");
+    EXPECT_EQ(paid(), "RO2612030001=0.0000 SO2612010001=1000.0050 SO2612020001=0.0000 ");
+    EXPECT_EQ(recordRows(no), "SO2612010001=1000.01/1 ");
 }
 
 TEST_P(PayRecordTest, AnApprovalWaitsForAnotherSettlingTheSameItemAndReadsWhatItLeft) {

@@ -584,6 +584,9 @@ column n
         "qty > 1.5", "qty >= 1.555", "qty < 1.555", "qty = 1.555", "qty <> 1.555", "1.55 <= qty",
         "qty < -0.005", "not (qty = 2)", "qty > 99999999999999999999", "code = 'B' or code > '张'",
         "code <> 'A' and qty <= 2", "code < '李' and not (code = '')", "n > 2 and qty > 0", "code = 'x'",
+        // texts within the values and values within a text, numbers of dec()
+        "pos(code, 'B') > 0", "pos('AB张', code) > 0", "pos(code, '') > 0", "not (pos(code, '张') > 0) and qty > 0",
+        "pos(code, 'b') > 0 or qty = 2", "qty > dec('1.5')", "qty = dec('x')",
     };
     auto same = [&](int step) {
         for (const char* e : exprs) {
@@ -617,6 +620,44 @@ column n
     ds.SetFilter("");
     ds.Filter();
     EXPECT_EQ(ds.RowCount(), 8);
+}
+
+// pos() over a column a column at a time answers as the host's pos(): a
+// text is found only where a character begins (a stray continuation byte
+// is a character of its own).
+TEST(GridTypedColumns, TextSearchesAnswerAsRowByRow) {
+    gridtest::MessageScope scope;
+    DataStore ds;
+    std::string err;
+    ASSERT_EQ(ds.Create("grid t_pos\n  style: grid\ncolumn t\n  type: char(20)\n", err), 1) << err;
+    const char* texts[] = {"\xA9x", "\xC3\xA9", "\xC3\xA9\xA9", "商品", "品", "a品b"};
+    for (const char* t : texts) ds.SetItem(ds.InsertRow(0), "t", Value(t));
+    ds.SetItem(ds.InsertRow(0), "t", Value::null(host::VType::String));
+    auto kept = [&](const std::string& expr) {
+        EXPECT_EQ(ds.SetFilter(expr), 1) << expr;
+        ds.Filter();
+        std::vector<std::string> texts;
+        for (long r = 1; r <= ds.RowCount(); ++r) texts.push_back(ds.GetItemString(r, "t").str());
+        std::sort(texts.begin(), texts.end());
+        std::string s;
+        for (auto& t : texts) s += t + "|";
+        ds.SetFilter("");
+        ds.Filter();
+        return s;
+    };
+    // from the rows' values, then from the typed copy a comparison made
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) kept("t <> 'zz'");
+        for (const char* lit : {"\xA9", "\xC3\xA9", "品", "x", "a品b商品", ""}) {
+            for (bool within : {false, true}) {
+                const std::string e =
+                    within ? "pos('" + std::string(lit) + "', t) > 0" : "pos(t, '" + std::string(lit) + "') > 0";
+                EXPECT_EQ(kept(e), kept("if(" + e + ", 1, 0) = 1")) << e << " pass " << pass;
+            }
+        }
+        EXPECT_EQ(kept("pos(t, '\xA9') > 0"), "\xA9x|\xC3\xA9\xA9|");
+        EXPECT_EQ(kept("pos('a品b商品', t) > 0"), "a品b|品|商品|");
+    }
 }
 
 // Sorts of many rows (the keys packed and sorted by digits) keep equal keys

@@ -12,6 +12,7 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/register.h"
 #include "item_chooser/sm_w_item_choose.h"
 #include "tests/support/session.h"
 

@@ -82,7 +82,10 @@ TEST_P(BillLayoutTest, OneBillPrintsItsDataTheCompanyAndItsFaceValue) {
     // The item row and the total row: serial 1, the bill's own quantity and amount.
     EXPECT_EQ(m["compute_1"], "1");
     EXPECT_EQ(m["sm_t_salesheet_detail_item_no"], "提货券100元");
-    EXPECT_EQ(m["bi_t_item_info_item_subno"], "6900000000022");
+    // Under 国际条码 the bill's own item code, the bar code; not the item's
+    // own second code.
+    EXPECT_EQ(m["compute_barcode"], "0002");
+    EXPECT_EQ(m.count("bi_t_item_info_item_subno"), 0u);
     // Price and amount keep their cents.
     EXPECT_EQ(m["sm_t_salesheet_detail_sale_price"], "100.00");
     EXPECT_EQ(m["sm_t_salesheet_detail_sale_qnty"], "1");
@@ -153,7 +156,7 @@ TEST_P(BillLayoutTest, RetrieveGivesOneRowPerLineOfAJoinedBill) {
     EXPECT_EQ(detail(ds, 2)["compute_1"], "1");
     EXPECT_EQ(detail(ds, 2)["compute_5"], "100.00");
     EXPECT_EQ(retrieve(ds, "SO0003"), 1);
-    EXPECT_EQ(detail(ds, 1)["bi_t_item_info_item_subno"], "");
+    EXPECT_EQ(detail(ds, 1)["compute_barcode"], "NOSUCH");
     EXPECT_EQ(retrieve(ds, "NOSUCH"), 0);
     // The company's one row is joined to every bill: two rows, every bill twice;
     // none (a fresh database), the bills still print, without the company's data,
