@@ -215,38 +215,52 @@ void GridView::setStamp(const QString& text) {
     stamp_->setVisible(!text.isEmpty());
     stamp_->adjustSize();
     placeStamp();
+    // Again once the head is laid out as shown.
+    QTimer::singleShot(0, this, [this] { placeStamp(); });
     stamp_->raise();
 }
 
 void GridView::placeStamp() {
     // Top right, unless a field of the form stands there: then the nearest
-    // place along the top, then further down, that covers no field.
+    // place along the top, then further down, that covers no field. A head
+    // whose fields leave no such place makes room above them.
     const QPoint topRight(std::max(0, width() - stamp_->width() - 16), 0);
     QPoint at = topRight;
-    if (freeform_ && form_ && stamp_->isVisible()) {
-        std::vector<QRect> taken;
-        for (QWidget* w : form_->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(this)) continue;
-            auto* label = qobject_cast<QLabel*>(w);
-            if (label ? label->text().isEmpty()
-                      : !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
-                            !qobject_cast<QAbstractButton*>(w))
-                continue;
-            taken.push_back(QRect(w->mapTo(this, QPoint(0, 0)), w->size()));
+    if (freeform_ && form_) {
+        if (!stamp_->isVisible()) {
+            if (stampRoom_) form_->setContentsMargins(0, 0, 0, 0);
+            stampRoom_ = false;
+        } else {
+            if (form_->layout()) form_->layout()->activate();
+            std::vector<QRect> taken;
+            for (QWidget* w : form_->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(this)) continue;
+                auto* label = qobject_cast<QLabel*>(w);
+                if (label ? label->text().isEmpty()
+                          : !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+                                !qobject_cast<QAbstractButton*>(w))
+                    continue;
+                taken.push_back(QRect(w->mapTo(this, QPoint(0, 0)), w->size()));
+            }
+            auto free = [&](const QPoint& p) {
+                const QRect r(p, stamp_->size());
+                for (const QRect& t : taken)
+                    if (t.intersects(r)) return false;
+                return true;
+            };
+            bool found = false;
+            for (int y = 0; y + stamp_->height() <= height() && !found; y += 8)
+                for (int x = topRight.x(); x >= 0 && !found; x -= 8)
+                    if (free(QPoint(x, y))) {
+                        at = QPoint(x, y);
+                        found = true;
+                    }
+            if (!found && !stampRoom_) {
+                stampRoom_ = true;
+                form_->setContentsMargins(0, stamp_->height() + 4, 0, 0);
+                if (form_->layout()) form_->layout()->activate();
+            }
         }
-        auto free = [&](const QPoint& p) {
-            const QRect r(p, stamp_->size());
-            for (const QRect& t : taken)
-                if (t.intersects(r)) return false;
-            return true;
-        };
-        bool found = false;
-        for (int y = 0; y + stamp_->height() <= height() && !found; y += 8)
-            for (int x = topRight.x(); x >= 0 && !found; x -= 8)
-                if (free(QPoint(x, y))) {
-                    at = QPoint(x, y);
-                    found = true;
-                }
     }
     stamp_->move(at);
 }

@@ -53,6 +53,7 @@ private:
     QLabel* summary_ = nullptr;
     bool freeform_ = false;
     bool summaryPending_ = false;
+    bool stampRoom_ = false;  // the form keeps room above its fields for the stamp
 };
 
 bool isFreeform(const host::DataWindow& dw);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QToolBar>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
@@ -804,7 +805,15 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
             *syncing = true;
             if (what.empty() || what == "items") {
                 w->clear();
-                for (int i = 1; i <= dd->TotalItems(); ++i) w->addItem(qs(dd->ItemText(i)));
+                int widest = 0;
+                const QFontMetrics fm(w->font());
+                for (int i = 1; i <= dd->TotalItems(); ++i) {
+                    const QString text = qs(dd->ItemText(i));
+                    w->addItem(text);
+                    // A tab is drawn as a wide gap, which the size hint leaves out.
+                    widest = std::max(widest, fm.horizontalAdvance(QString(text).replace('\t', QStringLiteral("        "))));
+                }
+                w->setMinimumWidth(std::max(120, widest + 40));
             }
             w->setCurrentIndex(dd->SelectedIndex() - 1);
             if (dd->AllowEdit && dd->SelectedIndex() == 0) w->setEditText(qs(dd->Text()));
