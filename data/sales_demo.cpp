@@ -1,7 +1,8 @@
 // Demo sales sheets: two approved sheets (one partly collected, one not yet
 // collected) and one entered sheet, on items of the demo item master, with
-// the open account items of the approved ones.
+// the open account items of the approved ones; the shops' counters.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/demo.h"
@@ -91,6 +92,10 @@ int loadSalesDemo(host::Transaction& tx, std::string& error) {
                   {s.no, s.customer, total.round(2), paid, s.day}, error))
             return -1;
     }
+    // The counters a sheet's head may name.
+    for (const auto& [no, name] : {std::pair<const char*, const char*>{"01", "食品柜"}, {"02", "日化柜"}, {"03", "烟酒柜"}})
+        if (!demoExec(tx, "INSERT INTO pos_t_counter (counter_no, counter_name) VALUES (?, ?)", {no, name}, error))
+            return -1;
     return 0;
 }
 

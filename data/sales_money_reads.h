@@ -69,6 +69,34 @@ inline int readTakenDeposits(host::Transaction& tx, const host::Value& orderNo, 
         {orderNo, exceptSheet}, {&sum});
 }
 
+// What the approval of a stored sales sheet takes from its head row as
+// stored: the source order, the customer and the deposit (nulls as they are).
+inline int readSalesSheetDeposit(host::Transaction& tx, const host::Value& sheetNo, host::Value& orderNo,
+                                 host::Value& customer, host::Value& deposit) {
+    return tx.selectInto("select voucher_no, cust_no, paid_amount from sm_t_salesheet where sheet_no = ?", {sheetNo},
+                         {&orderNo, &customer, &deposit});
+}
+
+// Holds a sales order's row until the caller's unit of work ends (a write
+// that changes nothing), so that the approvals of the sheets taken over
+// from it take its deposit one after the other. The rows touched (0: no
+// such order), -1 on a database error.
+inline long lockSalesOrder(host::Transaction& tx, const host::Value& orderNo) {
+    if (tx.execute("update co_t_order_main set sheet_no = sheet_no where sheet_no = ?", {orderNo}) < 0) return -1;
+    return tx.SQLNRows;
+}
+
+// The order's deposit (null as 0) and the deposits that the approved sales
+// sheets made from it carry, one sheet left out (the one being approved).
+inline int readOrderDepositTaken(host::Transaction& tx, const host::Value& orderNo, const host::Value& exceptSheet,
+                                 host::Value& deposit, host::Value& taken) {
+    return tx.selectInto(
+        "select isnull(o.paid_amount, 0), (select isnull(sum(s.paid_amount), 0) from sm_t_salesheet s "
+        "where s.voucher_no = o.sheet_no and s.sheet_no <> ? and s.approve_flag = '1') "
+        "from co_t_order_main o where o.sheet_no = ?",
+        {exceptSheet, orderNo}, {&deposit, &taken});
+}
+
 // The lines of an order with their items (an inner join: a line whose item
 // left the item master is not read). Columns: item_no, item_name,
 // item_subno, item_size, unit_no, in_price, order_qnty, item_subname,

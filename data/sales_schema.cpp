@@ -78,4 +78,17 @@ SchemaStep salesSchemaStep() {
     return s;
 }
 
+// The shops' counters, which a sales sheet may name in its head (other2
+// holds the counter's code). Filled by the tills' system; the demo data set
+// has a few.
+SchemaStep salesCountersSchemaStep() {
+    SchemaStep s;
+    s.id = "0015_sales_counters";
+    s.owner = "sales";
+    s.tables = {
+        {"pos_t_counter", {{"counter_no", "char(4)", true}, {"counter_name", "char(20)"}}, "counter_no", {}},
+    };
+    return s;
+}
+
 }  // namespace data

@@ -133,6 +133,7 @@ const std::vector<SchemaStep>& schemaSteps() {
         pickupBatchSchemaStep(),
         documentQuerySchemaStep(),
         pickupPrintSchemaStep(),
+        salesCountersSchemaStep(),
     };
     return steps;
 }

@@ -108,6 +108,7 @@ SchemaStep systemSchemaStep();
 SchemaStep masterSchemaStep();
 SchemaStep ordersSchemaStep();
 SchemaStep salesSchemaStep();
+SchemaStep salesCountersSchemaStep();
 SchemaStep pricingSchemaStep();
 SchemaStep accountsSchemaStep();
 SchemaStep stockFlowSchemaStep();

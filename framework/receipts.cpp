@@ -11,11 +11,22 @@ char paidState(const host::Value& sheetAmount, const host::Value& paidAmount) {
     return '1';
 }
 
-ReceiptResult writeSalesReceipt(host::Transaction& tx, const data::SalesReceiptRow& receipt) {
+ReceiptResult writeSalesReceipt(host::Transaction& tx, const data::SalesReceiptRow& receipt, host::Decimal* open) {
     db::UnitOfWork unit(tx);
-    // Settle the item: the database adds the amount to the stored value.
+    // Settle the item: the database adds the amount to the stored value
+    // (and holds the row until the unit ends).
     if (data::addReceiptToAccountItem(tx, receipt.settleNo, receipt.amount, receipt.note) != 1)
         return ReceiptResult::ItemFailed;
+    // What the item holds now, with every other workstation's receipt
+    // committed before: never paid beyond its amount.
+    host::Value sheetAmount, paidAmount;
+    if (data::readAccountItemAmounts(tx, receipt.settleNo, sheetAmount, paidAmount) != 0)
+        return ReceiptResult::ItemFailed;
+    const host::Decimal paid = paidAmount.isNull() ? host::Decimal(0) : paidAmount.dec();
+    if (receipt.amount > host::Decimal(0) && !sheetAmount.isNull() && paid > sheetAmount.dec()) {
+        if (open) *open = sheetAmount.dec() - (paid - receipt.amount);
+        return ReceiptResult::Overpaid;
+    }
     // One row per receipt number and settled document: a second receipt
     // under the same number replaces the amount of the first.
     host::Value rows(0);

@@ -27,15 +27,20 @@ enum class ReceiptResult {
     Written,       // the item settled and the record row written
     ItemFailed,    // the item could not be updated (no such item, or an error)
     RecordFailed,  // the record row could not be read, written or committed
+    Overpaid,      // the item, as it stands now, has less open than the amount
 };
 
 // Writes one receipt of the sales sheet in one unit of work (a part of the
 // caller's unit when one is open): adds the amount to the settled
 // document's item (exactly one item must change), then inserts the record
 // row, or updates it when the receipt number already has a row for that
-// document. On any failure the whole unit is rolled back; the caller tells
-// the operator.
-ReceiptResult writeSalesReceipt(host::Transaction& tx, const data::SalesReceiptRow& receipt);
+// document. The item is read again after its update, inside the unit: a
+// receipt that would pay it beyond its amount (another workstation may have
+// paid it meanwhile) is Overpaid, with `open` the amount that was still
+// open. On any failure the whole unit is rolled back; the caller tells the
+// operator.
+ReceiptResult writeSalesReceipt(host::Transaction& tx, const data::SalesReceiptRow& receipt,
+                                host::Decimal* open = nullptr);
 
 // A customer's open debt: the signed amounts of the customer's items less
 // the receipts against them (converted to the base currency by their

@@ -96,6 +96,9 @@ sm_w_item_choose::sm_w_item_choose()
     cb_cancel.Tag = "取消当前的修改或输入";
     cb_apply.Tag = "使当前的修改有效";
     cb_1.Tag = "显示当前界面的帮助信息";
+    // Enter belongs to the search box and the list (which applies): it
+    // never presses OK, which would close the dialog on a search.
+    cb_ok.Default = false;
 
     // The controls, in the order of creation; the list sits on the tab page.
     for (host::Control* c : std::initializer_list<host::Control*>{

@@ -11,7 +11,18 @@
 // in the order of the sheet's life: opening, new sheet, loaded sheet,
 // saving, deleting; the line grid's entry by the operator and by code; the
 // line grid's update checks and totals; the head's entry and checks;
-// approval; the supplier quick order.
+// approval; the supplier quick order. One source file per concern:
+//
+//   co_w_sheet_orderinfo.cpp           opening, new sheet, loaded sheet, saving, deleting;
+//                                      the line grid's checks before saving and its totals
+//   co_w_sheet_orderinfo_lines.cpp     the line rules, line entry by the operator and by
+//                                      code, lines from imported item codes
+//   co_w_sheet_orderinfo_head.cpp      the head's entry rules, its buttons and its checks
+//   co_w_sheet_orderinfo_approve.cpp   approval
+//   co_w_sheet_orderinfo_choose.cpp    choosing many items through an item chooser
+//   co_w_sheet_orderinfo_convert.cpp   the supplier quick order, the order suggestion
+//
+// register.cpp registers the window class (orders/register.h).
 //
 // Line rules. The entry of a line value runs named rules top to bottom.
 // The rules every sheet shares are the framework's (framework/line_rules.h,
@@ -92,10 +103,11 @@ public:
     // 1 entered, 0 declined, no definition or no item.
     int wf_short_setitem_sup(const std::string& as_sup);
 
-    // --- choosing items, importing lines, the order suggestion ---------------------------
-    // (co_w_sheet_orderinfo_more.cpp)
+    // --- choosing items (co_w_sheet_orderinfo_choose.cpp) --------------------------------
     long ue_other2() override;
+    // --- the line import, once per imported line (co_w_sheet_orderinfo_lines.cpp) ----------
     long ue_update_detail() override;
+    // --- the order suggestion (co_w_sheet_orderinfo_convert.cpp) ---------------------------
     // Takes over the main frame's order suggestion into a purchase order.
     virtual int wf_co_convert();
 
@@ -129,9 +141,5 @@ private:
     // A new order's head: oper_date, oper_id, valid_date, branch_no.
     void setHeadDefaults(long row);
 };
-
-// Registers the window class "co_w_sheet_orderinfo" (and the grid
-// definitions it uses) with the host.
-void registerWindows();
 
 }  // namespace orders

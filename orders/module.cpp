@@ -1,6 +1,6 @@
 // The order windows as the program takes them in.
 #include "framework/module.h"
-#include "orders/co_w_sheet_orderinfo.h"
+#include "orders/register.h"
 
 namespace orders {
 

@@ -1,6 +1,6 @@
 // The sales sheet module: its window, its sheet tables and its menu entry.
 #include "framework/module.h"
-#include "sales/sm_w_sheet_saleaudit_info.h"
+#include "sales/register.h"
 
 namespace sales {
 

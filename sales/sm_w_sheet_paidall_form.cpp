@@ -1,8 +1,10 @@
 #include "sales/sm_w_sheet_paidall_form.h"
 
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/functions.h"
 #include "host/message.h"
+#include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
 
@@ -63,7 +65,7 @@ long sm_w_sheet_paidall_form::open() {
         st_n_amt.SetText(ls_amt);
         return host::defaultResult();
     }
-    host::MessageBox(gvar.apptitle, "立即收款失败，您可以在[收款单]中完成[销售单]的收款业务！");
+    framework::tell("立即收款失败，您可以在[收款单]中完成[销售单]的收款业务！");
     host::Close(this);
     return host::defaultResult();
 }
@@ -94,21 +96,41 @@ long sm_w_sheet_paidall_form::cb_1_clicked() {
 }
 
 // OK: the whole amount as received, or the part amount as the field shows
-// it, which may not exceed the amount received.
+// it: a number above zero that does not exceed the amount received. A
+// refused part amount keeps the dialog open as it is.
 long sm_w_sheet_paidall_form::cb_2_clicked() {
     std::string ls_amt;
     if (rb_all.Checked()) {
         ls_amt = st_n_amt.Text();
     } else {
         ls_amt = em_part.Text();
-        if (host::Dec(host::Value(ls_amt)).dec() > host::Dec(host::Value(st_n_amt.Text())).dec()) {
-            host::MessageBox(gvar.apptitle, "部分付款金额不能大于单据金额");
+        const std::string refused = wf_part_refused(ls_amt);
+        if (!refused.empty()) {
+            framework::tell(refused);
             return host::defaultResult();
         }
     }
     answered_ = true;
     host::CloseWithReturn(this, host::Parm(ls_amt));
     return host::defaultResult();
+}
+
+// Why a part amount cannot be collected ("" when it can): an empty field,
+// a text that is no number, nothing or less than nothing, more than the
+// amount received.
+std::string sm_w_sheet_paidall_form::wf_part_refused(const std::string& part) const {
+    const std::string text = host::text::trimSpace(part);
+    if (text.empty()) return "请输入部分付款金额！";
+    // The mask's group separators are no part of the number.
+    std::string digits;
+    for (char c : text)
+        if (c != ',') digits += c;
+    if (!host::IsNumber(host::Value(digits)).boolean()) return "部分付款金额[" + text + "]不是有效的金额，请重新输入！";
+    const host::Value amount = host::Dec(host::Value(part));
+    if (amount.dec() <= host::Decimal(0)) return "部分付款金额必须大于0，请重新输入！";
+    const host::Value received = host::Dec(host::Value(st_n_amt.Text()));
+    if (!received.isNull() && amount.dec() > received.dec()) return "部分付款金额不能大于单据金额";
+    return {};
 }
 
 }  // namespace sales

@@ -3,10 +3,14 @@
 // operator collects the whole amount or a part of it. The answer (through
 // CloseWithReturn) is the amount to collect as text: the received text
 // unchanged for "全部", the part field as its mask shows it for "部分"
-// (1,234.50), "0" for Cancel. A close by any other way (the close box, or
+// (1,234.50), "0" for Cancel. A part amount is a number above zero and not
+// above the amount received; any other is refused with a message and the
+// dialog stays open. A close by any other way (the close box, or
 // the close after an empty parameter) answers "0" as well, so the caller
 // never reads it as an amount. Reads and writes no table.
 #pragma once
+
+#include <string>
 
 #include "framework/user_objects.h"
 #include "framework/windows.h"
@@ -35,6 +39,9 @@ public:
     long rb_part_clicked();
     long cb_1_clicked();
     long cb_2_clicked();
+
+    // Why the part amount cannot be collected ("" when it can).
+    std::string wf_part_refused(const std::string& part) const;
 
 private:
     bool answered_ = false;

@@ -1,9 +1,8 @@
 #include "sales/sm_w_sheet_saleaudit_info.h"
-#include "sales/sm_w_sheet_paidall_form.h"
 
 #include "framework/func.h"
 #include "framework/global.h"
-#include "grids/grids.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/expr.h"
 #include "host/functions.h"
@@ -56,7 +55,7 @@ long sm_w_sheet_saleaudit_info::open() {
         wf_textset("branch_no", gvar.g_branch_no);
     } else {
         // A stored sheet: an approved one takes over no sales order.
-        const bool approved = trimSpace(dw_1.GetItemString(row, "approve_flag").str()) == "1";
+        const bool approved = framework::cellText(dw_1.GetItemString(row, "approve_flag")) == "1";
         dw_1.Modify(std::string("cb_voucher_no.visible='") + (approved ? "0" : "1") + "'");
     }
     is_sheetname = "销售单";
@@ -72,12 +71,14 @@ long sm_w_sheet_saleaudit_info::open() {
     return host::defaultResult();
 }
 
+// Made now (in whole seconds, so that every query period of whole days
+// holds the sheet) by the signed-in operator.
 void sm_w_sheet_saleaudit_info::setHeadDefaults(long row) {
-    const host::DateTime now = host::clockNow();
-    dw_1.SetItem(row, "oper_date", Value(now));
+    const Value now = framework::stampNow();
+    dw_1.SetItem(row, "oper_date", now);
     dw_1.SetItem(row, "oper_id", Value(gvar.operinfo.operid));
-    dw_1.SetItem(row, "trans_date", Value(now));
-    dw_1.SetItem(row, "pay_date", Value(now));
+    dw_1.SetItem(row, "trans_date", now);
+    dw_1.SetItem(row, "pay_date", now);
 }
 
 void sm_w_sheet_saleaudit_info::setSalesman(long row, long listRow, bool reload) {
@@ -118,7 +119,20 @@ long sm_w_sheet_saleaudit_info::ue_save() {
     return host::defaultResult();
 }
 
-int sm_w_sheet_saleaudit_info::wf_save_sheet() { return wf_save("SO") == -1 ? -1 : 1; }
+int sm_w_sheet_saleaudit_info::wf_save_sheet() {
+    if (wf_save("SO") != -1) return 1;
+    // A save that was refused or failed gives the head back as it was; its
+    // total stays the total of the lines as the check before saving
+    // computed it, so that the head shows what the lines add up to.
+    const long headRow = dw_1.GetRow();
+    if (headRow >= 1 && dw_2.RowCount() >= 1) {
+        const Value total = framework::lines::storedLinesTotal(dw_2, "c_total_amount", "real_amt");
+        const Value shown = dw_1.GetItemDecimal(headRow, "real_amount");
+        if (total.isNull() != shown.isNull() || (!total.isNull() && total.dec() != shown.dec()))
+            dw_1.SetItem(headRow, "real_amount", total);
+    }
+    return -1;
+}
 
 long sm_w_sheet_saleaudit_info::ue_sheet() {
     wf_select_sheet();
@@ -154,10 +168,23 @@ long sm_w_sheet_saleaudit_info::dw_1_updatestart() {
 }
 
 long sm_w_sheet_saleaudit_info::dw_1_itemerror(long row, const std::string& column, const std::string& data) {
+    pub_w_sheetno_input::dw_1_itemerror(row, column, data);
+    // A text that the column cannot hold at all (letters in a number, a day
+    // that no month has) was refused by no entry rule: the grid tells why.
+    if (!wf_head_text_fits(column, data)) return 0;
     // The entry rules have told the operator what is wrong; the grid shows
     // no box of its own and the value is refused.
-    pub_w_sheetno_input::dw_1_itemerror(row, column, data);
     return 1;
+}
+
+bool sm_w_sheet_saleaudit_info::wf_head_text_fits(const std::string& column, const std::string& data) {
+    const std::string text = trimSpace(data);
+    if (text.empty()) return true;
+    const std::string type = host::text::lowerAscii(dw_1.Describe(column + ".coltype"));
+    if (type.rfind("date", 0) == 0) return host::IsDate(Value(text)).boolean();
+    for (const char* number : {"decimal", "number", "long", "int", "real", "double", "ulong"})
+        if (type.rfind(number, 0) == 0) return host::IsNumber(Value(text)).boolean();
+    return true;
 }
 
 // ============================================================================
@@ -204,7 +231,7 @@ long sm_w_sheet_saleaudit_info::dw_2_updatestart() {
     long n = dw_2.RowCount();
     for (long r = 1; r <= n; ++r) {
         // A line without an item (empty, or blanks only) is not written.
-        if (trimSpace(dw_2.GetItemString(r, "item_no").str()).empty()) {
+        if (framework::cellText(dw_2.GetItemString(r, "item_no")).empty()) {
             dw_2.DeleteRow(r);
             --r;
             --n;
@@ -226,14 +253,6 @@ long sm_w_sheet_saleaudit_info::dw_2_itemfocuschanged(long, const std::string&) 
 long sm_w_sheet_saleaudit_info::dw_2_losefocus() {
     wf_set_amount();
     return host::defaultResult();
-}
-
-// ============================================================================
-
-void registerWindows() {
-    grids::registerAll();
-    host::WindowRegistry::add<sm_w_sheet_saleaudit_info>("sm_w_sheet_saleaudit_info");
-    host::WindowRegistry::add<sm_w_sheet_paidall_form>("sm_w_sheet_paidall_form");
 }
 
 }  // namespace sales

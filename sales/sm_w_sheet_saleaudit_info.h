@@ -60,6 +60,9 @@ public:
     // --- the head's checks before saving ------------------------------------------------------
     long dw_1_updatestart() override;
     long dw_1_itemerror(long row, const std::string& column, const std::string& data) override;
+    // Whether the text can be a value of the head column's type at all (an
+    // empty text can: it is null).
+    bool wf_head_text_fits(const std::string& column, const std::string& data);
 
     // --- the customer drop-down filter --------------------------------------------------------
     long dw_1_ue_dropdown() override;
@@ -126,6 +129,10 @@ public:
     // sheet on screen: 1 written, -1 rolled back and the operator told.
     int wf_save_pelta(const std::string& as_sheetno, const std::string& as_custno, const host::Decimal& ad_payment,
                       const host::Value& adt_paydate, const std::string& as_payway, const std::string& as_other1);
+    // Inside the approval's unit: the stored sheet still has the customer
+    // and the deposit on screen, and its source order the deposit free;
+    // false refused (told once the unit has ended).
+    bool wf_approve_reread(host::Transaction& tx, const std::string& customer, const host::Decimal& deposit);
     // The collection receipt of `amount` (its own number and unit of work):
     // 1 written, -1 rolled back and the operator told.
     int wf_collect(const std::string& customer, const host::Decimal& amount, const host::Value& payDate,
@@ -164,9 +171,5 @@ private:
     void setSalesman(long row, long listRow, bool reload);
     void setHeadDefaults(long row);
 };
-
-// Registers the window class "sm_w_sheet_saleaudit_info" (and the grid
-// definitions) with the host.
-void registerWindows();
 
 }  // namespace sales

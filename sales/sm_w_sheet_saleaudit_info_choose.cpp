@@ -5,6 +5,7 @@
 #include "data/master_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "framework/structures.h"
 #include "host/text.h"
 #include "host/ui.h"
@@ -59,7 +60,7 @@ long sm_w_sheet_saleaudit_info::ue_other2() {
     // The chooser, on the lines; it writes the chosen items itself.
     const long before = dw_2.RowCount();
     const bool lastWasEmpty =
-        before > 0 && host::text::trimSpace(dw_2.GetItemString(before, "item_no").str()).empty();
+        before > 0 && framework::cellText(dw_2.GetItemString(before, "item_no")).empty();
     framework::pub_s_dwobject lst_dwobject;
     lst_dwobject.dw_control = &dw_2;
     lst_dwobject.x = host::text::trimSpace(is_sheettype);

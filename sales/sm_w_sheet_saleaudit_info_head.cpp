@@ -4,6 +4,7 @@
 #include "data/sales_money_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "framework/receipts.h"
 #include "host/functions.h"
 #include "host/text.h"
@@ -59,7 +60,7 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
         // window also remembers.
         Value mode, dayOfMonth, days;
         if (data::readSettlementMode(framework::sqlca(), Value(code), mode, dayOfMonth, days) == 0) {
-            is_checkflag = mode.isNull() ? std::string() : trimSpace(mode.str());
+            is_checkflag = framework::cellText(mode);
             Value due;
             if (wf_pay_date(is_checkflag, host::clockNow().date, dayOfMonth, days, due))
                 dw_1.SetItem(row, "pay_date", due);
@@ -96,7 +97,7 @@ long sm_w_sheet_saleaudit_info::dw_1_itemchanged(long row, const std::string& co
     if (col == "paid_amount") {
         // The deposit comes from the source order: only with one, confirmed,
         // and between zero and the sheet amount.
-        const std::string source = trimSpace(dw_1.GetItemString(row, "voucher_no").str());
+        const std::string source = framework::cellText(dw_1.GetItemString(row, "voucher_no"));
         const Decimal sheetAmount =
             dw_2.RowCount() > 0 ? decimalOf(dw_2.GetItemDecimal(1, "c_total_amount")) : Decimal(0);
         if (source.empty()) {
@@ -209,7 +210,7 @@ int sm_w_sheet_saleaudit_info::wf_credit_amt(const std::string& as_custno, long 
         host::String(limit, Value("#,##0.00")).str() + "], " +
         "是否继续做销售单？\n\n注意：如果您想在做销售单时避开信誉额度的检测，请在该客户的基本信\n"
         "息中将信誉额度的值设置为0";
-    if (host::MessageBox(gvar.apptitle, text, host::Icon::Question, host::Buttons::YesNo, 2) == 1) return 1;
+    if (framework::askYesNo(text, 2)) return 1;
     dw_1.SetItem(al_row, "customer_no", Value(""));
     return -1;
 }

@@ -3,6 +3,7 @@
 #include "data/sales_money_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/functions.h"
 #include "host/message.h"
 #include "host/text.h"
@@ -72,9 +73,9 @@ int sm_w_sheet_saleaudit_info::wf_select_smhead(const std::string& as_sheet, lon
         deposit = Value(Decimal(0));
     }
     dw_1.SetItem(al_row, "customer_no", customer);
-    wf_textset("customer_no", customer.isNull() ? std::string() : trimSpace(customer.str()));
+    wf_textset("customer_no", framework::cellText(customer));
     dw_1.SetItem(al_row, "branch_no", branch);
-    wf_textset("branch_no", branch.isNull() ? std::string() : trimSpace(branch.str()));
+    wf_textset("branch_no", framework::cellText(branch));
     dw_1.SetItem(al_row, "sale_man", salesman);
     // The deposits of the stored sheets made from this order, the sheet on
     // screen left out (its own deposit is the one being replaced).

@@ -144,6 +144,12 @@ private slots:
             QVERIFY(find);
             QTest::keyClicks(find, QStringLiteral("AB"));
             QTRY_COMPARE(table->model()->rowCount(), 2);
+            // Enter in the search box searches: nothing is written, the
+            // dialog stays open.
+            QTest::keyClick(find, Qt::Key_Return);
+            QCOMPARE(table->model()->rowCount(), 2);
+            QVERIFY(dlg->isVisible() && host::FindOpenWindow("sm_w_item_choose"));
+            QVERIFY(sheet->dw_2.GetItemString(1, "item_no").str().empty());
             // Enter in the list applies the selection (the filter cleared it:
             // select both again).
             list->SelectRow(0, true);

@@ -103,7 +103,10 @@ TEST_P(ReceiptsTest, ARecordKeepsTwoPlacesOnBothBackends) {
     Decimal debt(-1);
     ASSERT_EQ(framework::customerOpenDebt(tx(), "C001", debt), 0);
     EXPECT_EQ(debt, dec("0.0015"));
-    // A second receipt under the same number replaces the record's amount.
+    // A second receipt under the same number replaces the record's amount
+    // (on an item that has that much open).
+    exec("update rp_t_accout_payrec_flow set sheet_amount = 100");
+    ASSERT_EQ(tx().commit(), 0);
     ASSERT_EQ(framework::writeSalesReceipt(tx(), receipt("CP2612210001", "1.005", "")),
               framework::ReceiptResult::Written);
     EXPECT_EQ(testsupport::rowsText(tx(), "select sheet_amount, total_amount from rp_t_recpay_record_info"),
@@ -130,8 +133,9 @@ TEST_P(ReceiptsTest, AFailureAtAnyStatementOrTheCommitLeavesNothing) {
     struct Case { long statement; bool commit; framework::ReceiptResult expected; };
     for (const char* no : {"CP2612210001", "CP2612210009"}) {  // the insert and the update road
         for (Case c : {Case{1, false, framework::ReceiptResult::ItemFailed},
-                       Case{2, false, framework::ReceiptResult::RecordFailed},
+                       Case{2, false, framework::ReceiptResult::ItemFailed},
                        Case{3, false, framework::ReceiptResult::RecordFailed},
+                       Case{4, false, framework::ReceiptResult::RecordFailed},
                        Case{0, true, framework::ReceiptResult::RecordFailed}}) {
             SCOPED_TRACE(std::string(no) + " statement " + std::to_string(c.statement));
             tx().armFaults({c.statement, c.commit});
@@ -146,6 +150,22 @@ TEST_P(ReceiptsTest, AFailureAtAnyStatementOrTheCommitLeavesNothing) {
         tx().execute("update rp_t_recpay_record_info set sheet_amount = 100, total_amount = null, other1 = null", {});
         ASSERT_EQ(tx().commit(), 0);
     }
+}
+
+// The item as it stands when the receipt is written: a receipt that would
+// pay it beyond its amount writes nothing and tells what was still open;
+// one that settles it exactly is written.
+TEST_P(ReceiptsTest, AReceiptNeverPaysAnItemBeyondItsAmount) {
+    item("SO2612210001", "C001", 1, "100", Value(dec("60")));
+    Decimal open(-1);
+    EXPECT_EQ(framework::writeSalesReceipt(tx(), receipt("CP2612210001", "40.01", ""), &open),
+              framework::ReceiptResult::Overpaid);
+    EXPECT_EQ(open, dec("40"));
+    EXPECT_EQ(itemText(), "60|\n");
+    EXPECT_EQ(count("select count(*) from rp_t_recpay_record_info"), 0);
+    EXPECT_EQ(framework::writeSalesReceipt(tx(), receipt("CP2612210001", "40", ""), &open),
+              framework::ReceiptResult::Written);
+    EXPECT_EQ(itemText(), "100|\n");
 }
 
 TEST_P(ReceiptsTest, InsideAnOuterUnitTheReceiptIsPartOfIt) {

@@ -1,15 +1,23 @@
 // The order sheet co_w_sheet_orderinfo through the host's operator calls.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
 #include "data/demo.h"
+#include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/login.h"
 #include "framework/register.h"
+#include "framework/sheet_helpers.h"
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "orders/co_w_sheet_orderinfo.h"
+#include "orders/register.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
 
@@ -353,6 +361,62 @@ TEST_P(OrderSheetTest, EveryStatementOfSaveDeleteAndApprovalFailsCleanly) {
     del.database = stored;
     del.checkWindow = same;
     EXPECT_GE(testsupport::walkFaults(tx(), op, del), 2);
+}
+
+// Another workstation writes the same order while this one approves it:
+// it holds the head (as a save of the head does) and then deletes the
+// lines (as a deletion does), while the approval has removed the zero line
+// and waits for the head. PostgreSQL breaks the deadlock by failing the
+// approval (the first of the two to wait): the operator is told, in the
+// system's words with the database's detail, once the unit has ended;
+// nothing of the approval stays and the lines on screen are as before.
+// SQLite lets one writer wait for the other: the approval comes after the
+// deletion and finds its zero line gone, which it says.
+TEST_P(OrderSheetTest, ConcurrentApprovalAndDeletionLeaveNothingHalfDoneAndAreTold) {
+    co_w_sheet_orderinfo& w = open("/PO");
+    setPartner(w, "sup_no", "TS01");
+    ASSERT_EQ(typeInto(w, 1, "item_no", "T01"), 1);
+    ASSERT_EQ(typeInto(w, 1, "order_qnty", "4"), 1);
+    ASSERT_EQ(typeInto(w, 2, "item_no", "T02"), 1);
+    ASSERT_EQ(typeInto(w, 2, "order_qnty", "0"), 1);
+    ASSERT_EQ(w.wf_save_sheet(), 1);
+    const std::string sheet = w.is_sheetno;
+    const std::string linesBefore = testsupport::gridText(w.dw_2);
+    std::string error;
+    auto other = database().connectAgain(error);
+    ASSERT_TRUE(other) << error;
+    const bool pg = GetParam() == "postgresql";
+    std::promise<void> holding;
+    std::thread elsewhere([&] {
+        db::UnitOfWork unit(*other);
+        if (other->execute("update co_t_order_main set memo = 'elsewhere' where sheet_no = ?", {sheet}) < 0)
+            ADD_FAILURE() << other->SQLErrText;
+        holding.set_value();
+        // Long enough for the approval to remove its zero line and wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (other->execute("delete from co_t_order_child where sheet_no = ?", {sheet}) < 0 ||
+            other->execute("delete from co_t_order_main where sheet_no = ?", {sheet}) < 0)
+            ADD_FAILURE() << other->SQLErrText;
+        if (!unit.commit()) ADD_FAILURE() << unit.text();
+    });
+    holding.get_future().wait();
+    const std::size_t before = op.boxes().size();
+    w.TriggerEvent("ue_approve");
+    elsewhere.join();
+    ASSERT_EQ(op.boxes().size(), before + 1);
+    const std::string told = op.boxes().back().text;
+    if (pg) {
+        EXPECT_EQ(told.rfind("单据审核失败！\r\n", 0), 0u) << told;
+        EXPECT_NE(told.find("deadlock"), std::string::npos) << told;  // the database's own detail
+    } else {
+        EXPECT_EQ(told, "单据保存失败!\r\n\n删除数量为0的商品行失败，单据没有审核。\r\n" +
+                            framework::changedElsewhereText(true));
+    }
+    EXPECT_EQ(w.dw_1.markText("2"), "");
+    EXPECT_EQ(testsupport::gridText(w.dw_2), linesBefore);
+    // The deletion went through; nothing of the approval is stored.
+    EXPECT_EQ(count("select count(*) from co_t_order_main"), 0);
+    EXPECT_EQ(count("select count(*) from co_t_order_child"), 0);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(OrderSheetTest);

@@ -1,10 +1,14 @@
 // The sales sheet sm_w_sheet_saleaudit_info through the host's operator calls.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "framework/global.h"
 #include "framework/login.h"
+#include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "sales/register.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
@@ -51,6 +55,27 @@ protected:
         ASSERT_EQ(tx().commit(), 0);
     }
 };
+
+// A sheet made half a second before midnight is stamped in whole seconds:
+// it is listed for its day by a period of whole days (from 00:00:00 to
+// 23:59:59), on both backends.
+TEST_P(SalesSheetTest, ASheetMadeJustBeforeMidnightIsListedForItsDay) {
+    host::setClock(host::DateTime{{2026, 12, 20}, {23, 59, 59, 500000}});
+    struct ClockBack {
+        ~ClockBack() { host::setClock(std::nullopt); }
+    } clockBack;
+    sm_w_sheet_saleaudit_info& w = open("/SO");
+    ASSERT_EQ(typeInto(w.dw_1, 1, "customer_no", "TC01"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 1, "item_no", "T01"), 1);
+    ASSERT_EQ(typeInto(w.dw_2, 1, "sale_qnty", "2"), 1);
+    EXPECT_EQ(w.wf_save_sheet(), 1);
+    const Value from(host::DateTime{{2026, 12, 20}, {0, 0, 0, 0}}), to(host::DateTime{{2026, 12, 20}, {23, 59, 59, 0}});
+    EXPECT_EQ(testsupport::rowsText(tx(),
+                                    "select oper_date, trans_date from sm_t_salesheet "
+                                    "where oper_date between ? and ? and trans_date between ? and ?",
+                                    {from, to, from, to}),
+              "2026-12-20 23:59:59|2026-12-20 23:59:59\n");
+}
 
 TEST_P(SalesSheetTest, EveryStatementOfTheSaveAndTheDeleteFailsCleanly) {
     sm_w_sheet_saleaudit_info* w = nullptr;

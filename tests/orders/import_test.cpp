@@ -7,6 +7,7 @@
 #include "framework/register.h"
 #include "host/window.h"
 #include "orders/co_w_sheet_orderinfo.h"
+#include "orders/register.h"
 #include "tests/support/session.h"
 
 namespace {

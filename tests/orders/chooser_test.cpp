@@ -14,6 +14,7 @@
 #include "host/ui.h"
 #include "host/window.h"
 #include "orders/co_w_sheet_orderinfo.h"
+#include "orders/register.h"
 #include "tests/support/session.h"
 
 namespace {
