@@ -91,6 +91,35 @@ column memo
   visible: 0
 )";
 
+// A head whose fields fill its rows (a receipt's head): no free place.
+const char* kFullHead = R"(grid tst_full_head
+  style: freeform
+
+column cust
+  type: char(20)
+  tabsequence: 10
+  label: 客户名称:
+  x: 100
+  y: 20
+  width: 2600
+
+column sheet_no
+  type: char(14)
+  tabsequence: 20
+  label: 单据编号:
+  x: 2800
+  y: 20
+  width: 2600
+
+column memo
+  type: char(20)
+  tabsequence: 30
+  label: 备注:
+  x: 100
+  y: 110
+  width: 5300
+)";
+
 }  // namespace
 
 class OperatorDayTest : public QObject {
@@ -118,6 +147,7 @@ private slots:
     }
 
     void cleanupTestCase() {
+        apptest::BoxLog boxes;  // a sheet a failed test left modified asks
         for (host::Window* w : host::OpenWindows()) host::Close(w);
         host::setUi(nullptr);
     }
@@ -341,6 +371,8 @@ private slots:
         QTest::keyClicks(discount, "abc");
         QTest::keyClick(discount, Qt::Key_Tab);
         QTest::qWait(100);
+        // The box that tells why has closed; the window is the active one again.
+        QApplication::setActiveWindow(top);
         QTRY_VERIFY(discount->hasFocus());
         QCOMPARE(discount->selectedText(), QStringLiteral("abc"));
         QTest::keyClicks(QApplication::focusWidget(), "0.9");
@@ -354,27 +386,41 @@ private slots:
         QApplication::processEvents();
     }
 
-    // The approval stamp keeps off the head's fields.
+    // The approval stamp keeps off the head's fields: in a free place along
+    // the top, or in room the head makes above them.
+    void stampCoversNoField_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("height");
+        QTest::newRow("a free place") << "tst_stamped_head" << 200;
+        QTest::newRow("no free place") << "tst_full_head" << 90;
+    }
     void stampCoversNoField() {
+        QFETCH(QString, grid);
+        QFETCH(int, height);
         std::string e;
-        QVERIFY2(host::GridLibrary::Add("tst_stamped_head", kStampedHead, &e), e.c_str());
+        if (!host::GridLibrary::Find(grid.toStdString())) {
+            QVERIFY2(host::GridLibrary::Add("tst_stamped_head", kStampedHead, &e), e.c_str());
+            QVERIFY2(host::GridLibrary::Add("tst_full_head", kFullHead, &e), e.c_str());
+        }
         host::DataWindow dw("dw_1");
-        dw.SetDataObject("tst_stamped_head");
+        dw.SetDataObject(grid.toStdString());
         dw.InsertRow(0);
         app::GridView view(dw);
-        view.resize(700, 200);
+        view.resize(700, height);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setStamp(QStringLiteral("已审核"));
-        QApplication::processEvents();
+        QTest::qWait(20);
         const QRect stamp = view.stamp()->geometry();
         QVERIFY(view.stamp()->isVisible());
-        for (const char* column : {"memo", "sheet_no"}) {
-            QWidget* f = view.form()->field(column);
-            QVERIFY(f);
+        int fields = 0;
+        for (QLineEdit* f : view.form()->findChildren<QLineEdit*>()) {
+            if (!f->isVisibleTo(&view)) continue;
             const QRect r(f->mapTo(&view, QPoint(0, 0)), f->size());
-            QVERIFY2(!r.intersects(stamp), column);
+            QVERIFY2(!r.intersects(stamp), qPrintable(f->objectName()));
+            ++fields;
         }
+        QVERIFY(fields >= 2);
         view.detach();
     }
 };
