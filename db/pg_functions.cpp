@@ -13,7 +13,7 @@ const char* const kStatements[] = {
 AS $f$ SELECT '@V'::text $f$)SQL",
 
     R"SQL(CREATE OR REPLACE FUNCTION @S.getdate() RETURNS timestamp LANGUAGE sql VOLATILE
-AS $f$ SELECT clock_timestamp()::timestamp $f$)SQL",
+AS $f$ SELECT date_trunc('second', clock_timestamp())::timestamp $f$)SQL",
 
     R"SQL(CREATE OR REPLACE FUNCTION @S.bo_date_unit(u text) RETURNS text LANGUAGE sql IMMUTABLE
 AS $f$ SELECT CASE lower(u)

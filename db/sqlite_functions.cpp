@@ -78,12 +78,11 @@ std::string substringOf(std::string_view s, long long start, long long len) {
 
 void fnGetdate(sqlite3_context* c, int, sqlite3_value**) {
     auto now = std::chrono::system_clock::now();
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    std::time_t secs = static_cast<std::time_t>(us / 1000000);
+    std::time_t secs = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&secs, &tm);
     host::DateTime v{host::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
-                     host::Time{tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(us % 1000000)}};
+                     host::Time{tm.tm_hour, tm.tm_min, tm.tm_sec, 0}};  // whole seconds, as the host's clock
     resultText(c, dt::text(v));
 }
 

@@ -1,5 +1,6 @@
 #include "db/unit_of_work.h"
 
+#include <cassert>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -51,7 +52,11 @@ UnitOfWork::~UnitOfWork() noexcept(false) {
 bool UnitOfWork::intact() const { return state_ == State::Open && !(sql_ && sql_->unitSpoiled_); }
 
 void UnitOfWork::end() {
+    // Units end in the reverse order of their opening: this one is the
+    // innermost open unit, and the outermost leaves no unit open.
+    assert(!sql_ || sql_->unitDepth_ > 0);
     if (sql_ && sql_->unitDepth_ > 0) --sql_->unitDepth_;
+    assert(!sql_ || nested_ || sql_->unitDepth_ == 0);
 }
 
 bool UnitOfWork::commit() {
@@ -72,7 +77,8 @@ bool UnitOfWork::commit() {
         code_ = spoiled ? -1 : 50000;
         text_ = spoiled ? "a part of the unit of work failed; nothing of it was kept"
                         : "planned fault: the commit of the unit of work fails";
-        sql_->fail(code_, spoiled ? "25000" : "58000", text_);
+        sqlState_ = spoiled ? "25000" : "58000";
+        sql_->fail(code_, sqlState_, text_);
         state_ = State::Failed;
         runAfterUnit();
         return false;
@@ -80,11 +86,13 @@ bool UnitOfWork::commit() {
     if (tx_.commit() != 0) {
         code_ = tx_.SQLDBCode;
         text_ = tx_.SQLErrText;
+        if (sql_) sqlState_ = sql_->SQLState;
         tx_.rollback();
         // The failure stays what the caller reads, not the rollback's answer.
         tx_.SQLCode = -1;
         tx_.SQLDBCode = code_;
         tx_.SQLErrText = text_;
+        if (sql_) sql_->SQLState = sqlState_;
         state_ = State::Failed;
         runAfterUnit();
         return false;

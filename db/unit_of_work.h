@@ -58,6 +58,8 @@ public:
     bool committed() const { return state_ == State::Committed; }
     long code() const { return code_; }
     const std::string& text() const { return text_; }
+    // The SQLSTATE of the failure (db::errorText tells the kinds apart by it).
+    const std::string& sqlState() const { return sqlState_; }
     // Whether the work so far can still be committed: false once a bare
     // rollback or an inner unit that ended without commit spoiled it.
     bool intact() const;
@@ -76,6 +78,7 @@ private:
     State state_ = State::Open;
     long code_ = 0;
     std::string text_;
+    std::string sqlState_;
 };
 
 }  // namespace db

@@ -309,8 +309,12 @@ public:
     // --- export ------------------------------------------------------------------------------
     // format "text" (tab separated) or "csv"; GBK on disk. An empty file
     // name asks the operator through the file dialog hook, which also
-    // offers the file types added with addSaveAsType.
+    // offers the file types added with addSaveAsType. Answers 1 written,
+    // 0 when the operator cancelled the file choice (nothing to tell), -1
+    // when nothing could be written: saveAsError() then says why, for the
+    // caller to tell the operator.
     int SaveAs(const std::string& file, const std::string& format, bool headings);
+    const std::string& saveAsError() const { return saveAsError_; }
     // The text SaveAs writes, in UTF-8.
     std::string exportText(const std::string& format, bool headings) const;
 
@@ -329,6 +333,13 @@ public:
     bool editPending() const { return editPending_; }
     // The text of the last message the grid showed (tests and status lines).
     const std::string& lastMessage() const { return lastMessage_; }
+    // While itemerror runs: the host's own message for the refused value
+    // (the column's rule message, a range, or "项目“…”未通过有效性检验。"),
+    // which the default answer shows; "" when itemchanged refused the value,
+    // whose rule has told the operator. An itemerror script that answers
+    // 1 (no box) shows this text where it is not empty, so that no refusal
+    // keeps the focus without saying why. "" outside itemerror.
+    const std::string& itemErrorText() const { return itemErrorText_; }
 
     // --- operator entry points ---------------------------------------------------------------
     // Moves the focus to a cell (accepting a pending edit first). Answers 1
@@ -389,6 +400,8 @@ private:
         Values args;
     };
     std::vector<SelectCondition> selectConditions_;
+    std::string saveAsError_;
+    std::string itemErrorText_;
     // The bound select a Retrieve sends with the select conditions in it,
     // and its parameters (the retrieval arguments' with the conditions'
     // values at their places). False with `error` when a condition's values

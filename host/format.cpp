@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/date_tokens.h"
 #include "host/functions.h"
 #include "host/value_text.h"
 
@@ -212,11 +213,7 @@ std::optional<Decimal> numberOf(const Value& v) {
 // ---------------------------------------------------------------------------
 // Dates
 
-struct DateToken {
-    char kind = 0;  // 0 literal, 'y' 'M' (month) 'n' (minute) 'd' 'h' 's' 'f' 'a' (am/pm) 'p' (a/p)
-    int count = 0;
-    std::string text;
-};
+using detail::DateToken;
 
 const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthLong[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -393,6 +390,13 @@ std::string formatText(const std::string& text, const std::string& f) {
 std::string generalText(const Value& v) { return v.str(); }
 
 }  // namespace
+
+std::vector<DateToken> detail::dateFormatTokens(const std::string& format) {
+    std::vector<DateToken> toks;
+    tokenizeDate(format, toks);
+    resolveMinutes(toks);
+    return toks;
+}
 
 namespace {
 

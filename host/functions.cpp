@@ -141,9 +141,10 @@ host::DateTime clockNow() {
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&t, &tm);
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    // Whole seconds: a stamp of 23:59:59.5 would fall outside the day's
+    // "00:00:00 to 23:59:59" that every period query reads.
     return host::DateTime{host::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
-                          host::Time{tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(micros)}};
+                          host::Time{tm.tm_hour, tm.tm_min, tm.tm_sec, 0}};
 }
 
 long long dayNumber(const host::Date& d) {

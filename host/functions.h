@@ -19,8 +19,9 @@
 
 namespace host {
 
-// The clock that Today and Now read. A pinned time stays until it is
-// cleared with nullopt (back to the system's local time).
+// The clock that Today and Now read, and every stamp the system writes. A
+// pinned time stays until it is cleared with nullopt (back to the system's
+// local time, in whole seconds).
 void setClock(std::optional<DateTime> fixed);
 DateTime clockNow();
 

@@ -1,6 +1,7 @@
 // The grid's buffers and statuses: rows of the primary, filter and delete
 // buffers, items and their statuses, the selection.
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <climits>
 #include <fstream>
@@ -25,8 +26,8 @@ const char* itemStatusName(ItemStatus s) {
     return "?";
 }
 
-// Converts a script value for a column; false when the kinds do not fit.
-bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value& out) const {
+namespace {
+bool convertForType(const ColumnDef& c, const Value& v, Value& out) {
     if (v.isNull()) {
         out = Value::null(c.type);
         return true;
@@ -69,6 +70,16 @@ bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value&
             return true;
     }
 }
+}  // namespace
+
+// Converts a script value for a column; false when the kinds do not fit.
+bool DataGrid::Impl::convertForColumn(const ColumnDef& c, const Value& v, Value& out) const {
+    if (!convertForType(c, v, out)) return false;
+    // A decimal is held at its column's places, as the database keeps it.
+    if (c.type == VType::Decimal)
+        if (const Decimal* d = out.decimalPtr(); d && d->scale() > c.scale) out = Value(d->round(c.scale));
+    return true;
+}
 
 Value DataGrid::Impl::initialValue(const ColumnDef& c) const {
     if (!c.hasInitial) return Value::null(c.type);
@@ -103,6 +114,9 @@ void DataGrid::Impl::store(GridRow& r, int col, Value v) {
     r.modFlags(r.v.size())[col] = 1;
     if (r.status == ItemStatus::NotModified) r.status = ItemStatus::DataModified;
     else if (r.status == ItemStatus::New) r.status = ItemStatus::NewModified;
+    // A stored value leaves a retrieved row DataModified and a new row
+    // NewModified, whatever it was before.
+    assert(r.status == ItemStatus::DataModified || r.status == ItemStatus::NewModified);
     r.v[col] = std::move(v);
     touchCell(r, col);
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <fstream>
 #include <numeric>
+#include <utility>
 
 #include "host/controls.h"
 #include "host/grid_internal.h"
@@ -51,6 +52,29 @@ bool DataGrid::Impl::fitsColumn(int col, const Decimal& d) const {
     return false;
 }
 
+// A whole-number column takes no fraction and nothing beyond its type's
+// range (a text is never wrapped or cut to fit).
+namespace {
+bool fitsWholeNumber(VType type, const Decimal& d, std::string& why) {
+    long long lo = 0, hi = 0;
+    switch (type) {
+        case VType::Integer: lo = SHRT_MIN; hi = SHRT_MAX; break;
+        case VType::Long: lo = INT_MIN; hi = INT_MAX; break;
+        case VType::LongLong: lo = LLONG_MIN; hi = LLONG_MAX; break;
+        default: return true;
+    }
+    if (d != d.truncate(0)) {
+        why = "不是整数。";
+        return false;
+    }
+    if (d < Decimal(lo) || d > Decimal(hi)) {
+        why = "超出范围：应在" + std::to_string(lo) + "至" + std::to_string(hi) + "之间。";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 // Converts the operator's edit text for a column.
 bool DataGrid::Impl::convertText(const ColumnDef& c, const std::string& text, Value& out) const {
     limitText.clear();
@@ -79,8 +103,12 @@ bool DataGrid::Impl::convertText(const ColumnDef& c, const std::string& text, Va
             }
             auto d = Decimal::parse(t);
             if (!d) return false;
-            if (c.type == VType::Decimal && !fitsColumn(static_cast<int>(&c - def().columns.data()), *d))
-                return false;
+            if (c.type == VType::Decimal) {
+                // Taken at the column's places, as the database keeps it.
+                if (d->scale() > c.scale) *d = d->round(c.scale);
+                if (!fitsColumn(static_cast<int>(&c - def().columns.data()), *d)) return false;
+            }
+            if (!fitsWholeNumber(c.type, *d, limitText)) return false;
             out = Value(*d).as(c.type);
             return true;
         }
@@ -147,6 +175,20 @@ bool DataGrid::Impl::cellEditable(long row, int col) {
 Accept DataGrid::Impl::itemError(long row, int col, const std::string& text, bool fromChanged, bool converted,
                  const Value& newValue) {
     const ColumnDef& c = def().columns[col];
+    // What the host tells of this refusal, for an itemerror script that
+    // shows no box of its own; none when itemchanged refused the value
+    // (its rule has told the operator).
+    std::string hostText;
+    if (!fromChanged) {
+        if (converted && !c.validationMsg.empty()) hostText = validationMessage(row, col, text);
+        if (hostText.empty() && !converted && !limitText.empty()) hostText = "项目“" + text + "”" + limitText;
+        if (hostText.empty()) hostText = standardItemErrorText(text);
+    }
+    struct Keep {
+        std::string& slot;
+        std::string old;
+        ~Keep() { slot = std::move(old); }
+    } keep{dw.itemErrorText_, std::exchange(dw.itemErrorText_, hostText)};
     long ans = fire("itemerror", {Value(row), Value(c.name), Value(text)});
     switch (ans) {
         case 1: return Accept::RejectedKeep;
@@ -164,8 +206,7 @@ Accept DataGrid::Impl::itemError(long row, int col, const std::string& text, boo
             notify([&](GridListener& l, DataWindow& view) { l.editTextChanged(view, dw.editText_); });
             return Accept::RejectedMove;
         default: {
-            std::string msg;
-            if (!fromChanged && converted && !c.validationMsg.empty()) msg = validationMessage(row, col, text);
+            std::string msg = hostText;
             if (msg.empty() && !converted && !limitText.empty()) msg = "项目“" + text + "”" + limitText;
             if (msg.empty()) msg = standardItemErrorText(text);
             showMessage("数据窗口错误", msg, Icon::Exclamation);

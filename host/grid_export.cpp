@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <vector>
@@ -81,26 +83,33 @@ void addSaveAsType(SaveAsType type) {
 }
 
 int DataGrid::SaveAs(const std::string& file, const std::string& format, bool headings) {
-    if (!def_) return -1;
+    saveAsError_.clear();
+    auto failed = [&](std::string why) {
+        saveAsError_ = std::move(why);
+        return -1;
+    };
+    if (!def_) return failed("该数据窗口没有定义，无法导出");
     std::string path = file, fmt = format;
     if (text::trimSpace(path).empty()) {
         std::string filter = "文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv";
         for (const SaveAsType& t : saveAsTypes()) filter += "," + t.label + " (*" + t.extension + "),*" + t.extension;
         path = ui().chooseFile(FileMode::Save, "另存为", filter, "");
-        if (path.empty()) return -1;
+        if (path.empty()) return 0;  // the operator cancelled
         for (const SaveAsType& t : saveAsTypes())
             if (text::trimSpace(fmt).empty() && endsWith(path, t.extension) && t.write)
-                return t.write(*this, path, headings) ? 1 : -1;
+                return t.write(*this, path, headings) ? 1 : failed("文件“" + path + "”无法写入");
         if (text::trimSpace(fmt).empty() && endsWith(path, ".csv")) fmt = "csv";
     }
     std::string l = text::lowerAscii(text::trimSpace(fmt));
     if (l.empty()) l = "text";
-    if (l != "text" && l != "csv") return -1;
+    if (l != "text" && l != "csv") return failed("不支持的导出格式“" + fmt + "”");
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return -1;
+    if (!f) return failed("文件“" + path + "”无法写入：" + std::strerror(errno));
     std::string gbk = utf8ToGbk(exportText(l, headings));
     f.write(gbk.data(), static_cast<std::streamsize>(gbk.size()));
-    return f.good() ? 1 : -1;
+    f.close();
+    if (!f) return failed("文件“" + path + "”没有写完：" + std::strerror(errno));
+    return 1;
 }
 
 }  // namespace host

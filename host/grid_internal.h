@@ -339,6 +339,10 @@ struct DataGrid::Impl {
 
     // --- SQL ---
     void bindSelect();
+    // The update's statements in their order, each handed to `take` as it
+    // is made (grid_update.cpp).
+    template <class Take>
+    bool planUpdate(std::string& error, Take&& take) const;
 
     bool dbError(const std::string& sql, Buffer b, long row);
 

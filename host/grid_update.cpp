@@ -19,23 +19,26 @@ namespace host {
 // The planner: DELETEs for the delete buffer's retrieved rows, then in row
 // order (primary, then filter) INSERT for NewModified rows and UPDATE of
 // the modified updatable columns for DataModified rows, each found by the
-// key's original values (and by the where choice's columns).
-std::vector<DataGrid::Statement> DataGrid::UpdatePlan(std::string& error) const {
+// key's original values (and by the where choice's columns). Each
+// statement goes to `take` (type, text, parameters, buffer, row) as it is
+// made; the parameters of an insert may be the row's own values. false
+// when `take` answers false; `error` set when the grid has nothing to
+// update by.
+template <class Take>
+bool DataGrid::Impl::planUpdate(std::string& error, Take&& take) const {
     error.clear();
-    std::vector<Statement> plan;
-    if (!def_) return plan;
-    const Impl& im = *impl_;
-    const GridDef& d = *def_;
-    const int n = im.ncols();
+    if (!dw.def_) return true;
+    const GridDef& d = def();
+    const int n = ncols();
 
-    bool anything = !im.deleted.empty();
-    for (const Rows* rs : {&im.primary, &im.filtered})
+    bool anything = !deleted.empty();
+    for (const Rows* rs : {&primary, &filtered})
         for (auto& r : *rs)
             if (r.status == ItemStatus::DataModified || r.status == ItemStatus::NewModified) anything = true;
-    if (!anything) return plan;
+    if (!anything) return true;
     if (d.updateTable.empty()) {
         error = "该数据窗口没有可更新的表";
-        return plan;
+        return true;
     }
     // Which columns go into the statements, decided once.
     std::string table = text::lowerAscii(d.updateTable);
@@ -49,8 +52,11 @@ std::vector<DataGrid::Statement> DataGrid::UpdatePlan(std::string& error) const 
     }
     if (keys.empty()) {
         error = "该数据窗口没有关键字列";
-        return plan;
+        return true;
     }
+    // An insert of every column in order takes the row's values as they stand.
+    bool wholeRow = static_cast<int>(upd.size()) == n;
+    for (int i = 0; wholeRow && i < n; ++i) wholeRow = upd[static_cast<size_t>(i)] == i;
     std::string insertSql;
     {
         std::string cols, marks;
@@ -96,39 +102,56 @@ std::vector<DataGrid::Statement> DataGrid::UpdatePlan(std::string& error) const 
             }
         }
     };
-    for (size_t i = 0; i < im.deleted.size(); ++i) {
-        const GridRow& r = im.deleted[i];
+    std::string sql;
+    Values params;
+    for (size_t i = 0; i < deleted.size(); ++i) {
+        const GridRow& r = deleted[i];
         if (r.status != ItemStatus::NotModified && r.status != ItemStatus::DataModified) continue;
-        Statement st{4, "DELETE FROM " + d.updateTable, {}, Buffer::Delete, static_cast<long>(i + 1)};
-        whereFor(r, st.sql, st.params);
-        plan.push_back(std::move(st));
+        sql = "DELETE FROM " + d.updateTable;
+        params.clear();
+        whereFor(r, sql, params);
+        if (!take(4, sql, params, Buffer::Delete, static_cast<long>(i + 1))) return false;
     }
     for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-        const Rows& rows = im.buffer(b);
+        const Rows& rows = buffer(b);
         for (size_t i = 0; i < rows.size(); ++i) {
             const GridRow& r = rows[i];
             long rowNo = static_cast<long>(i + 1);
             if (r.status == ItemStatus::NewModified) {
-                Statement st{2, insertSql, {}, b, rowNo};
-                st.params.reserve(upd.size());
-                for (int c : upd) st.params.push_back(r.v[c]);
-                plan.push_back(std::move(st));
+                if (wholeRow) {
+                    if (!take(2, insertSql, r.v, b, rowNo)) return false;
+                    continue;
+                }
+                params.clear();
+                for (int c : upd) params.push_back(r.v[c]);
+                if (!take(2, insertSql, params, b, rowNo)) return false;
             } else if (r.status == ItemStatus::DataModified) {
-                Statement st{3, "UPDATE " + d.updateTable + " SET ", {}, b, rowNo};
+                sql = "UPDATE " + d.updateTable + " SET ";
+                params.clear();
                 bool anyCol = false;
                 for (int c : upd) {
                     if (!r.modified(c)) continue;
-                    if (anyCol) st.sql += ", ";
-                    st.sql += d.columns[c].updateName() + " = ?";
-                    st.params.push_back(r.v[c]);
+                    if (anyCol) sql += ", ";
+                    sql += d.columns[c].updateName() + " = ?";
+                    params.push_back(r.v[c]);
                     anyCol = true;
                 }
                 if (!anyCol) continue;  // only read-only columns changed
-                whereFor(r, st.sql, st.params);
-                plan.push_back(std::move(st));
+                whereFor(r, sql, params);
+                if (!take(3, sql, params, b, rowNo)) return false;
             }
         }
     }
+    return true;
+}
+
+std::vector<DataGrid::Statement> DataGrid::UpdatePlan(std::string& error) const {
+    std::vector<Statement> plan;
+    impl_->planUpdate(error, [&](int type, const std::string& sql, const Values& params, Buffer b, long row) {
+        plan.push_back(Statement{type, sql, params, b, row});
+        return true;
+    });
+    if (!error.empty()) plan.clear();
     return plan;
 }
 
@@ -146,14 +169,6 @@ int DataGrid::Update(bool accept, bool resetFlags) {
         im.fire("updateend", {Value(0L), Value(0L), Value(0L)});
         return 1;
     }
-    std::string error;
-    std::vector<Statement> plan = UpdatePlan(error);
-    if (!error.empty()) {
-        trans_->SQLCode = -1;
-        trans_->SQLErrText = error;
-        im.dbError("", Buffer::Primary, 0);
-        return -1;
-    }
     int identity = -1;
     std::string table = text::lowerAscii(d.updateTable);
     for (int c = 0; c < im.ncols() && identity < 0; ++c) {
@@ -162,39 +177,61 @@ int DataGrid::Update(bool accept, bool resetFlags) {
     }
     auto fail = [&](const std::string& sql, Buffer b, long row) {
         im.dbError(sql, b, row);
-        return -1;
+        return false;
     };
+    const bool preview = events_.hasScript("sqlpreview");
     long inserted = 0, updated = 0, deletedN = 0;
-    for (const Statement& st : plan) {
-        if (events_.hasScript("sqlpreview")) {
-            long bufNo = st.buffer == Buffer::Primary ? 1 : st.buffer == Buffer::Delete ? 2 : 3;
-            long pv = im.fire("sqlpreview", {Value(static_cast<long>(st.type)), Value(st.sql), Value(bufNo), Value(st.row)});
-            if (pv == 1) return -1;
-            if (pv == 2) continue;
+    auto run = [&](int type, const std::string& sql, const Values& params, Buffer buffer, long row) {
+        if (preview) {
+            long bufNo = buffer == Buffer::Primary ? 1 : buffer == Buffer::Delete ? 2 : 3;
+            long pv = im.fire("sqlpreview", {Value(static_cast<long>(type)), Value(sql), Value(bufNo), Value(row)});
+            if (pv == 1) return false;
+            if (pv == 2) return true;
         }
-        if (st.type == 2 && identity >= 0) {
+        if (type == 2 && identity >= 0) {
             Value id;
-            if (trans_->insertIdentity(st.sql, st.params, d.columns[identity].updateName(), id) < 0)
-                return fail(st.sql, st.buffer, st.row);
-            Rows& rows = im.buffer(st.buffer);
-            if (st.row >= 1 && st.row <= static_cast<long>(rows.size())) {
+            if (trans_->insertIdentity(sql, params, d.columns[identity].updateName(), id) < 0)
+                return fail(sql, buffer, row);
+            Rows& rows = im.buffer(buffer);
+            if (row >= 1 && row <= static_cast<long>(rows.size())) {
                 Value conv;
-                GridRow& r = rows[static_cast<size_t>(st.row - 1)];
+                GridRow& r = rows[static_cast<size_t>(row - 1)];
                 if (im.convertForColumn(d.columns[identity], id, conv)) r.v[identity] = conv;
                 else r.v[identity] = id.as(d.columns[identity].type);
             }
-        } else if (trans_->execute(st.sql, st.params) < 0) {
-            return fail(st.sql, st.buffer, st.row);
+        } else if (trans_->execute(sql, params) < 0) {
+            return fail(sql, buffer, row);
         }
-        if (st.type != 2 && trans_->SQLNRows == 0) {
+        if (type != 2 && trans_->SQLNRows == 0) {
             // The row was changed or deleted since it was retrieved.
             trans_->SQLCode = -1;
             trans_->SQLDBCode = kRowChangedDbCode;
-            trans_->SQLErrText = st.type == 4 ? "要删除的行已被其他用户修改或删除" : "要修改的行已被其他用户修改或删除";
-            return fail(st.sql, st.buffer, st.row);
+            trans_->SQLErrText = type == 4 ? "要删除的行已被其他用户修改或删除" : "要修改的行已被其他用户修改或删除";
+            return fail(sql, buffer, row);
         }
-        ++(st.type == 2 ? inserted : st.type == 3 ? updated : deletedN);
+        ++(type == 2 ? inserted : type == 3 ? updated : deletedN);
+        return true;
+    };
+    std::string error;
+    bool ran = true;
+    if (preview) {
+        // A script sees each statement first and may change the grid: the
+        // plan is made whole before any of it runs.
+        std::vector<Statement> plan = UpdatePlan(error);
+        for (size_t i = 0; error.empty() && ran && i < plan.size(); ++i)
+            ran = run(plan[i].type, plan[i].sql, plan[i].params, plan[i].buffer, plan[i].row);
+    } else {
+        // Otherwise each statement runs as it is made. The plan finds a
+        // reason not to update before its first statement.
+        ran = im.planUpdate(error, run);
     }
+    if (!error.empty()) {
+        trans_->SQLCode = -1;
+        trans_->SQLErrText = error;
+        im.dbError("", Buffer::Primary, 0);
+        return -1;
+    }
+    if (!ran) return -1;
     if (resetFlags) ResetUpdate();
     im.touch();
     im.fire("updateend", {Value(inserted), Value(updated), Value(deletedN)});

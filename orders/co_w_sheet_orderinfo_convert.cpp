@@ -2,19 +2,19 @@
 // (wf_short_setitem_sup, every item of the supplier) and the conversion of
 // the main frame's order suggestion (wf_co_convert, at the opening of a
 // purchase order).
-#include "orders/co_w_sheet_orderinfo.h"
 #include <vector>
 
 #include "data/master_reads.h"
 #include "framework/func.h"
 #include "framework/global.h"
-#include "framework/sheet_helpers.h"
 #include "framework/main_frame.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/functions.h"
 #include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "orders/co_w_sheet_orderinfo.h"
 
 namespace orders {
 

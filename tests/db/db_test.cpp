@@ -7,6 +7,7 @@
 #include "db/cursor.h"
 #include "db/sqlca.h"
 #include "db/transaction.h"
+#include "host/functions.h"
 #include "tests/support/backends.h"
 
 using host::Date;
@@ -351,6 +352,9 @@ TEST_P(DbTest, TsqlFunctions) {
     DateTime local = at(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     Value diff = one("select datediff(second, ?, getdate()) from item where code = 'A1'", {local});
     EXPECT_LE(std::abs(diff.lng()), 120) << now.str();
+    // in whole seconds, as the host's clock stamps
+    EXPECT_EQ(now.datetime().time.micro, 0) << now.str();
+    EXPECT_EQ(host::clockNow().time.micro, 0);
 
     Value v;
     EXPECT_EQ(tx().selectInto("select dateadd(fortnight, 1, made) from item where code = 'A1'", {}, {&v}), -1);

@@ -349,6 +349,88 @@ TEST(EditCycleMore, RuleWithDecOfBadTextSeesZero) {
     EXPECT_EQ(gridtest::shown()[0], host::standardItemErrorText("xyz"));
 }
 
+TEST(EditCycleMore, NumbersAreTakenAtTheirColumnsTypeAndPlaces) {
+    const char* grid = R"(grid t_num
+  style: grid
+column whole
+  type: long
+  tabsequence: 10
+column price
+  type: decimal(2)
+  tabsequence: 30
+column qty
+  type: decimal(4)
+  tabsequence: 40
+)";
+    struct Case {
+        const char* column;
+        const char* typed;
+        const char* stored;   // "" refused
+        const char* message;  // the message of a refusal
+    };
+    const Case cases[] = {
+        {"whole", "2147483647", "2147483647", ""},
+        {"whole", "-2147483648", "-2147483648", ""},
+        {"whole", "99999999999", "", "项目“99999999999”超出范围：应在-2147483648至2147483647之间。"},
+        {"whole", "1.5", "", "项目“1.5”不是整数。"},
+        {"whole", "3.00", "3", ""},
+        {"whole", "1e18", "", "项目“1e18”超出范围：应在-2147483648至2147483647之间。"},
+        {"price", "2.345", "2.35", ""},
+        {"price", "0.00001", "0", ""},
+        {"price", "-2.345", "-2.35", ""},
+        {"qty", "0.00005", "0.0001", ""},
+        {"qty", "abc", "", "项目“abc”未通过有效性检验。"},
+    };
+    for (const auto& c : cases) {
+        gridtest::MessageScope scope;
+        DataWindow dw;
+        std::string err;
+        ASSERT_EQ(dw.Create(grid, err), 1) << err;
+        dw.InsertRow(0);
+        dw.OperatorSetCell(1, c.column);
+        dw.OperatorType(c.typed);
+        const bool taken = *c.stored != 0;
+        EXPECT_EQ(dw.AcceptText(), taken ? 1 : -1) << c.column << " " << c.typed;
+        if (taken) {
+            EXPECT_EQ(dw.GetItem(1, c.column).str(), c.stored) << c.column << " " << c.typed;
+            EXPECT_TRUE(gridtest::shown().empty()) << c.typed;
+        } else {
+            EXPECT_TRUE(dw.GetItem(1, c.column).isNull()) << c.typed;
+            ASSERT_EQ(gridtest::shown().size(), 1u) << c.typed;
+            EXPECT_EQ(gridtest::shown()[0], c.message);
+        }
+    }
+    {
+        gridtest::MessageScope scope;
+        DataWindow dw;
+        std::string err;
+        ASSERT_EQ(dw.Create(grid, err), 1) << err;
+        dw.InsertRow(0);
+        // scripts and copies are held at the column's places too
+        ASSERT_EQ(dw.SetItem(1, "price", Value(host::Decimal::parse("12.345").value())), 1);
+        EXPECT_EQ(dw.GetItem(1, "price").str(), "12.35");
+        ASSERT_EQ(dw.SetItem(1, "qty", Value(0.00005)), 1);
+        EXPECT_EQ(dw.GetItem(1, "qty").str(), "0.0001");
+        // A script that shows no box of its own reads why the value was refused.
+        std::vector<std::string> told;
+        dw.on("itemerror", [&](const Values&) {
+            told.push_back(dw.itemErrorText());
+            return Value(1);
+        });
+        dw.on("itemchanged", [&](const Values& a) { return Value(a[2].str() == "7" ? 1L : 0L); });
+        dw.OperatorSetCell(1, "whole");
+        dw.OperatorType("abc");
+        EXPECT_EQ(dw.AcceptText(), -1);
+        dw.OperatorType("7");
+        EXPECT_EQ(dw.AcceptText(), -1);
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0], "项目“abc”未通过有效性检验。");
+        EXPECT_EQ(told[1], "") << "itemchanged refused it: its rule has told";
+        EXPECT_EQ(dw.itemErrorText(), "");
+        EXPECT_TRUE(gridtest::shown().empty());
+    }
+}
+
 TEST(EditCycleMore, HandlersMayAcceptOtherGridsButNotRerunTheirOwn) {
     gridtest::MessageScope scope;
     DataWindow a, b;
@@ -750,7 +832,8 @@ TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
     op.chooseFileAnswer(csvPath.string());
     EXPECT_EQ(ds.SaveAs("", "", false), 1);
     op.chooseFileAnswer("");
-    EXPECT_EQ(ds.SaveAs("", "", false), -1);  // cancelled
+    EXPECT_EQ(ds.SaveAs("", "", false), 0) << "a cancelled choice is no failure";
+    EXPECT_EQ(ds.saveAsError(), "");
     // A file type a front-end added: offered in the dialog, written by its writer.
     std::string written;
     host::addSaveAsType({"测试", ".tst", [&written](const host::DataGrid& g, const std::string& p, bool headings) {
@@ -764,6 +847,7 @@ TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
     EXPECT_NE(op.fileRequests().back().filter.find("测试 (*.tst),*.tst"), std::string::npos);
     op.chooseFileAnswer("/x/fail.tst");
     EXPECT_EQ(ds.SaveAs("", "", true), -1);
+    EXPECT_EQ(ds.saveAsError(), "文件“/x/fail.tst”无法写入");
     host::addSaveAsType({"测试", ".tst", nullptr});  // gone again: a .tst name is written as text
     host::setUi(before);
     {
@@ -774,7 +858,15 @@ TEST(GridExport, SaveAsWritesGbkTextAndCsv) {
     }
     std::filesystem::remove(csvPath);
     EXPECT_EQ(ds.SaveAs(path.string(), "pdf", false), -1);
+    EXPECT_EQ(ds.saveAsError(), "不支持的导出格式“pdf”");
     EXPECT_EQ(ds.SaveAs("/no/such/folder/x.txt", "text", false), -1);
+    EXPECT_EQ(ds.saveAsError().rfind("文件“/no/such/folder/x.txt”无法写入：", 0), 0u) << ds.saveAsError();
+    // a chosen file that cannot be written is a failure, not a cancel
+    op.chooseFileAnswer("/no/such/folder/y.txt");
+    host::setUi(&op);
+    EXPECT_EQ(ds.SaveAs("", "", false), -1);
+    host::setUi(before);
+    EXPECT_NE(ds.saveAsError(), "");
     std::filesystem::remove(path);
 }
 

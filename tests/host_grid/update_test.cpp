@@ -169,6 +169,22 @@ TEST_P(GridUpdate, StatementsFollowTheStatuses) {
     }
 }
 
+TEST_P(GridUpdate, BothDatabasesStoreTheNumberTheGridShows) {
+    DataStore ds;
+    open(ds);
+    ASSERT_EQ(ds.SetItem(1, "qty", Value(Decimal::parse("2.345").value())), 1);
+    EXPECT_EQ(ds.GetItem(1, "qty").str(), "2.35");
+    ASSERT_EQ(ds.SetItem(2, "qty", Value(Decimal::parse("0.005").value())), 1);
+    ASSERT_EQ(ds.Update(), 1) << tx().SQLErrText;
+    ASSERT_EQ(tx().commit(), 0);
+    // an expression reads what the database keeps, not the column's rounding
+    Value sum;
+    ASSERT_EQ(tx().selectInto("select max(qty) * 1000 from t_unit where code = 'A'", {}, {&sum}), 0);
+    EXPECT_EQ(sum.dec().toString(), "2350");
+    ASSERT_EQ(tx().selectInto("select max(qty) * 1000 from t_unit where code = 'B'", {}, {&sum}), 0);
+    EXPECT_EQ(sum.dec().toString(), "10");
+}
+
 TEST_P(GridUpdate, WhereChoicesCompareTheOriginalValues) {
     struct Case {
         const char* where;

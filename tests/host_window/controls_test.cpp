@@ -188,6 +188,31 @@ TEST(EditMask, DatesAndNumbersFollowTheMask) {
     EXPECT_EQ(em.Text(), "2025-01-05");
     EXPECT_FALSE(em.Modified);
 
+    // "mm" reads as the display formats read it: minutes before seconds
+    // or after an hour, the month elsewhere.
+    struct TimeCase {
+        const char* mask;
+        MaskType type;
+        const char* typed;
+        Value data;
+    };
+    const TimeCase times[] = {
+        {"mm:ss", MaskType::Time, "12:30", Value(Time{0, 12, 30, 0})},
+        {"hh:mm", MaskType::Time, "09:45", Value(Time{9, 45, 0, 0})},
+        {"yyyy-mm-dd hh:mm:ss", MaskType::DateTime, "2024-03-05 13:08:07",
+         Value(DateTime{Date{2024, 3, 5}, Time{13, 8, 7, 0}})},
+        {"yyyy/mm", MaskType::Date, "2024/03", Value(Date{2024, 3, 1})},
+    };
+    for (const auto& c : times) {
+        EditMask t("em_t", c.mask, c.type);
+        ASSERT_EQ(t.OperatorType(c.typed), 0) << c.mask;
+        Value got;
+        ASSERT_EQ(t.GetData(got), 1) << c.mask;
+        EXPECT_TRUE(got.same(c.data)) << c.mask << ": " << got.str();
+        t.SetData(c.data);
+        EXPECT_EQ(t.Text(), c.typed) << c.mask;
+    }
+
     EditMask num("em_amt", "#,##0.00", MaskType::Decimal);
     num.SetData(Value(Decimal::parse("1234567.5").value()));
     EXPECT_EQ(num.Text(), "1,234,567.50");

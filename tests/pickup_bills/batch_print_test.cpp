@@ -7,6 +7,7 @@
 
 #include "pickup_bills/register.h"
 #include "pickup_bills/vrel_sm_w_sheet_saleaudit_batch.h"
+#include "tests/pickup_bills/workstations.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
 
@@ -91,6 +92,39 @@ TEST_P(BatchPrintTest, EveryStatementOfPrintingABatchFailsWithoutATrace) {
         order += job.grids[0]->GetItemString(r, "sm_t_salesheet_sheet_no").str() + " ";
     EXPECT_EQ(order, "BL0023 BL0021 BL0022 ");
     EXPECT_EQ(window_->dw_1.GetItemString(1, "approve_flag").str(), "2");
+}
+
+// A failure while gathering the bills or marking the batch is told once the
+// unit of work has ended: while the box is open another workstation marks
+// the batch at once.
+TEST_P(BatchPrintTest, WhileAFailureIsToldAnotherWorkstationWritesTheBatch) {
+    auto other = pickuptest::impatientWorkstation(DatabaseTest::database());
+    ASSERT_TRUE(other);
+    for (long failing : {2L, 5L, 0L}) {  // a bill, the mark, the commit
+        SCOPED_TRACE(failing);
+        vrel_sm_w_sheet_saleaudit_batch& w = windowWithTheBatch();
+        const std::string before = database();
+        int depth = -1;
+        std::string written = "not told";
+        op.setHandler([&](const host::ShownBox& box) {
+            if (box.text.rfind("单据打印失败！\r\n", 0) == 0) {
+                depth = tx().unitDepth();
+                written = pickuptest::writesAtOnce(
+                    *other, "update sm_t_salesheet_batch set machine_no = 'X' where sheet_no = 'PB0002'");
+            }
+            return 1;
+        });
+        tx().armFaults({failing, failing == 0});
+        w.cb_print.OperatorClick();
+        EXPECT_TRUE(tx().faultFired());
+        tx().disarmFaults();
+        takePlainMessages();
+        EXPECT_EQ(depth, 0);
+        EXPECT_EQ(written, "written");
+        exec("update sm_t_salesheet_batch set machine_no = null");
+        ASSERT_EQ(tx().commit(), 0);
+        EXPECT_EQ(database(), before);
+    }
 }
 
 TEST_P(BatchPrintTest, AFailedPrintJobStillLeavesTheBatchPrinted) {

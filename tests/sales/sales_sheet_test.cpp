@@ -1,4 +1,5 @@
-// The sales sheet sm_w_sheet_saleaudit_info through the host's operator calls.
+// The sales sheet sm_w_sheet_saleaudit_info and its collect-now dialog
+// through the host's operator calls.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,9 +7,11 @@
 #include "framework/global.h"
 #include "framework/login.h"
 #include "host/functions.h"
+#include "host/message.h"
 #include "host/ui.h"
 #include "host/window.h"
 #include "sales/register.h"
+#include "sales/sm_w_sheet_paidall_form.h"
 #include "sales/sm_w_sheet_saleaudit_info.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/session.h"
@@ -75,6 +78,42 @@ TEST_P(SalesSheetTest, ASheetMadeJustBeforeMidnightIsListedForItsDay) {
                                     "where oper_date between ? and ? and trans_date between ? and ?",
                                     {from, to, from, to}),
               "2026-12-20 23:59:59|2026-12-20 23:59:59\n");
+}
+
+// The collect-now dialog takes a part amount above zero and not above the
+// amount received; any other part (a text that is no number too, which
+// only a script can put into the masked field) is refused with its message
+// and the dialog stays open until the operator answers.
+TEST_P(SalesSheetTest, TheCollectNowDialogTakesOnlyAPartAboveZero) {
+    struct Case {
+        const char* part;
+        const char* told;  // "" taken
+    };
+    for (const Case& c : {Case{"", "请输入部分付款金额！"}, Case{"1.2.3", "部分付款金额[1.2.3]不是有效的金额，请重新输入！"},
+                          Case{"abc", "部分付款金额[abc]不是有效的金额，请重新输入！"},
+                          Case{"0.00", "部分付款金额必须大于0，请重新输入！"},
+                          Case{"-0.01", "部分付款金额必须大于0，请重新输入！"},
+                          Case{"1,234.51", "部分付款金额不能大于单据金额"}, Case{"1,234.50", ""}, Case{"0.01", ""}}) {
+        SCOPED_TRACE(c.part);
+        bool stayed = false;
+        op.onDialog("sm_w_sheet_paidall_form", [&](host::Window& window) {
+            auto& dialog = dynamic_cast<sales::sm_w_sheet_paidall_form&>(window);
+            dialog.rb_part.SetChecked(true);
+            dialog.rb_part_clicked();
+            dialog.em_part.SetText(c.part);
+            const std::size_t before = op.boxes().size();
+            dialog.cb_2_clicked();
+            if (*c.told) {
+                ASSERT_EQ(op.boxes().size(), before + 1);
+                EXPECT_EQ(op.boxes().back().text, c.told);
+                stayed = dialog.em_part.Text() == c.part && dialog.rb_part.Checked();
+                dialog.cb_1_clicked();
+            }
+        });
+        ASSERT_EQ(host::OpenWithParm("sm_w_sheet_paidall_form", host::Parm("1234.5")), 1);
+        EXPECT_EQ(host::Message().StringParm, *c.told ? std::string("0") : std::string(c.part));
+        EXPECT_EQ(stayed, *c.told != 0);
+    }
 }
 
 TEST_P(SalesSheetTest, EveryStatementOfTheSaveAndTheDeleteFailsCleanly) {
