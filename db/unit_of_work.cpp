@@ -6,8 +6,23 @@
 #include <vector>
 
 #include "db/transaction.h"
+#include "host/ui.h"
 
 namespace db {
+
+namespace {
+// The outermost units of work open on this thread, over every transaction
+// object: a box shown by this thread while one is open waits with its locks
+// held. Units of another thread (another workstation of a test) are not
+// counted.
+thread_local int t_openUnits = 0;
+
+// Tells the host's operator interface whether a unit of work is open.
+[[maybe_unused]] const bool g_probeInstalled = [] {
+    host::setUnitOpenProbe([] { return t_openUnits > 0; });
+    return true;
+}();
+}  // namespace
 
 void afterUnit(host::Transaction& tx, std::function<void()> after) {
     if (!after) return;
@@ -41,7 +56,10 @@ void UnitOfWork::runAfterUnit() {
 UnitOfWork::UnitOfWork(host::Transaction& tx) : tx_(tx), sql_(dynamic_cast<SqlTransaction*>(&tx)) {
     if (!sql_) return;
     nested_ = sql_->unitDepth_ > 0;
-    if (!nested_) sql_->unitSpoiled_ = false;
+    if (!nested_) {
+        sql_->unitSpoiled_ = false;
+        ++t_openUnits;
+    }
     ++sql_->unitDepth_;
 }
 
@@ -57,6 +75,7 @@ void UnitOfWork::end() {
     assert(!sql_ || sql_->unitDepth_ > 0);
     if (sql_ && sql_->unitDepth_ > 0) --sql_->unitDepth_;
     assert(!sql_ || nested_ || sql_->unitDepth_ == 0);
+    if (sql_ && !nested_ && t_openUnits > 0) --t_openUnits;
 }
 
 bool UnitOfWork::commit() {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include "host/menu.h"
 #include "host/window.h"
@@ -101,6 +104,16 @@ void ReportInternalError(const std::string& event, const std::string& reason) {
     MessageBox(ApplicationTitle(), text, Icon::StopSign);
 }
 
+namespace {
+std::function<bool()>& unitOpenProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+}  // namespace
+
+void setUnitOpenProbe(std::function<bool()> probe) { unitOpenProbe() = std::move(probe); }
+bool unitOpen() { return unitOpenProbe() && unitOpenProbe()(); }
+
 int MessageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons, int defaultButton) {
     int n = buttonCount(buttons);
     if (defaultButton < 1 || defaultButton > n) defaultButton = 1;
@@ -120,6 +133,19 @@ void ProgressStep(const std::string& text, double fraction) {
 void ProgressEnd() { ui().progressEnd(); }
 
 // --- ScriptedOperator ---------------------------------------------------------------
+
+ScriptedOperator::ScriptedOperator() {
+    const char* g = std::getenv("BACKOFFICE_BOX_GUARD");
+    boxGuard_ = g && std::strcmp(g, "1") == 0;
+}
+
+void ScriptedOperator::guard(const std::string& title, const std::string& text) {
+    if (!boxGuard_ || !unitOpen()) return;
+    std::string why = "box shown while a unit of work is open: " + title + " / " + text;
+    failures_.push_back(why);
+    guardFailures_.push_back(why);
+    std::cerr << why << std::endl;
+}
 
 ScriptedOperator& ScriptedOperator::answer(int button) {
     answers_.push_back(Answer{button, {}});
@@ -174,10 +200,12 @@ void ScriptedOperator::clear() {
     opened_.clear();
     closed_.clear();
     failures_.clear();
+    guardFailures_.clear();
 }
 
 int ScriptedOperator::messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
                                  int defaultButton) {
+    guard(title, text);
     ShownBox box{title, text, icon, buttons, defaultButton, 0};
     boxes_.push_back(box);
     ShownBox& shown = boxes_.back();
@@ -213,6 +241,7 @@ int ScriptedOperator::messageBox(const std::string& title, const std::string& te
 }
 
 void ScriptedOperator::runModal(Window& w) {
+    guard(w.ClassName(), w.Title);
     if (dialogs_.empty()) {
         failures_.push_back("modal window " + w.ClassName() + " opened and no dialog action was queued");
         throw UnhandledDialog(failures_.back());
@@ -229,6 +258,7 @@ void ScriptedOperator::runModal(Window& w) {
 
 std::string ScriptedOperator::chooseFile(FileMode mode, const std::string& title, const std::string& filter,
                                          const std::string& defaultName) {
+    guard(title, defaultName);
     std::string answer;
     if (!fileAnswers_.empty()) {
         answer = fileAnswers_.front();

@@ -100,6 +100,14 @@ const std::string& ApplicationTitle();
 // exception's text (may be empty).
 void ReportInternalError(const std::string& event, const std::string& reason);
 
+// Whether a unit of work holds its locks now, as the database layer tells
+// (it installs the probe; nullptr removes it). The host knows no database:
+// the scripted operator asks this to check that no box waits while a unit
+// of work is open.
+void setUnitOpenProbe(std::function<bool()> probe);
+// The probe's answer; false when none is installed.
+bool unitOpen();
+
 // The host's MessageBox: answers the 1-based number of the button pressed.
 int MessageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,
                Buttons buttons = Buttons::OK, int defaultButton = 1);
@@ -169,6 +177,13 @@ public:
     ScriptedOperator& menuAnswer(const std::string& text);
     // Answer of print(); jobs are recorded.
     void setPrintAnswer(int a) { printAnswer_ = a; }
+    // The box guard: a box, modal dialog or file choice shown while a unit
+    // of work is open (unitOpen()) is recorded as a failure, "box shown
+    // while a unit of work is open: <title> / <text>", and also written to
+    // standard error; the box is answered as usual. Off unless the
+    // environment has BACKOFFICE_BOX_GUARD=1 when the operator is made.
+    void setBoxGuard(bool on) { boxGuard_ = on; }
+    bool boxGuard() const { return boxGuard_; }
 
     // --- what was shown -----------------------------------------------------
     const std::vector<ShownBox>& boxes() const { return boxes_; }
@@ -189,6 +204,8 @@ public:
     // Failures recorded (unanswered boxes, unhandled dialogs); a test
     // checks it is empty in its tear-down even if an exception was caught.
     const std::vector<std::string>& failures() const { return failures_; }
+    // The box guard's failures among them.
+    const std::vector<std::string>& guardFailures() const { return guardFailures_; }
     // Answers and dialog actions still queued (a test checks they were used).
     std::size_t pendingAnswers() const { return answers_.size(); }
     std::size_t pendingDialogs() const { return dialogs_.size(); }
@@ -215,8 +232,13 @@ public:
     void sheetOpened(Window& w) override;
     void windowClosed(Window& w) override;
 
+    ScriptedOperator();
+
 private:
     struct Answer { int button = 0; std::string label; };
+    void guard(const std::string& title, const std::string& text);
+    bool boxGuard_ = false;
+    std::vector<std::string> guardFailures_;
     std::deque<Answer> answers_;
     BoxHandler handler_;
     std::deque<std::pair<std::string, DialogAction>> dialogs_;

@@ -103,7 +103,9 @@ long co_w_sheet_orderinfo::dw_1_updatestart() {
         Value deposit = dw_1.GetItemDecimal(headRow, "paid_amount");
         Value limit = gfunc.pub_f_dec2dec(total);
         if (!deposit.isNull() && !limit.isNull() && deposit > limit) {
-            framework::warn("订金金额不能大于单据金额，请重新输入!");
+            // Told once the save's unit of work has rolled back.
+            framework::tellAfterUnit(framework::sqlca(), "订金金额不能大于单据金额，请重新输入!",
+                                     host::Icon::Exclamation);
             ib_check_told = true;
             dw_1.SetFocus();
             dw_1.SetColumn("paid_amount");

@@ -1,12 +1,18 @@
 // Units of work and the transaction's fault plan, on both backends.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
+#include "host/ui.h"
+#include "host/window.h"
 #include "tests/support/backends.h"
 
 namespace {
@@ -237,6 +243,117 @@ TEST_P(UnitOfWorkTest, AnExceptionFromWhatIsToldPassesOn) {
         },
         std::runtime_error);
     EXPECT_EQ(tx().unitDepth(), 0);
+}
+
+// The box guard of the scripted operator: a box, a modal dialog or a file
+// choice shown while a unit of work of this thread is open is recorded;
+// what is shown once the unit has ended, or while another thread's
+// connection holds a unit, is not.
+TEST_P(UnitOfWorkTest, TheBoxGuardRecordsWhatIsShownWhileAUnitIsOpen) {
+    host::ScriptedOperator op;
+    op.setBoxGuard(true);
+    op.setHandler([](const host::ShownBox&) { return 1; });
+    host::ScopedOperator scoped(op);
+    auto guarded = [&] { return op.guardFailures().size(); };
+
+    host::MessageBox("标题", "没有单元");
+    EXPECT_EQ(guarded(), 0u) << "no unit open";
+    {
+        db::UnitOfWork unit(tx());
+        insert(1);
+        host::MessageBox("商业管理系统", "保存失败");
+        ASSERT_EQ(guarded(), 1u);
+        EXPECT_EQ(op.guardFailures()[0], "box shown while a unit of work is open: 商业管理系统 / 保存失败");
+        EXPECT_EQ(op.failures().size(), 1u) << "a guard failure is a failure of the operator";
+        {
+            db::UnitOfWork inner(tx());
+            EXPECT_TRUE(inner.commit());
+        }
+        host::MessageBox("商业管理系统", "内层单元结束后");
+        EXPECT_EQ(guarded(), 2u) << "the outer unit is still open";
+        // Told after the unit: shown once it has rolled back.
+        db::afterUnit(tx(), [] { host::MessageBox("商业管理系统", "单元结束后"); });
+        EXPECT_EQ(op.boxes().size(), 3u);
+    }
+    EXPECT_EQ(op.boxes().size(), 4u);
+    EXPECT_EQ(guarded(), 2u) << "what afterUnit shows waits for the end of the unit";
+    {
+        db::UnitOfWork unit(tx());
+        insert(2);
+        EXPECT_TRUE(unit.commit());
+        host::MessageBox("商业管理系统", "已保存");
+    }
+    {
+        db::UnitOfWork unit(tx());
+        insert(3);
+        unit.rollback();
+        host::MessageBox("商业管理系统", "已撤销");
+    }
+    EXPECT_EQ(guarded(), 2u) << "after a commit or a rollback nothing is held";
+
+    // A modal dialog and a file choice inside a unit.
+    {
+        db::UnitOfWork unit(tx());
+        host::Window dialog("w_dialog");
+        dialog.Title = "选择";
+        op.onDialog([](host::Window&) {});
+        op.runModal(dialog);
+        op.chooseFileAnswer("");
+        op.chooseFile(host::FileMode::Save, "导出", "Text files (*.txt),*.txt", "a.txt");
+    }
+    ASSERT_EQ(guarded(), 4u);
+    EXPECT_EQ(op.guardFailures()[2], "box shown while a unit of work is open: w_dialog / 选择");
+    EXPECT_EQ(op.guardFailures()[3], "box shown while a unit of work is open: 导出 / a.txt");
+
+    // Another workstation (another thread's connection) holds a unit while
+    // this one shows a box: not this workstation's lock.
+    std::string error;
+    auto other = database().connectAgain(error);
+    ASSERT_TRUE(other) << error;
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false, shown = false;
+    std::thread second([&] {
+        db::UnitOfWork unit(*other);
+        other->execute("insert into t (k, v) values (9, 'other')", {});
+        std::unique_lock<std::mutex> lock(m);
+        open = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return shown; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return open; });
+    }
+    host::MessageBox("商业管理系统", "另一工作站的单元");
+    {
+        std::lock_guard<std::mutex> lock(m);
+        shown = true;
+    }
+    cv.notify_all();
+    second.join();
+    EXPECT_EQ(guarded(), 4u);
+
+    // Off: nothing is recorded.
+    op.setBoxGuard(false);
+    {
+        db::UnitOfWork unit(tx());
+        host::MessageBox("商业管理系统", "不检查");
+    }
+    EXPECT_EQ(guarded(), 4u);
+}
+
+// The guard is switched on by the environment when the operator is made.
+TEST(BoxGuard, OnWithTheEnvironmentVariable) {
+    const char* was = std::getenv("BACKOFFICE_BOX_GUARD");
+    std::string saved = was ? was : "";
+    ::setenv("BACKOFFICE_BOX_GUARD", "1", 1);
+    EXPECT_TRUE(host::ScriptedOperator().boxGuard());
+    ::setenv("BACKOFFICE_BOX_GUARD", "0", 1);
+    EXPECT_FALSE(host::ScriptedOperator().boxGuard());
+    ::unsetenv("BACKOFFICE_BOX_GUARD");
+    EXPECT_FALSE(host::ScriptedOperator().boxGuard());
+    if (was) ::setenv("BACKOFFICE_BOX_GUARD", saved.c_str(), 1);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(UnitOfWorkTest);

@@ -298,6 +298,26 @@ TEST_P(OrderSheetTest, AHeadWithoutAnyLineIsNotWrittenSilently) {
     EXPECT_EQ(w.is_sheetno, "");
 }
 
+// A deposit above the lines' total refuses the save; the message waits until
+// the save's unit of work has rolled back (no lock held while it is read).
+TEST_P(OrderSheetTest, ADepositAboveTheTotalIsToldOnceTheSaveHasRolledBack) {
+    op.setBoxGuard(true);
+    auto& w = open("/SS");
+    setPartner(w, "customer_no", "TC01");
+    ASSERT_EQ(typeInto(w, 1, "item_no", "T01"), 1);
+    op.takeBoxes();
+    w.dw_1.SetItem(1, "paid_amount", host::Dec(Value("99999")));
+    EXPECT_EQ(w.wf_save_sheet(), -1);
+    auto boxes = op.takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "订金金额不能大于单据金额，请重新输入!");
+    EXPECT_EQ(boxes[0].icon, host::Icon::Exclamation);
+    EXPECT_TRUE(op.guardFailures().empty()) << op.guardFailures().front();
+    Value heads;
+    ASSERT_EQ(tx().selectInto("select count(*) from co_t_order_main", {}, {&heads}), 0);
+    EXPECT_EQ(heads.lng(), 0);
+}
+
 // Every statement of the save, the delete and the approval fails in turn,
 // then the commit: nothing of the unit stays, the operator is told once,
 // the grids are as before, and doing it again writes it once.

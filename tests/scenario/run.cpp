@@ -235,6 +235,14 @@ void checkPending(Context& ctx, const Step& s) {
     }
 }
 
+// A box shown while a unit of work was open (the operator's box guard):
+// a failure of the step that showed it.
+void reportGuard(Context& ctx, const Step& s) {
+    const auto& guarded = ctx.op->guardFailures();
+    for (std::size_t i = ctx.guardReported; i < guarded.size(); ++i) ctx.fail(s, guarded[i]);
+    ctx.guardReported = guarded.size();
+}
+
 void runStep(Context& ctx, const Step& raw) {
     auto it = commands().find(raw.verb);
     if (it == commands().end()) throw StepError("unknown step \"" + raw.verb + "\"");
@@ -251,18 +259,23 @@ void Context::runSteps(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         try {
             runStep(*this, s);
+            reportGuard(*this, s);
         } catch (const StepError& e) {
+            reportGuard(*this, s);
             // Record once, where it happened, and stop the scenario (an
             // empty message: already recorded by a dialog's step).
             if (*e.what()) fail(s, e.what());
             throw StepError("");
         } catch (const host::UnansweredBox& e) {
+            reportGuard(*this, s);
             fail(s, e.what());
             throw StepError("");
         } catch (const host::UnhandledDialog& e) {
+            reportGuard(*this, s);
             fail(s, e.what());
             throw StepError("");
         } catch (const std::exception& e) {
+            reportGuard(*this, s);
             fail(s, std::string("unexpected error: ") + e.what());
             throw StepError("");
         }

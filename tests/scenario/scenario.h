@@ -81,6 +81,7 @@ public:
     std::map<std::string, std::string> vars; // ${name}
     std::vector<Failure> failures;
     std::size_t boxesChecked = 0;            // shown boxes already matched by `box` steps
+    std::size_t guardReported = 0;           // box guard failures already reported
     std::size_t printsChecked = 0;           // print jobs already matched by `printed` steps
     std::size_t outerAnswers = 0;            // answers queued for the action around the open dialog
     std::size_t outerDialogs = 0;            // dialogs queued for the action around the open dialog
