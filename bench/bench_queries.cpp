@@ -5,8 +5,8 @@
 //                       the arguments its retrieve button binds when every
 //                       box is empty) against the plain client library
 //                       stepping the same statement and reading every value;
-//   DocumentQueryRatio  the document query's receiving kind (the statement
-//                       buildDocumentQuery makes for "[%] 其他全部单"), the same;
+//   DocumentQueryRatio  the document query's receiving kind (the conditions
+//                       buildDocumentQuery gives for "[%] 其他全部单"), the same;
 //   SalesByItemReport   the sales report by item (sm_dw_item_total) over the
 //                       whole year.
 // Each runs on SQLite, and on PostgreSQL when BACKOFFICE_PG_DSN names a
@@ -194,23 +194,17 @@ Query documentQuery(Database& d) {
     q.grid->SetTransObject(*d.tx);
     queries::DocumentQueryInput in;
     in.kind = queries::QueryKind::In;
-    in.baseSelect = q.grid->GetSQLSelect();
     in.sheetType = "[%] 其他全部单";
     in.from = kFrom.date;
     in.to = kTo.date;
-    const queries::DocumentQuery built = queries::buildDocumentQuery(in);
-    q.grid->SetSQLSelect(built.sql);
-    q.grid->Modify("DataWindow.Table.Arguments='" + built.arguments + "'");
-    // "name type, name type, ..." in the order of the values
-    size_t at = 0;
-    for (const Value& v : built.values) {
-        while (at < built.arguments.size() && (built.arguments[at] == ' ' || built.arguments[at] == ',')) ++at;
-        const size_t end = built.arguments.find(' ', at);
-        q.args.emplace_back(built.arguments.substr(at, end - at), v);
-        at = built.arguments.find(',', end);
-        if (at == std::string::npos) at = built.arguments.size();
+    // The grid gets the conditions bound; the plain statement is the base
+    // select (which has its where) with the same conditions and values.
+    q.plain.sql = q.grid->GetSQLSelect();
+    for (const queries::BoundCondition& c : queries::buildDocumentQuery(in)) {
+        q.grid->AddSelectCondition(c.condition, c.values);
+        q.plain.sql += " AND (" + c.condition + ")";
+        q.plain.values.insert(q.plain.values.end(), c.values.begin(), c.values.end());
     }
-    q.plain = bound(*q.grid, q.args);
     return q;
 }
 

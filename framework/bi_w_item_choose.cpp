@@ -2,6 +2,7 @@
 
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/expr.h"
 #include "host/text.h"
@@ -14,9 +15,6 @@ using host::text::lowerAscii;
 using host::text::trimSpace;
 
 namespace {
-
-// A cell's text without blanks, tabs and line ends ("" for null).
-std::string cellText(const Value& v) { return v.isNull() ? std::string() : trimSpace(v.str()); }
 
 bool hasColumn(const host::DataGrid& dw, const std::string& column) { return dw.columnNumber(column) > 0; }
 
@@ -77,7 +75,7 @@ long bi_w_item_choose::open() {
     if (branch.empty()) branch = gvar.g_branch_no;
     const long rows = dw_list.Retrieve(Value(trimSpace(parm_.border)), Value(branch));
     if (rows < 0) {
-        warn("商品资料读取失败！\r\n" + dw_list.is_dberror_text);
+        warn("商品资料读取失败！\r\n" + dbErrorText(dw_list.il_dberror_code, dw_list.is_dberror_text));
         wf_cancel();
         return host::defaultResult();
     }
@@ -156,8 +154,9 @@ long bi_w_item_choose::wf_item_choose() {
         auto put = [&](const char* target, const Value& v) {
             if (hasColumn(*dw, target)) dw->SetItem(line, target, v);
         };
+        // Texts without trailing blanks; a null text stays null.
         auto putText = [&](const char* target, const char* source) {
-            put(target, Value(cellText(dw_list.GetItemString(r, source))));
+            put(target, gfunc.pub_f_str2str(dw_list.GetItemString(r, source)));
         };
         putText("item_name", "item_name");
         putText("item_subno", "item_subno");
@@ -174,6 +173,8 @@ long bi_w_item_choose::wf_item_choose() {
         put("base_price", dw_list.GetItemDecimal(r, "price"));
         ++written;
     }
+    // The empty line to type the next item into, as after an entry by code.
+    if (written > 0 && !cellText(dw->GetItemString(dw->RowCount(), "item_no")).empty()) dw->InsertRow(0);
     dw->SetRedraw(true);
     wf_apply_filter();  // back to the operator's view of the list
     return written;

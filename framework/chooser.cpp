@@ -3,9 +3,10 @@
 #include "framework/func.h"
 #include "framework/global.h"
 #include "framework/register.h"
-#include "host/text.h"
+#include "framework/sheet_helpers.h"
 #include "host/expr.h"
 #include "host/griddef.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework {
@@ -146,7 +147,7 @@ long pub_w_choose_code::open() {
     if (!trimSpace(parm_.labels).empty()) dw_list.Modify(headingTexts(parm_.labels));
     dw_list.SetTransObject(&sqlca());
     if (dw_list.Retrieve() < 0) {
-        host::MessageBox(gvar.apptitle, "选择列表读取失败！\r\n" + dw_list.is_dberror_text, host::Icon::StopSign,
+        host::MessageBox(gvar.apptitle, "选择列表读取失败！\r\n" + dbErrorText(dw_list.il_dberror_code, dw_list.is_dberror_text), host::Icon::StopSign,
                          host::Buttons::OK, 1);
         cancel();
         return 0;

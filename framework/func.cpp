@@ -11,6 +11,7 @@
 #include "db/sqlca.h"
 #include "db/unit_of_work.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "framework/tables.h"
 #include "host/functions.h"
 #include "host/text.h"
@@ -34,10 +35,6 @@ bool validTypeCode(const std::string& code) {
     for (char c : code)
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-std::string dbError(const host::Transaction& tx) {
-    return "错误代码：" + std::to_string(tx.SQLDBCode) + "\r\n错误信息：" + tx.SQLErrText;
 }
 
 }  // namespace
@@ -78,13 +75,13 @@ std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, 
     std::string day = today.empty() ? todayYYMMDD() : today;
     // A counter row for every type code; a new code gets its row here.
     if (data::ensureSheetCounter(tx, host::Value(code), host::Value(day)) < 0) {
-        error = dbError(tx);
+        error = dbErrorText(tx);
         return {};
     }
     // The increment locks the row until the caller's unit ends: a second
     // workstation waits here and then counts on from the committed value.
     if (data::raiseSheetCounter(tx, host::Value(code), host::Value(day)) < 0) {
-        error = dbError(tx);
+        error = dbErrorText(tx);
         return {};
     }
     if (tx.SQLNRows != 1) {
@@ -93,7 +90,7 @@ std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, 
     }
     host::Value last;
     if (data::readSheetCounter(tx, host::Value(code), last) != 0) {
-        error = tx.SQLCode == 100 ? "单据号计数器[" + code + "]不存在" : dbError(tx);
+        error = tx.SQLCode == 100 ? "单据号计数器[" + code + "]不存在" : dbErrorText(tx);
         return {};
     }
     long long n = last.lng();
@@ -108,10 +105,21 @@ std::string drawSheetNumber(host::Transaction& tx, const std::string& typeCode, 
 }
 
 std::string pub_u_func::pub_f_get_sheeno(const std::string& typeCode) {
+    host::Transaction& tx = sqlca();
     std::string error;
-    std::string no = drawSheetNumber(sqlca(), typeCode, error);
-    if (no.empty())
-        host::MessageBox(gvar.apptitle, "取单据号失败！\r\n" + error, host::Icon::StopSign);
+    // The draw is a part of the caller's unit (the number stays held until
+    // it ends); a failure is told once that unit has ended, never while the
+    // counter row is locked.
+    db::UnitOfWork unit(tx);
+    std::string no = drawSheetNumber(tx, typeCode, error);
+    if (no.empty()) {
+        tellAfterUnit(tx, "取单据号失败！\r\n" + error);
+        return no;
+    }
+    if (!unit.commit()) {
+        tellAfterUnit(tx, "取单据号失败！\r\n" + dbErrorText(unit.code(), unit.text()));
+        return {};
+    }
     return no;
 }
 
@@ -131,7 +139,7 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
     db::UnitOfWork unit(tx);
     if (tx.execute("update " + table + " set approve_flag = '1' where sheet_no = ? and approve_flag = '0'",
                    {sheetNo}) < 0) {
-        error = dbError(tx);
+        error = dbErrorText(tx);
         return -1;
     }
     if (tx.SQLNRows != 1) {
@@ -141,11 +149,11 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
     // An approved sales sheet is owed by its customer: its open account item
     // is created with the approval mark.
     if (table == "sm_t_salesheet" && data::insertSalesSheetAccountItem(tx, sheetNo) < 0) {
-        error = dbError(tx);
+        error = dbErrorText(tx);
         return -1;
     }
     if (!unit.commit()) {
-        error = dbError(tx);
+        error = dbErrorText(tx);
         return -1;
     }
     return 1;
@@ -153,9 +161,11 @@ int approveSheet(host::Transaction& tx, const std::string& sheetNo, const std::s
 
 bool pub_u_func::pub_f_approve(const std::string& sheetNo, const std::string& headTable) {
     std::string error;
-    int rc = approveSheet(sqlca(), sheetNo, headTable, error);
+    host::Transaction& tx = sqlca();
+    int rc = approveSheet(tx, sheetNo, headTable, error);
     if (rc == 1) return true;
-    host::MessageBox(gvar.apptitle, "单据审核失败！\r\n" + error, host::Icon::StopSign);
+    // Told once the caller's unit (when the approval is a part of one) has ended.
+    tellAfterUnit(tx, "单据审核失败！\r\n" + error);
     return false;
 }
 

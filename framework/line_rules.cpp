@@ -232,10 +232,10 @@ std::string itemLookup(pub_w_sheetno_input& w, const std::string& column, const 
     std::string found = w.wf_item_lookup(column, data, guest, branch, item);
     if (found == "1") {
         w.is_itemno = item.itemNo;
-        w.is_subitemno = item.subNo;
-        w.is_itemname = item.name;
-        w.is_itemunit = item.unit;
-        w.is_itemsize = item.size;
+        w.is_subitemno = itemText(item.subNo);
+        w.is_itemname = itemText(item.name);
+        w.is_itemunit = itemText(item.unit);
+        w.is_itemsize = itemText(item.size);
     }
     return found;
 }
@@ -247,19 +247,19 @@ void itemClear(host::DataGrid& dw, long row) {
 }
 
 void itemFill(host::DataGrid& dw, long row, const ItemInfo& item) {
-    dw.SetItem(row, "item_name", Value(item.name));
-    dw.SetItem(row, "unit_no", Value(item.unit));
+    dw.SetItem(row, "item_name", item.name);
+    dw.SetItem(row, "unit_no", item.unit);
     dw.SetItem(row, "item_no", Value(item.itemNo));
-    dw.SetItem(row, "item_subno", Value(item.subNo));
-    dw.SetItem(row, "item_size", Value(item.size));
+    dw.SetItem(row, "item_subno", item.subNo);
+    dw.SetItem(row, "item_size", item.size);
 }
 
 void itemTexts(host::DataGrid& dw, long row, const ItemInfo& item) {
-    dw.SetItem(row, "item_subname", Value(item.subName));
-    dw.SetItem(row, "product_area", Value(item.productArea));
-    dw.SetItem(row, "item_other1", Value(item.other1));
-    dw.SetItem(row, "item_other2", Value(item.other2));
-    dw.SetItem(row, "item_other3", Value(item.other3));
+    dw.SetItem(row, "item_subname", item.subName);
+    dw.SetItem(row, "product_area", item.productArea);
+    dw.SetItem(row, "item_other1", item.other1);
+    dw.SetItem(row, "item_other2", item.other2);
+    dw.SetItem(row, "item_other3", item.other3);
 }
 
 Value salePriceChoice(const ItemInfo& item) {

@@ -4,6 +4,7 @@
 #include "db/password.h"
 #include "db/unit_of_work.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "framework/tables.h"
 #include "host/text.h"
 
@@ -40,7 +41,7 @@ LoginResult login(host::Transaction& tx, const std::string& operCode, const std:
     host::Value name, branch, hash, status;
     int rc = data::readOperatorSignIn(tx, host::Value(code), name, branch, hash, status);
     if (rc < 0) {
-        message = "数据库错误：" + tx.SQLErrText;
+        message = "数据库错误：\r\n" + dbErrorText(tx);
         tx.rollback();
         return LoginResult::DatabaseError;
     }

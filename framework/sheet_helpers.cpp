@@ -35,8 +35,10 @@ host::Value stampNow() {
     return host::Value(now);
 }
 
-std::string dbErrorText(const host::Transaction& tx) {
-    return "错误代码：" + std::to_string(tx.SQLDBCode) + "\r\n错误信息：" + tx.SQLErrText;
+std::string dbErrorText(const host::Transaction& tx) { return dbErrorText(tx.SQLDBCode, tx.SQLErrText); }
+
+std::string dbErrorText(long code, const std::string& text) {
+    return "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
 }
 
 std::string changedElsewhereText(bool approving) {

@@ -37,6 +37,9 @@ host::Value stampNow();
 // The operator's text of the transaction's last failure: the database's
 // code and text.
 std::string dbErrorText(const host::Transaction& tx);
+// The same from a failure's code and text as a unit of work keeps them
+// (db::UnitOfWork::code() and text()) or a grid read them.
+std::string dbErrorText(long code, const std::string& text);
 
 // The one wording of a sheet that another workstation changed since it was
 // loaded: nothing was saved (or approved), and it must be opened again.

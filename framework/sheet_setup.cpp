@@ -7,6 +7,7 @@
 #include "db/unit_of_work.h"
 #include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
 #include "host/griddef.h"
 #include "host/text.h"
@@ -121,13 +122,13 @@ int pub_w_sheet_setup::wf_save() {
     {
         db::UnitOfWork unit(tx);
         if (data::writeQueryLayout(tx, setup_.sheetname, setup_.tempname, rows) != 0) {
-            const std::string why = tx.SQLErrText;
+            const std::string why = dbErrorText(tx);
             unit.rollback();
             host::MessageBox(gvar.apptitle, "保存失败\r\n" + why, host::Icon::StopSign);
             return 0;
         }
         if (!unit.commit()) {
-            host::MessageBox(gvar.apptitle, "保存失败\r\n" + unit.text(), host::Icon::StopSign);
+            host::MessageBox(gvar.apptitle, "保存失败\r\n" + dbErrorText(unit.code(), unit.text()), host::Icon::StopSign);
             return 0;
         }
     }

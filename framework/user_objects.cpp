@@ -1,6 +1,8 @@
 #include "framework/user_objects.h"
 
+#include "framework/func.h"
 #include "framework/global.h"
+#include "framework/sheet_helpers.h"
 #include "host/text.h"
 #include "host/ui.h"
 
@@ -51,7 +53,8 @@ uo_dw_input_gr::uo_dw_input_gr(std::string name) : uo_dw(std::move(name)) {
     on("dberror", [this](const host::Values& a) -> host::Value {
         il_dberror_code = a.size() > 0 ? static_cast<long>(a[0].lng()) : 0;
         is_dberror_text = a.size() > 1 ? a[1].str() : std::string();
-        host::MessageBox(gvar.apptitle, "数据库错误：\r\n" + is_dberror_text, host::Icon::StopSign, host::Buttons::OK, 1);
+        // Told once a unit of work the grid's statement is a part of has ended.
+        tellAfterUnit(sqlca(), "数据库错误：\r\n" + dbErrorText(il_dberror_code, is_dberror_text));
         return host::Value(1);
     });
 }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/item_info.h"
 #include "framework/toolbar.h"
@@ -243,6 +244,9 @@ public:
     // Reads the import file and runs ue_update_detail for every line.
     // Answers the number of lines taken, -1 when nothing was read.
     long wf_import(const std::string& file = {});
+    // Whether a text is the code or the second code of an item (the
+    // import's heading line is none).
+    bool isKnownItem(const std::string& code);
 
     // Whether the sheet has changes not yet saved (edits since the last
     // save or load, as the toolbar's save button and the grids' statuses
@@ -264,6 +268,10 @@ public:
     std::string missingItems();
     // Tells and answers true when the loaded sheet has such lines.
     bool refuseMissingItems(const std::string& action);
+    // A one-row head's values (wf_save), and after a failed save the values
+    // its update start computed set again on the head put back.
+    std::vector<host::Value> headValues() const;
+    void keepComputedHead(const std::vector<host::Value>& computed);
     // The approval gate of the toolbar's approve command: true when the
     // sheet is stored, unchanged and not yet approved (else tells why).
     // A sheet whose approval writes what is on screen (wf_approve_saves)

@@ -26,55 +26,39 @@ const QueryKindInfo* queryKindInfo(QueryKind kind) {
     return nullptr;
 }
 
-namespace {
+const QueryKindInfo* queryKindOfCode(const std::string& code, const std::string& masterTable) {
+    for (const QueryKindInfo& k : queryKinds())
+        if (code == k.code && masterTable == k.masterTable) return &k;
+    return nullptr;
+}
 
-// The conditions and the arguments that carry their values.
-struct Builder {
-    DocumentQuery q;
-    std::string conditions;
-
-    std::string argument(const std::string& name, const char* type, host::Value v) {
-        if (!q.arguments.empty()) q.arguments += ", ";
-        q.arguments += name + " " + type;
-        q.values.push_back(std::move(v));
-        return ":" + name;
-    }
-    void add(const std::string& condition) { conditions += " AND (" + condition + ")"; }
-};
-
-}  // namespace
-
-DocumentQuery buildDocumentQuery(const DocumentQueryInput& in) {
+std::vector<BoundCondition> buildDocumentQuery(const DocumentQueryInput& in) {
     const QueryKindInfo* kind = queryKindInfo(in.kind);
     if (!kind) return {};
-    Builder b;
+    std::vector<BoundCondition> conditions = in.advanced.conditions;
     const std::string master = kind->masterTable;
+    auto add = [&](std::string condition, host::Values values) {
+        conditions.push_back({std::move(condition), std::move(values)});
+    };
     // A value's pattern: "%" after it, and before it too in the mode "含有".
     auto pattern = [&](const std::string& v) { return host::Value(likePattern(v, in.contains)); };
     // A box's codes: one LIKE per code, OR'ed.
-    auto likeCodes = [&](const std::string& column, const std::string& arg, const std::vector<std::string>& codes) {
-        std::string cond = likeAnyCode(column, arg, codes, in.contains, [&](const std::string& name, const std::string& p) {
-            return b.argument(name, "string", host::Value(p));
-        });
-        if (!cond.empty()) b.add(cond);
+    auto likeCodes = [&](const std::string& column, const std::vector<std::string>& codes) {
+        host::Values values;
+        const std::string cond = likeAnyCode(column, codes, in.contains, values);
+        if (!cond.empty()) add(cond, std::move(values));
     };
     // The business code narrows the receiving kind only.
     std::string type = st_w_query_template::shownCode(in.sheetType);
-    if (in.kind == QueryKind::In && !type.empty())
-        b.add(master + ".trans_no like " + b.argument("as_trans_no", "string", pattern(type)));
+    if (in.kind == QueryKind::In && !type.empty()) add(master + ".trans_no like ?", {pattern(type)});
     // Whole days: from 00:00:00 of the first to 23:59:59 of the last.
-    if (in.from)
-        b.add(master + ".oper_date >= " +
-              b.argument("ad_from", "datetime", host::Value(host::DateTime{*in.from, {0, 0, 0, 0}})));
-    if (in.to)
-        b.add(master + ".oper_date <= " +
-              b.argument("ad_to", "datetime", host::Value(host::DateTime{*in.to, {23, 59, 59, 0}})));
-    likeCodes("bi_t_item_info.item_no", "as_item_no", boxCodes(in.item));
-    likeCodes("bi_t_item_info.item_clsno", "as_item_clsno", boxCodes(in.cls));
+    if (in.from) add(master + ".oper_date >= ?", {host::Value(host::DateTime{*in.from, {0, 0, 0, 0}})});
+    if (in.to) add(master + ".oper_date <= ?", {host::Value(host::DateTime{*in.to, {23, 59, 59, 0}})});
+    likeCodes("bi_t_item_info.item_no", boxCodes(in.item));
+    likeCodes("bi_t_item_info.item_clsno", boxCodes(in.cls));
     std::string branch = st_w_query_template::shownCode(in.branch);
-    if (!branch.empty()) b.add(master + ".branch_no like " + b.argument("as_branch_no", "string", pattern(branch)));
-    b.q.sql = in.baseSelect + in.advanced + b.conditions;
-    return b.q;
+    if (!branch.empty()) add(master + ".branch_no like ?", {pattern(branch)});
+    return conditions;
 }
 
 }  // namespace queries

@@ -1,9 +1,9 @@
-// The document query's kinds and the statement its retrieve button builds:
-// the base SELECT of the kind's grid, the advanced condition, then the
-// window's own conditions (sheet type, whole days, item, class, warehouse),
-// each " AND (...)". Every value of the window's own conditions is bound as
-// a retrieval argument of the grid; table and column names come from the
-// fixed table of kinds below.
+// The document query's kinds and the conditions its retrieve button gives
+// the grid: the advanced condition, then the window's own conditions (sheet
+// type, whole days, item, class, warehouse). Every condition carries its
+// values as bound arguments ('?' placeholders), which the grid appends to
+// the kind's base SELECT (DataGrid::AddSelectCondition); table and column
+// names come from the fixed table of kinds below.
 #pragma once
 
 #include <optional>
@@ -31,12 +31,29 @@ struct QueryKindInfo {
 const std::vector<QueryKindInfo>& queryKinds();
 // The kind's row; nullptr for None.
 const QueryKindInfo* queryKindInfo(QueryKind kind);
+// The kind of the advanced-condition dialog's kind code and master table
+// ("in" and ic_t_inout_store_master, ...); nullptr for any other pair.
+const QueryKindInfo* queryKindOfCode(const std::string& code, const std::string& masterTable);
+
+// One condition of the select, a '?' for each of its values.
+struct BoundCondition {
+    std::string condition;
+    host::Values values;
+};
+
+// The advanced condition as the advanced-condition dialog answers it: the
+// text of its answer, which the window's status bar reads (" AND (...)"
+// fragments with quoted values), and the same conditions with their values
+// bound, which the query runs.
+struct AdvancedCondition {
+    std::string text;
+    std::vector<BoundCondition> conditions;
+};
 
 // What the retrieve button reads from the window.
 struct DocumentQueryInput {
     QueryKind kind = QueryKind::None;
-    std::string baseSelect;        // is_dw1sql
-    std::string advanced;          // is_advcondtion
+    AdvancedCondition advanced;    // is_advcondtion and its bound form
     std::string sheetType;         // shown text of ddlb_type
     std::optional<host::Date> from, to;
     std::string item;              // em_item
@@ -45,14 +62,7 @@ struct DocumentQueryInput {
     bool contains = true;          // "含有" (else "类似")
 };
 
-// The statement and the grid's retrieval arguments that carry its values.
-struct DocumentQuery {
-    std::string sql;
-    std::string arguments;   // "DataWindow.Table.Arguments" text: "name type, ..."
-    host::Values values;     // in the order of `arguments`
-};
-
-// Builds the statement; an empty sql when no kind is chosen.
-DocumentQuery buildDocumentQuery(const DocumentQueryInput& in);
+// The conditions in their order; none when no kind is chosen.
+std::vector<BoundCondition> buildDocumentQuery(const DocumentQueryInput& in);
 
 }  // namespace queries

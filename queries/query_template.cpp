@@ -37,15 +37,15 @@ std::string likePattern(const std::string& value, bool contains) {
     return (contains ? "%" : "") + value + "%";
 }
 
-std::string likeAnyCode(const std::string& column, const std::string& arg, const std::vector<std::string>& codes,
-                        bool contains, const BindLikeArgument& bind) {
+std::string likeAnyCode(const std::string& column, const std::vector<std::string>& codes, bool contains,
+                        host::Values& values) {
     std::string cond;
     for (size_t i = 0; i < codes.size(); ++i) {
-        const std::string name = codes.size() == 1 ? arg : arg + "_" + std::to_string(i + 1);
         if (i) cond += " OR ";
-        cond += column + " like " + bind(name, likePattern(codes[i], contains));
+        cond += column + " like ?";
+        values.push_back(host::Value(likePattern(codes[i], contains)));
     }
-    return cond;
+    return codes.size() > 1 ? "(" + cond + ")" : cond;
 }
 
 namespace {
@@ -217,49 +217,61 @@ host::Value st_w_query_template::wf_code_list(host::DropDownListBox& list, std::
     return txt;
 }
 
-std::string st_w_query_template::wf_select_code(const std::string& as_selectcode) {
-    struct Kind {
-        const char* code;
-        const char* select;
-        const char* key;
-        const char* ret;
-    };
-    static const Kind kinds[] = {
-        {"0", "SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '0' ", "item_clsno", "item_clsno"},
+const st_w_query_template::CodeChoice* st_w_query_template::codeChoice(const std::string& kind) {
+    static constexpr const char* kClassHeadings = "item_clsno_t.text='编码' item_clsname_t.text='名称'";
+    static constexpr const char* kPartnerHeadings =
+        "supcust_no_t.text='编码' sup_name_t.text='名称' sup_addr_t.text='地址' zip_t.text='邮编' "
+        "sup_tel_t.text='电话' sup_fax_t.text='传真'";
+    // Every statement ends with a blank, as the chooser takes it.
+    static const CodeChoice kChoices[] = {
+        {"0", "SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '0' ", "item_clsno", "item_clsno",
+         kClassHeadings},
         {"i",
          "SELECT item_no, item_subno, item_name, item_size, item_clsno, price, base_price, sale_price FROM "
          "bi_t_item_info ",
-         "item_no", "item_no"},
-        {"1", "SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '1' ", "item_clsno", "item_clsno"},
-        {"2", "SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '2' ", "item_clsno", "item_clsno"},
+         "item_no", "item_no",
+         "item_no_t.text='商品编码' item_subno_t.text='自定义码' item_name_t.text='商品名称' "
+         "item_size_t.text='规格' item_clsno_t.text='类别' price_t.text='进货价' base_price_t.text='批发价' "
+         "sale_price_t.text='零售价'"},
+        {"1", "SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '1' ", "item_clsno", "item_clsno",
+         kClassHeadings},
+        {"2", "SELECT item_clsno, item_clsname FROM bi_t_item_cls where item_flag = '2' ", "item_clsno", "item_clsno",
+         kClassHeadings},
+        // Partners answer their name with their code, which a partner list shows.
         {"s",
          "SELECT supcust_no, sup_name, sup_addr, zip, sup_tel, sup_fax FROM bi_t_supcust_info where supcust_flag = "
          "'S' ",
-         "supcust_no", "supcust_name"},
+         "supcust_no", "sup_name", kPartnerHeadings},
+        {"c",
+         "SELECT supcust_no, sup_name, sup_addr, zip, sup_tel, sup_fax FROM bi_t_supcust_info where supcust_flag = "
+         "'C' ",
+         "supcust_no", "sup_name", kPartnerHeadings},
+        // Suppliers, then customers, each marked with what it is.
+        {"sc",
+         "SELECT supcust_no, sup_name, case when supcust_flag = 'S' then '供应商' else '客户' end as supcust_kind,"
+         " sup_addr, zip, sup_tel, sup_fax FROM bi_t_supcust_info where supcust_flag in ('S', 'C') "
+         "order by supcust_flag desc, supcust_no ",
+         "supcust_no", "sup_name",
+         "supcust_no_t.text='编码' sup_name_t.text='名称' supcust_kind_t.text='类型' sup_addr_t.text='地址' "
+         "zip_t.text='邮编' sup_tel_t.text='电话' sup_fax_t.text='传真'"},
     };
-    const Kind* kind = nullptr;
-    for (const Kind& k : kinds)
-        if (as_selectcode == k.code) {
-            kind = &k;
-            break;
-        }
-    if (!kind) return {};
-    host::Message().StringParm.clear();
-    framework::gfunc.pub_f_choose_code("通用选择", "grid", kind->select, kind->key, kind->ret, "Y", "",
-                                       chooserHeadings(as_selectcode));
-    return joinChosenCodes(host::Message().StringParm);
+    for (const CodeChoice& c : kChoices)
+        if (kind == c.kind) return &c;
+    return nullptr;
 }
 
-std::string st_w_query_template::chooserHeadings(const std::string& kind) {
-    if (kind == "0" || kind == "1" || kind == "2") return "item_clsno_t.text='编码' item_clsname_t.text='名称'";
-    if (kind == "i")
-        return "item_no_t.text='商品编码' item_subno_t.text='自定义码' item_name_t.text='商品名称' "
-               "item_size_t.text='规格' item_clsno_t.text='类别' price_t.text='进货价' base_price_t.text='批发价' "
-               "sale_price_t.text='零售价'";
-    if (kind == "s")
-        return "supcust_no_t.text='编码' sup_name_t.text='名称' sup_addr_t.text='地址' zip_t.text='邮编' "
-               "sup_tel_t.text='电话' sup_fax_t.text='传真'";
-    return {};
+bool st_w_query_template::openCodeChooser(const std::string& kind) {
+    const CodeChoice* choice = codeChoice(kind);
+    host::Message().StringParm.clear();
+    if (!choice) return false;
+    framework::gfunc.pub_f_choose_code("通用选择", "grid", choice->select, choice->key, choice->ret, "Y", "",
+                                       choice->headings);
+    return true;
+}
+
+std::string st_w_query_template::wf_select_code(const std::string& as_selectcode) {
+    if (!openCodeChooser(as_selectcode)) return {};
+    return joinChosenCodes(host::Message().StringParm);
 }
 
 std::string st_w_query_template::joinChosenCodes(const std::string& answer) {
@@ -390,7 +402,13 @@ long st_w_query_template::dw_1_retrieveend(long rowcount) {
 
 long st_w_query_template::cb_print_clicked() {
     // The host asks for the file and its type; no heading row is written.
-    if (dw_1.SaveAs("", "", false) != 1) return host::defaultResult();
+    // A cancelled choice says nothing; a file that could not be written
+    // is told, with why.
+    const int written = dw_1.SaveAs("", "", false);
+    if (written < 0)
+        host::MessageBox(framework::gvar.apptitle, "数据导出失败！\r\n" + dw_1.saveAsError(), host::Icon::StopSign,
+                         host::Buttons::OK, 1);
+    if (written != 1) return host::defaultResult();
     std::string dir = framework::gvar.appdir;
     framework::gefunc.setcurrentdirectorya(dir);
     return host::defaultResult();

@@ -49,14 +49,10 @@ std::vector<std::string> boxCodes(const std::string& box);
 // The LIKE pattern of a query value: "%" for an empty value, else the value
 // with a trailing "%" and, in the mode "含有", a leading one.
 std::string likePattern(const std::string& value, bool contains);
-// Declares a retrieval argument of that name carrying the pattern and
-// answers its placeholder in the statement.
-using BindLikeArgument = std::function<std::string(const std::string& name, const std::string& pattern)>;
-// One "column like :name" per code, OR'ed, each code's pattern bound by
-// `bind`: one code's argument is named `arg`, several ones `arg`_1,
-// `arg`_2, ... No codes answer "".
-std::string likeAnyCode(const std::string& column, const std::string& arg, const std::vector<std::string>& codes,
-                        bool contains, const BindLikeArgument& bind);
+// One "column like ?" per code, OR'ed and in parentheses when there are
+// several, each code's pattern appended to `values`. No codes answer "".
+std::string likeAnyCode(const std::string& column, const std::vector<std::string>& codes, bool contains,
+                        host::Values& values);
 
 class st_w_query_template : public framework::w_sheet {
 public:
@@ -130,16 +126,31 @@ public:
     using MaximaRead = std::function<int(host::Transaction&, const std::string&, host::Value&, host::Value&)>;
     host::Value wf_code_list(host::DropDownListBox& list, std::string& code, const ListRead& readList,
                              const std::string& allEntry, const MaximaRead& readMaxima);
-    // Opens the code chooser for a kind ("0" item classes, "i" items, "1"
-    // brands, "2" brand names, "s" suppliers), several rows at once; answers
+    // One kind of code that the query windows' choosers offer: the
+    // chooser's statement, its key column, the column each chosen entry
+    // carries after the key ("code^name"; the key itself for codes), and
+    // the headings of the chooser's columns as pub_f_choose_code takes them.
+    struct CodeChoice {
+        const char* kind;  // "0" item classes, "1" brands, "2" brand names, "i" items,
+                           // "s" suppliers, "c" customers, "sc" suppliers and customers
+        const char* select;
+        const char* key;
+        const char* ret;
+        const char* headings;
+    };
+    // The kind's chooser; nullptr for a kind that none offers.
+    static const CodeChoice* codeChoice(const std::string& kind);
+    // Opens the chooser of a kind with several rows at once; false (and no
+    // chooser) for a kind that none offers. Its answer is in
+    // Message.StringParm: the chosen entries separated by "|".
+    static bool openCodeChooser(const std::string& kind);
+    // Opens the code chooser for a kind of code ("0" item classes, "i"
+    // items, "1" brands, "2" brand names), several rows at once; answers
     // the chosen codes joined by "," ("" when nothing was chosen).
     std::string wf_select_code(const std::string& as_selectcode);
     // The chooser's answer (entries separated by "|") as codes joined by
     // ","; empty entries are left out, blanks cut at both ends of the whole.
     static std::string joinChosenCodes(const std::string& answer);
-    // The headings of the code chooser's columns for a kind of code ("0"
-    // classes, "i" items, "s" suppliers, ...), as pub_f_choose_code takes them.
-    static std::string chooserHeadings(const std::string& kind);
     long pb_cls_clicked();  // items into em_item
     long pb_sup_clicked();  // item classes into em_cls
 

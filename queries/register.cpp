@@ -10,9 +10,9 @@ namespace queries {
 
 void registerWindows() {
     grids::registerAll();
-    registerFlowQuery();
-    registerDocumentQuery();
-    registerConditionDialog();
+    host::WindowRegistry::add<st_w_flow_query>("st_w_flow_query");
+    host::WindowRegistry::add<st_w_parent_query>("st_w_parent_query");
+    host::WindowRegistry::add<st_w_parent_query_condition>("st_w_parent_query_condition");
 }
 
 }  // namespace queries

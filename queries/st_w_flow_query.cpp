@@ -1,6 +1,5 @@
 #include "queries/st_w_flow_query.h"
 
-#include <cctype>
 #include <vector>
 
 #include "data/query_reads.h"
@@ -91,23 +90,6 @@ std::string st_w_flow_query::wf_like_pattern(const std::string& value) const {
     return likePattern(value, rb_like_contains.Checked());
 }
 
-namespace {
-
-// The statement with one condition "column LIKE :arg" of it put in place by
-// another text; unchanged when the statement has no such condition.
-std::string replaceCondition(std::string sql, const std::string& column, const std::string& arg,
-                             const std::string& by) {
-    const std::string cond = column + " LIKE :" + arg;
-    for (size_t at = sql.find(cond); at != std::string::npos; at = sql.find(cond, at + 1)) {
-        const size_t end = at + cond.size();
-        const bool whole = end == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_');
-        if (whole) return sql.replace(at, cond.size(), by);
-    }
-    return sql;
-}
-
-}  // namespace
-
 long st_w_flow_query::cb_retrieve_clicked() {
     // The period covers whole days, whatever times the pickers show.
     const host::DateTime ld_start{uo_1.of_getdatetime().date, host::Time{0, 0, 0, 0}};
@@ -116,44 +98,25 @@ long st_w_flow_query::cb_retrieve_clicked() {
     const std::vector<std::string> ls_clsno = boxCodes(em_cls.Text());
     const std::string ls_branch = shownCode(ddlb_branch);
     const std::string ls_transno = shownCode(ddlb_type);
-    // Every value is a bound retrieval argument, declared in the order the
-    // grid has them.
-    std::string sql = is_dw1sql;
-    std::string arguments;
-    host::Values values;
-    auto argument = [&](const std::string& name, const char* type, Value v) {
-        if (!arguments.empty()) arguments += ", ";
-        arguments += name + " " + type;
-        values.push_back(std::move(v));
-        return ":" + name;
+    // Every value is a bound retrieval argument of the grid. A box of one
+    // code (or none) has its one LIKE; several chosen codes let the grid's
+    // own LIKE match any code and narrow it by one bound LIKE per code,
+    // OR'ed.
+    dw_1.ClearSelectConditions();
+    auto codes = [&](const std::string& column, const std::vector<std::string>& box) {
+        if (box.size() <= 1) return Value(wf_like_pattern(box.empty() ? "" : box.front()));
+        host::Values values;
+        const std::string any = likeAnyCode(column, box, rb_like_contains.Checked(), values);
+        dw_1.AddSelectCondition(any, values);
+        return Value("%");
     };
-    // A box of one code (or none) has its one LIKE; several chosen codes
-    // widen it into one LIKE per code, OR'ed.
-    auto codes = [&](const std::string& column, const std::string& arg, const std::vector<std::string>& box) {
-        if (box.size() <= 1) {
-            argument(arg, "string", Value(wf_like_pattern(box.empty() ? "" : box.front())));
-            return;
-        }
-        const std::string any = likeAnyCode(column, arg, box, rb_like_contains.Checked(),
-                                            [&](const std::string& name, const std::string& pattern) {
-                                                return argument(name, "string", Value(pattern));
-                                            });
-        sql = replaceCondition(sql, column, arg, "(" + any + ")");
-    };
-    argument("ad_from", "datetime", Value(ld_start));
-    argument("ad_to", "datetime", Value(ld_end));
-    codes("bi_t_item_info.item_clsno", "as_itemcls", ls_clsno);
-    codes("ic_t_flow.item_no", "as_item", ls_item);
-    argument("as_branch", "string", Value(wf_like_pattern(ls_branch)));
-    argument("as_transno", "string", Value(wf_like_pattern(ls_transno)));
-    dw_1.SetSQLSelect(sql);
-    dw_1.Modify("DataWindow.Table.Arguments='" + arguments + "'");
-    dw_1.Retrieve(values);
+    const Value ls_itemcls = codes("bi_t_item_info.item_clsno", ls_clsno);
+    const Value ls_items = codes("ic_t_flow.item_no", ls_item);
+    dw_1.Retrieve({Value(ld_start), Value(ld_end), ls_itemcls, ls_items, Value(wf_like_pattern(ls_branch)),
+                   Value(wf_like_pattern(ls_transno))});
     return host::defaultResult();
 }
 
 long st_w_flow_query::ue_print() { return framework::w_sheet::ue_print(); }
-
-void registerFlowQuery() { host::WindowRegistry::add<st_w_flow_query>("st_w_flow_query"); }
 
 }  // namespace queries

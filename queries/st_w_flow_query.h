@@ -44,6 +44,4 @@ public:
     std::string wf_like_pattern(const std::string& value) const;
 };
 
-void registerFlowQuery();
-
 }  // namespace queries

@@ -123,6 +123,7 @@ long st_w_parent_query::rb_kind_clicked(QueryKind kind) {
     dw_1.SetRedraw(false);
     // An advanced condition belongs to the kind it was set for.
     is_advcondtion.clear();
+    istr_advcondition = {};
     if (dw_1.DataObject() != k.dataObject) {
         dw_1.SetDataObject(k.dataObject);
         if (kind != QueryKind::In) fillTypes();
@@ -142,8 +143,7 @@ long st_w_parent_query::cb_retrieve_clicked() {
     DocumentQueryInput in;
     in.kind = checkedKind();
     if (in.kind == QueryKind::None) return host::defaultResult();
-    in.baseSelect = is_dw1sql;
-    in.advanced = is_advcondtion;
+    in.advanced = istr_advcondition;
     in.sheetType = ddlb_type.Text();
     in.from = uo_1.of_getdatetime().date;
     in.to = uo_2.of_getdatetime().date;
@@ -151,12 +151,11 @@ long st_w_parent_query::cb_retrieve_clicked() {
     in.cls = em_cls.Text();
     in.branch = ddlb_branch.Text();
     in.contains = rb_like_contains.Checked();
-    DocumentQuery q = buildDocumentQuery(in);
-    // The statement's values travel as the grid's retrieval arguments.
-    dw_1.SetSQLSelect(q.sql);
-    dw_1.Modify("DataWindow.Table.Arguments='" + q.arguments + "'");
+    // The kind's base SELECT with the conditions, their values bound.
+    dw_1.SetSQLSelect(is_dw1sql);
+    for (const BoundCondition& c : buildDocumentQuery(in)) dw_1.AddSelectCondition(c.condition, c.values);
     dw_1.SetTransObject(&framework::sqlca());
-    dw_1.Retrieve(q.values);
+    dw_1.Retrieve();
     return host::defaultResult();
 }
 
@@ -166,9 +165,15 @@ long st_w_parent_query::cb_advquery_clicked() {
     const QueryKindInfo* k = queryKindInfo(checkedKind());
     if (!k) return host::defaultResult();
     host::Message().StringParm.clear();
+    host::Message().PowerObjectParm.reset();
     host::OpenWithParm("st_w_parent_query_condition", host::Parm(std::string(k->code) + "^" + k->masterTable));
     // The answer replaces the condition held before; Cancel gives none.
+    // The query runs the answer's conditions with their values bound.
     is_advcondtion = framework::gfunc.pub_f_str2str(host::Message().StringParm);
+    const AdvancedCondition* bound = host::Message().object<AdvancedCondition>();
+    istr_advcondition = bound && !is_advcondtion.empty() ? *bound : AdvancedCondition{};
+    istr_advcondition.text = is_advcondtion;
+    host::Message().PowerObjectParm.reset();
     // The first field the condition names, for the status bar.
     static const struct {
         std::vector<const char*> texts;
@@ -196,7 +201,5 @@ std::string st_w_parent_query::layoutName() const {
     const QueryKindInfo* k = queryKindInfo(checkedKind());
     return k ? Title + k->layoutSuffix : Title;
 }
-
-void registerDocumentQuery() { host::WindowRegistry::add<st_w_parent_query>("st_w_parent_query"); }
 
 }  // namespace queries

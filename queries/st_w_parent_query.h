@@ -30,6 +30,11 @@ public:
     host::RadioButton rb_pos{"rb_pos", "POS类"};
     host::GroupBox gb_transno{"gb_transno", "单据类型选择"};
 
+    // --- instance variables ---------------------------------------------------------------
+    // The advanced condition of is_advcondtion, its values bound: what the
+    // query runs.
+    AdvancedCondition istr_advcondition;
+
     // --- window events -----------------------------------------------------------------
     long open() override;
     long ue_print() override;
@@ -53,7 +58,5 @@ public:
     // when no kind is checked).
     std::string layoutName() const override;
 };
-
-void registerDocumentQuery();
 
 }  // namespace queries

@@ -8,6 +8,7 @@
 #include "framework/global.h"
 #include "host/message.h"
 #include "host/text.h"
+#include "host/ui.h"
 #include "host/window.h"
 #include "queries/query_template.h"
 
@@ -17,29 +18,6 @@ using framework::gfunc;
 using framework::gvar;
 
 namespace {
-
-// The fixed texts of the code chooser, by the kind of code.
-struct CodeChoice {
-    const char* kind;
-    const char* select;
-    const char* key;
-    const char* ret;
-};
-
-// The supplier choice returns the supplier's name with its code, which the
-// partner list shows.
-const CodeChoice kCodeChoices[] = {
-    {"0", "SELECT item_clsno, item_clsname, '备注' FROM bi_t_item_cls where item_flag = '0' ", "item_clsno",
-     "item_clsno"},
-    {"i", "SELECT item_no, item_subno, item_name, item_size, item_clsno, price, base_price, sale_price FROM bi_t_item_info ",
-     "item_no", "item_no"},
-    {"1", "SELECT item_clsno, item_clsname, '备注' FROM bi_t_item_cls where item_flag = '1' ", "item_clsno",
-     "item_clsno"},
-    {"2", "SELECT item_clsno, item_clsname, '备注' FROM bi_t_item_cls where item_flag = '2' ", "item_clsno",
-     "item_clsno"},
-    {"s", "SELECT supcust_no, sup_name, sup_addr, zip, sup_tel, sup_fax FROM bi_t_supcust_info where supcust_flag = 'S' ",
-     "supcust_no", "sup_name"},
-};
 
 std::string trimmedText(const std::string& s) { return gfunc.pub_f_str2str(host::text::trimBlankChars(s)); }
 
@@ -64,33 +42,36 @@ std::string quotedLiteral(const std::string& value) {
     return out + "'";
 }
 
-std::string buildAdvancedCondition(const ConditionFields& f) {
+AdvancedCondition buildAdvancedCondition(const ConditionFields& f) {
     const std::string& T = f.masterTable;
-    auto fragment = [&](const std::string& column, const std::string& value) {
-        return " AND (" + T + "." + column + " like " + quotedLiteral(value) + ")";
+    AdvancedCondition c;
+    // Each fragment in two forms: the answer's text with the value quoted,
+    // the query's condition with the value bound.
+    auto compare = [&](const std::string& column, const char* op, const std::string& value) {
+        c.text += " AND (" + T + "." + column + (std::string(op) == "=" ? " =" : " like ") + quotedLiteral(value) + ")";
+        c.conditions.push_back({T + "." + column + " " + op + " ?", {host::Value(value)}});
     };
-    std::string ls_where;
     // The number: the flow number of the POS flow, the sheet number otherwise.
     std::string ls_sheet = trimmedText(f.sheetNo);
-    if (!ls_sheet.empty()) ls_where += fragment(f.kind == "pos" ? "flow_no" : "sheet_no", ls_sheet);
+    if (!ls_sheet.empty()) compare(f.kind == "pos" ? "flow_no" : "sheet_no", "like", ls_sheet);
     // Approved or entered sheets, never both; the POS flow has no approval.
-    if (f.kind != "pos") ls_where += " AND (" + T + ".approve_flag ='" + (f.approved ? "1" : "0") + "')";
+    if (f.kind != "pos") compare("approve_flag", "=", f.approved ? "1" : "0");
     // The partner: the supplier of in/out sheets, the customer of sales sheets.
     std::string ls_sup = pickListCode(f.partner);
     if (!ls_sup.empty()) {
-        if (f.kind == "in") ls_where += fragment("supcust_no", ls_sup);
-        else if (f.kind == "out") ls_where += fragment("cust_no", ls_sup);
+        if (f.kind == "in") compare("supcust_no", "like", ls_sup);
+        else if (f.kind == "out") compare("cust_no", "like", ls_sup);
     }
     // The operator or cashier, in every kind.
     std::string ls_oper = pickListCode(f.oper);
-    if (!ls_oper.empty()) ls_where += fragment("oper_id", ls_oper);
+    if (!ls_oper.empty()) compare("oper_id", "like", ls_oper);
     // The memo: other1 of in/out and sales sheets, meno of stock-take sheets.
     std::string ls_memo = trimmedText(f.memo);
     if (!ls_memo.empty()) {
-        if (f.kind == "in" || f.kind == "out") ls_where += fragment("other1", ls_memo);
-        else if (f.kind == "pd") ls_where += fragment("meno", ls_memo);
+        if (f.kind == "in" || f.kind == "out") compare("other1", "like", ls_memo);
+        else if (f.kind == "pd") compare("meno", "like", ls_memo);
     }
-    return ls_where;
+    return c;
 }
 
 st_w_parent_query_condition::st_w_parent_query_condition()
@@ -147,14 +128,21 @@ st_w_parent_query_condition::st_w_parent_query_condition()
     pb_sup.on("clicked", [this](const host::Values&) { return host::Value(pb_sup_clicked()); });
 }
 
-// Opening: the kind and its master table from the parameter; stock-take
-// sheets and the POS flow have no partner to choose; the lists get their
-// "all" entries, then the operators.
+// Opening: the kind and its master table from the parameter, one of the
+// document query's four kinds (any other is refused and answers no
+// condition); stock-take sheets and the POS flow have no partner to
+// choose; the lists get their "all" entries, then the operators.
 long st_w_parent_query_condition::open() {
     w_response::open();
     std::string ls_parm = host::Message().StringParm;
     is_yw_type = gfunc.pub_f_xsubs(ls_parm, "^", 1);
     is_dw1_table = gfunc.pub_f_xsubs(ls_parm, "^", 2);
+    if (!queryKindOfCode(is_yw_type, is_dw1_table)) {
+        host::MessageBox(gvar.apptitle, "查询类型[" + ls_parm + "]不正确，不能设置高级条件！", host::Icon::StopSign,
+                         host::Buttons::OK, 1);
+        cb_exit_clicked();
+        return host::defaultResult();
+    }
     if (is_yw_type == "pd" || is_yw_type == "pos") {
         ddlb_sup.SetEnabled(false);
         pb_sup.SetEnabled(false);
@@ -167,11 +155,12 @@ long st_w_parent_query_condition::open() {
 
 // Cancel: no condition, whatever the fields hold.
 long st_w_parent_query_condition::cb_exit_clicked() {
+    host::Message().PowerObjectParm = AdvancedCondition{};
     answer("");
     return host::defaultResult();
 }
 
-// OK: the condition of the fields as they stand.
+// OK: the condition of the fields as they stand, as text and bound.
 long st_w_parent_query_condition::cb_ok_clicked() {
     ConditionFields f;
     f.kind = is_yw_type;
@@ -181,14 +170,23 @@ long st_w_parent_query_condition::cb_ok_clicked() {
     f.partner = ddlb_sup.Text();
     f.oper = ddlb_oper.Text();
     f.memo = em_memo.Text();
-    answer(buildAdvancedCondition(f));
+    AdvancedCondition condition = buildAdvancedCondition(f);
+    const std::string text = condition.text;
+    host::Message().PowerObjectParm = std::move(condition);
+    answer(text);
     return host::defaultResult();
 }
 
 long st_w_parent_query_condition::pb_sup_clicked() {
-    std::string ls_rtn = wf_cls_select("s");
+    std::string ls_rtn = wf_cls_select(wf_partner_kind());
     (void)ls_rtn;
     return host::defaultResult();
+}
+
+std::string st_w_parent_query_condition::wf_partner_kind() const {
+    if (is_yw_type == "in") return "sc";
+    if (is_yw_type == "out") return "c";
+    return {};
 }
 
 std::string st_w_parent_query_condition::wf_get_operinfo() {
@@ -212,24 +210,17 @@ std::string st_w_parent_query_condition::wf_get_operinfo() {
 
 std::string st_w_parent_query_condition::wf_cls_select(const std::string& as_cls_brand) {
     std::string ls_initsup = "init";
-    const CodeChoice* choice = nullptr;
-    for (const CodeChoice& c : kCodeChoices)
-        if (as_cls_brand == c.kind) {
-            choice = &c;
-            break;
-        }
-    if (choice)
-        gfunc.pub_f_choose_code("通用选择", "grid", choice->select, choice->key, choice->ret, "Y", "",
-                                st_w_query_template::chooserHeadings(choice->kind));
+    const bool partners = as_cls_brand == "s" || as_cls_brand == "c" || as_cls_brand == "sc";
+    if (!st_w_query_template::openCodeChooser(as_cls_brand)) return {};
     std::string ls_rtnno = host::Message().StringParm;
-    if (!choice || ls_rtnno.empty()) return {};
+    if (ls_rtnno.empty()) return {};
     int li_clsnum = 1 + static_cast<int>(std::count(ls_rtnno.begin(), ls_rtnno.end(), '|'));
     std::vector<std::string> item_cls;
     for (int i = 1; i <= li_clsnum; ++i) {
         std::string ls_substr = gfunc.pub_f_xsubs(ls_rtnno, "|", i);
         item_cls.push_back(ls_substr);
-        if (ls_substr.empty() || as_cls_brand != "s") continue;
-        // A supplier: "[code]\tname", added once, the first of the choice selected.
+        if (ls_substr.empty() || !partners) continue;
+        // A partner: "[code]\tname", added once, the first of the choice selected.
         std::string ls_sub1 = gfunc.pub_f_xsubs(ls_substr, "^", 1);
         std::string ls_sub2 = gfunc.pub_f_xsubs(ls_substr, "^", 2);
         ls_substr = "[" + ls_sub1 + "]\t" + ls_sub2;
@@ -245,7 +236,5 @@ std::string st_w_parent_query_condition::wf_cls_select(const std::string& as_cls
     if (!joined.empty()) joined.erase(0, 1);
     return host::text::trimBlankChars(joined);
 }
-
-void registerConditionDialog() { host::WindowRegistry::add<st_w_parent_query_condition>("st_w_parent_query_condition"); }
 
 }  // namespace queries

@@ -1,20 +1,50 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, with a PostgreSQL server of its own
 # (a fresh cluster in a temporary folder, removed at the end). Installs what
-# is missing first. Safe to run twice; works from any folder.
+# is missing first. Safe to run twice; works from any folder. Compiler
+# warnings fail the build (but the sanitized one).
 #
-#   BUILD_DIR   build folder (default: build, relative to the repository)
+#   bash scripts/test.sh              the build folder `build`
+#   bash scripts/test.sh --sanitize   a build with AddressSanitizer and
+#                                     UndefinedBehaviorSanitizer in its own
+#                                     folder `build-sanitize`; a finding
+#                                     fails its test
+#
+#   BUILD_DIR   build folder (default: build, or build-sanitize)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
+sanitize=0
+for arg in "$@"; do
+    case "$arg" in
+        --sanitize) sanitize=1 ;;
+        *)
+            echo "test.sh: unknown option $arg (known: --sanitize)" >&2
+            exit 2
+            ;;
+    esac
+done
+
 bash "$root/scripts/deps.sh"
 
-build="${BUILD_DIR:-build}"
+default_build=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBACKOFFICE_WERROR=ON -DBACKOFFICE_SANITIZE=OFF)
+if [ "$sanitize" -eq 1 ]; then
+    # The compiler's warnings under the sanitizers' instrumentation are
+    # not the code's: they do not fail this build.
+    default_build=build-sanitize
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBACKOFFICE_WERROR=OFF -DBACKOFFICE_SANITIZE=ON)
+    # A finding stops the program with an error, so that its test fails.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:strict_string_checks=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
+fi
+build="${BUILD_DIR:-$default_build}"
 [[ "$build" = /* ]] || build="$root/$build"
 jobs="$(nproc)"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" "${options[@]}"
 # Builds what can be built, so that the tests of the parts that compile
 # still run and report; a failed build fails the command all the same.
 build_status=0

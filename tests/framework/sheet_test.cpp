@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "framework/chooser.h"
+#include "framework/line_rules.h"
 #include "framework/main_frame.h"
 #include "framework/tables.h"
 #include "framework/windows.h"
@@ -369,6 +370,31 @@ TEST_P(SheetTest, LookUpsAnswerFoundNotFoundAndNotMine) {
     EXPECT_EQ(sale.dec(), host::Decimal(4));
     EXPECT_EQ(w->is_itemname, "可乐");
     EXPECT_TRUE(op.boxes().empty());
+
+    // The look-up's result keeps the item master's nulls, and a line filled
+    // from it stores them as null.
+    framework::ItemInfo item;
+    EXPECT_EQ(w->wf_item_lookup("item_no", "6901", "", "01", item), "1");
+    EXPECT_EQ(item.name.str(), "可乐");
+    EXPECT_EQ(item.salePrice.dec(), host::Decimal(4));
+    for (const host::Value* text : {&item.size, &item.subName, &item.productArea, &item.other1, &item.other2,
+                                    &item.other3})
+        EXPECT_TRUE(text->isNull());
+    host::DataStore line;
+    std::string error;
+    ASSERT_EQ(line.Create("grid t_item_line\n  style: grid\n"
+                          "column item_subname\n  type: char(20)\ncolumn product_area\n  type: char(20)\n"
+                          "column item_other1\n  type: char(20)\ncolumn item_other2\n  type: char(20)\n"
+                          "column item_other3\n  type: char(20)\n",
+                          error),
+              1)
+        << error;
+    line.InsertRow(0);
+    for (const char* col : {"item_subname", "product_area", "item_other1", "item_other2", "item_other3"})
+        line.SetItem(1, col, host::Value(std::string("旧")));
+    framework::lines::itemTexts(line, 1, item);
+    for (const char* col : {"item_subname", "product_area", "item_other1", "item_other2", "item_other3"})
+        EXPECT_TRUE(line.GetItemString(1, col).isNull()) << col;
 
     // The stock check tells the operator of a shortage.
     exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty) values ('6901', '01', 10)");

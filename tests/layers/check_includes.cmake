@@ -1,35 +1,18 @@
 # Compares every #include "folder/..." of the sources against the layer
-# graph: host -> db -> data -> framework -> the subsystems -> app, with the
-# grid definitions (grids) beside data. A folder may include itself and the
-# layers below it; subsystems never include each other. Run by ctest:
+# graph of cmake/layers.cmake: host -> db -> data -> framework -> the
+# subsystems -> app, with the grid definitions (grids) beside data. A folder
+# may include itself and the layers below it; subsystems never include each
+# other. Run by ctest:
 #   cmake -DROOT=<source dir> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(below_host "")
-set(below_db host)
-set(below_data host db)
-set(below_grids host)
-set(below_framework host db data grids)
-
-# Subsystems: every folder with a module.cpp, and the known names.
-set(subsystems orders sales item_chooser accounts pricing queries pickup_bills)
-file(GLOB _modules ${ROOT}/*/module.cpp)
-foreach(m ${_modules})
-  get_filename_component(_d ${m} DIRECTORY)
-  get_filename_component(_n ${_d} NAME)
-  list(APPEND subsystems ${_n})
-endforeach()
-list(REMOVE_DUPLICATES subsystems)
-foreach(s ${subsystems})
-  set(below_${s} host db data grids framework)
-endforeach()
-set(below_app host db data grids framework ${subsystems})
-
-# Folders outside the graph: tests and benchmarks may use every layer.
-set(free tests bench build scripts cmake .git .ci)
+# The layer list and what each layer uses: cmake/layers.cmake.
+include(${ROOT}/cmake/layers.cmake)
+set(subsystems ${BACKOFFICE_SUBSYSTEMS})
+set(free ${BACKOFFICE_FREE_FOLDERS} build)
 
 set(failures "")
 file(GLOB _folders LIST_DIRECTORIES true ${ROOT}/*)
@@ -45,7 +28,7 @@ foreach(dir ${_folders})
   if(NOT _sources)
     continue()
   endif()
-  if(NOT DEFINED below_${layer})
+  if(NOT DEFINED BACKOFFICE_USES_${layer})
     list(APPEND failures "${layer}/: a folder of sources that is in no layer")
     continue()
   endif()
@@ -53,7 +36,7 @@ foreach(dir ${_folders})
     file(STRINGS ${src} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
     foreach(line ${_lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" target "${line}")
-      if(target STREQUAL layer OR target IN_LIST below_${layer})
+      if(target STREQUAL layer OR target IN_LIST BACKOFFICE_USES_${layer})
         continue()
       endif()
       file(RELATIVE_PATH _rel ${ROOT} ${src})

@@ -72,7 +72,8 @@ TEST_P(ItemChooserTest, WithoutSupplierListsEveryItemInUseAndWritesOnlyTheCaller
     ASSERT_EQ(host::OpenWithParm("bi_w_item_choose", host::Parm::object(parm)), 1);
     EXPECT_EQ(listed, inUse);
     EXPECT_EQ(host::Message().StringParm, "OK");
-    ASSERT_EQ(caller.RowCount(), 2);
+    ASSERT_EQ(caller.RowCount(), 3);  // and the empty line for the next item
+    EXPECT_TRUE(caller.GetItemString(3, "item_no").isNull());
     EXPECT_EQ(caller.GetItemString(1, "item_no").str(), first);
     EXPECT_EQ(caller.GetItemString(2, "item_no").str(), second);
     EXPECT_FALSE(caller.GetItemString(1, "item_name").str().empty());
@@ -115,7 +116,8 @@ TEST_P(ItemChooserTest, FilterByCodeOrNameKeepsTicksAndShowsTheBranchStock) {
     EXPECT_EQ(host::Message().StringParm, "OK");
     // T3 was on a line; T1 and T2 appended, in code order; T1's factor of
     // -2 counts as 1.
-    ASSERT_EQ(lines.RowCount(), 3);
+    ASSERT_EQ(lines.RowCount(), 4);  // and the empty line for the next item
+    EXPECT_TRUE(lines.GetItemString(4, "item_no").isNull());
     EXPECT_EQ(lines.GetItemString(2, "item_no").str(), "T1");
     EXPECT_EQ(lines.GetItemDecimal(2, "num1").dec().toString(), "1");
     EXPECT_EQ(lines.GetItemDecimal(2, "base_price").dec().toString(), "3");

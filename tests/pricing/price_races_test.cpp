@@ -68,8 +68,9 @@ protected:
     // The sheet saved by this workstation with one line of T5901 at 11.
     framework::pub_w_sheetno_input& savedSheet(const Sheet& s) {
         auto& w = openWindow<framework::pub_w_sheetno_input>(s.window, s.parm);
-        if (std::string(s.window) == "pm_w_sheet_quoteprice_info")
+        if (std::string(s.window) == "pm_w_sheet_quoteprice_info") {
             EXPECT_EQ(typeInto(w.dw_1, 1, "customer_no", "TC59"), 1);
+        }
         EXPECT_EQ(typeInto(w.dw_2, 1, "item_no", "T5901"), 1);
         EXPECT_EQ(typeInto(w.dw_2, 1, s.priceColumn, "11"), 1);
         save(w);

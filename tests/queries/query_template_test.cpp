@@ -1,6 +1,8 @@
 // The query template as the business-flow query carries it.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -445,9 +447,20 @@ TEST_P(QueryTemplateTest, ExportAndPreview) {
     w.cb_retrieve.OperatorClick();
     ASSERT_GT(w.dw_1.RowCount(), 0);
 
+    // A cancelled choice says nothing; a file that cannot be written is
+    // told, and the directory stays.
+    const std::size_t boxes = op.boxes().size();
     op.chooseFileAnswer("");
     w.cb_print.OperatorClick();
     EXPECT_EQ(std::filesystem::current_path(), cwd);
+    EXPECT_EQ(op.boxes().size(), boxes);
+    op.chooseFileAnswer((dir / "no such folder" / "flow.txt").string());
+    w.cb_print.OperatorClick();
+    EXPECT_EQ(std::filesystem::current_path(), cwd);
+    ASSERT_EQ(op.boxes().size(), boxes + 1);
+    EXPECT_EQ(op.boxes().back().text, "数据导出失败！\r\n" + w.dw_1.saveAsError());
+    EXPECT_NE(w.dw_1.saveAsError().find("no such folder"), std::string::npos) << w.dw_1.saveAsError();
+    EXPECT_EQ(op.boxes().back().icon, host::Icon::StopSign);
 
     const std::string file = (dir / "flow.txt").string();
     op.chooseFileAnswer(file);
@@ -473,9 +486,9 @@ TEST_P(QueryTemplateTest, ExportAndPreview) {
     EXPECT_EQ(host::FindOpenWindow("pub_w_report_preview"), nullptr);  // done when the preview is
 }
 
-// Several codes in a box widen its one LIKE into one bound LIKE per code;
-// one code or an empty box keeps the grid's statement and arguments as
-// defined, also after a query with several codes.
+// Several codes in a box narrow the query by one bound LIKE per code,
+// OR'ed; the grid's statement and arguments stay as defined, and a quote
+// in a code is a character of the code.
 TEST_P(QueryTemplateTest, BoxCodesBindOneLikePerCode) {
     host::setClock(host::DateTime{{2026, 11, 30}, {9, 0, 0, 0}});  // the last 30 days hold demo movements
     auto& w = openQuery();
@@ -483,31 +496,35 @@ TEST_P(QueryTemplateTest, BoxCodesBindOneLikePerCode) {
     const std::string arguments = w.dw_1.Describe("DataWindow.Table.Arguments");
     ASSERT_EQ(arguments,
               "ad_from datetime, ad_to datetime, as_itemcls string, as_item string, as_branch string, as_transno string");
-
-    w.em_item.OperatorType("A',B");
-    w.em_cls.OperatorType(" 0 , 1 ,");
+    w.rb_like_begins.SetChecked(true);
+    // The period's movements, counted per item.
     w.cb_retrieve.OperatorClick();
-    const std::string widened = w.dw_1.GetSQLSelect();
-    EXPECT_NE(widened.find("(ic_t_flow.item_no like :as_item_1 OR ic_t_flow.item_no like :as_item_2)"),
-              std::string::npos) << widened;
-    EXPECT_NE(widened.find("(bi_t_item_info.item_clsno like :as_itemcls_1 OR bi_t_item_info.item_clsno like "
-                           ":as_itemcls_2)"),
-              std::string::npos) << widened;
-    EXPECT_EQ(widened.find("A'"), std::string::npos);
-    EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"),
-              "ad_from datetime, ad_to datetime, as_itemcls_1 string, as_itemcls_2 string, as_item_1 string, "
-              "as_item_2 string, as_branch string, as_transno string");
-    EXPECT_EQ(w.dw_1.RowCount(), 0);
+    std::map<std::string, long> perItem;
+    for (long r = 1; r <= w.dw_1.RowCount(); ++r) ++perItem[w.dw_1.GetItemString(r, "item_no").str()];
+    ASSERT_GE(perItem.size(), 3u);
+    auto it = perItem.begin();
+    const auto [a, rowsOfA] = *it++;
+    const auto [b, rowsOfB] = *it;
 
-    for (const char* box : {"A", ""}) {
-        w.em_item.OperatorType(box);
+    struct Case {
+        std::string box;
+        long rows;
+    };
+    const Case cases[] = {
+        {a + "," + b, rowsOfA + rowsOfB},
+        {" " + a + " , " + b + " ,", rowsOfA + rowsOfB},
+        {a + "',X' OR '1'='1," + b, rowsOfB},
+        {a, rowsOfA},
+        {"", static_cast<long>(w.dw_1.RowCount())},
+    };
+    for (const Case& c : cases) {
+        w.em_item.OperatorType(c.box);
         w.em_cls.OperatorType("");
         w.cb_retrieve.OperatorClick();
-        EXPECT_EQ(w.dw_1.GetSQLSelect(), select) << box;
-        EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"), arguments) << box;
+        EXPECT_EQ(w.dw_1.RowCount(), c.rows) << c.box;
+        EXPECT_EQ(w.dw_1.GetSQLSelect(), select) << c.box;
+        EXPECT_EQ(w.dw_1.Describe("DataWindow.Table.Arguments"), arguments) << c.box;
     }
-    // The empty boxes list the period's movements again.
-    EXPECT_GT(w.dw_1.RowCount(), 0);
 }
 
 BACKOFFICE_INSTANTIATE_BACKENDS(QueryTemplateTest);

@@ -23,6 +23,14 @@ const testsupport::TestSheetLayout kLayout{"t_au_head_dw", "t_au_line_dw", "t_au
 class w_audit_sheet : public testsupport::test_sheet {
 public:
     w_audit_sheet() : test_sheet("w_audit_sheet", kLayout) {}
+    // The head's memo as a total the save computes, as sheets store their
+    // lines' total on the head.
+    bool noteTotal = false;
+    std::string totalNote() { return "合计" + dw_2.GetItemDecimal(1, "c_total_amount").str(); }
+    long dw_1_updatestart() override {
+        if (noteTotal) dw_1.SetItem(1, "memo", host::Value(totalNote()));
+        return test_sheet::dw_1_updatestart();
+    }
 };
 
 class FrameworkRules : public fwtest::FrameworkTest {
@@ -68,6 +76,34 @@ TEST_P(FrameworkRules, FailedSaveKeepsDeletedLinesForTheRetry) {
     EXPECT_EQ(count("select count(*) from t_au_line where sheet_no = 'AU2612210001'"), 2);
     EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A002'"), 0);
     EXPECT_EQ(count("select count(*) from t_au_line where item_no = 'A001' and qty = 5"), 1);
+}
+
+// A save refused by a check leaves the head's values that the save's rules
+// computed as they computed them: they follow the lines on screen, and the
+// retry stores them. A save the database refused leaves the head as it was.
+TEST_P(FrameworkRules, RefusedSaveKeepsWhatItsRulesComputed) {
+    storeSheet("AU2612210001");
+    w_audit_sheet* w = open("AU2612210001/AU");
+    ASSERT_NE(w, nullptr);
+    w->noteTotal = true;
+    enterCell(w->dw_2, 1, "qty", "5");
+    w->dw_1.SetItem(1, "oper_id", host::Value(std::string()));  // required
+    op.answer("OK");
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
+    EXPECT_EQ(op.lastBox()->text, "[操作员]不能为空，请输入！");
+    EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), w->totalNote());
+    EXPECT_EQ(w->totalNote().rfind("合计7", 0), 0u) << w->totalNote();
+    w->dw_1.SetItem(1, "oper_id", host::Value(std::string("0001")));
+    const std::string kept = w->totalNote();
+    enterCell(w->dw_2, 2, "qty", "5000");  // the table refuses it
+    op.answer("OK");
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), -1);
+    EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), kept);
+    EXPECT_EQ(count("select count(*) from t_au_head where memo is null"), 1);
+    enterCell(w->dw_2, 2, "qty", "2");
+    EXPECT_EQ(w->TriggerEvent("ue_save").lng(), 1);
+    EXPECT_EQ(count("select count(*) from t_au_head where trim(memo) = ?", {w->totalNote()}), 1);
+    EXPECT_EQ(w->dw_1.GetItemString(1, "memo").str(), w->totalNote());
 }
 
 // A sheet that another workstation approved after it was loaded takes no
