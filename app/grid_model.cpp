@@ -71,9 +71,31 @@ std::string columnHeading(const host::DataGrid& dw, const std::string& name) {
     std::string h = dw.propertyFor(name + "_t", "text", 0);
     if (h.size() >= 2 && (h.front() == '"' || h.front() == '\'') && h.back() == h.front())
         h = h.substr(1, h.size() - 2);
+    const host::GridDef* def = dw.definition();
+    if (h.empty() && def) {
+        // A heading of another name that stands over it: a header text at
+        // the same place ("状态" over a computed state).
+        std::string x;
+        if (int o = def->objectIndex(name); o >= 0) {
+            auto p = def->objects[static_cast<size_t>(o)].props.find("x");
+            if (p != def->objects[static_cast<size_t>(o)].props.end()) x = p->second;
+        } else if (int c = def->columnIndex(name); c >= 0) {
+            auto p = def->columns[static_cast<size_t>(c)].props.find("x");
+            if (p != def->columns[static_cast<size_t>(c)].props.end()) x = p->second;
+        }
+        if (!x.empty())
+            for (const host::ObjectDef& t : def->objects) {
+                if (t.kind != host::ObjectDef::Kind::Text || t.band != "header") continue;
+                auto p = t.props.find("x");
+                if (p == t.props.end() || p->second != x) continue;
+                h = dw.propertyFor(t.name, "text", 0);
+                if (h.size() >= 2 && (h.front() == '"' || h.front() == '\'') && h.back() == h.front())
+                    h = h.substr(1, h.size() - 2);
+                break;
+            }
+    }
     if (h.empty()) h = name;
     // A crosstab's value column: under the key of its column group.
-    const host::GridDef* def = dw.definition();
     int c = def ? def->columnIndex(name) : -1;
     if (c >= 0) {
         auto key = def->columns[static_cast<size_t>(c)].props.find("crosstab.key");
@@ -105,6 +127,9 @@ std::vector<ShownColumn> shownColumns(const host::DataGrid& dw) {
         const host::ColumnDef& col = def->columns[i];
         if (!col.onLayout || col.band != "detail") continue;
         if (hiddenObject(dw, col.name, row) || hiddenObject(dw, col.name + "_t", row)) continue;
+        // A crosstab's source columns (before its first retrieve builds the
+        // month columns) have no heading and are not shown.
+        if (def->style == "crosstab" && def->objectIndex(col.name + "_t") < 0) continue;
         Candidate k;
         k.c.column = static_cast<int>(i) + 1;
         k.c.name = col.name;

@@ -19,6 +19,7 @@
 #include "app/grid_view.h"
 #include "app/menu.h"
 #include "app/print.h"
+#include "app/text_export.h"
 #include "app/qt_operator.h"
 #include "app/report_window.h"
 #include "app/window_view.h"
@@ -389,7 +390,7 @@ void MainFrame::pdfActiveGrid() {
 void MainFrame::exportActiveGrid() {
     if (auto* rw = reports_ && reports_ == mdi_->activeSubWindow() ? qobject_cast<ReportWindow*>(reports_->widget()) : nullptr)
         return rw->exportText();
-    withActiveGrid([](host::DataWindow& dw, const QString& title) { exportGrid(dw, qs(dw.DataObject() + ".xlsx"), title); });
+    withActiveGrid([](host::DataWindow& dw, const QString& title) { exportGrid(dw, exportFileName(title, dw, ".xlsx"), title); });
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@
 
 #include "app/grid_model.h"
 #include "app/sheet_support.h"
+#include "app/text_export.h"
 #include "app/xlsx_export.h"
 #include "host/ui.h"
 #include "host/text.h"
@@ -141,7 +142,9 @@ void paintStyledItem(QPainter& p, const host::RenderedItem& it, const ItemStyle*
         if (it.alignment == "right" || it.alignment == "1") a |= Qt::AlignRight;
         else if (it.alignment == "center" || it.alignment == "2") a |= Qt::AlignHCenter;
         else a |= Qt::AlignLeft;
-        double pad = std::max(1.0, 40 * g.scale);
+        // Cells keep a margin of their own, so that a number right-aligned
+        // in its column never reads as one with the next column's text.
+        double pad = std::max(1.0, 60 * g.scale);
         drawFitted(p, r.adjusted(pad, 0, -pad, 0), a, qs(it.text), f);
     }
     if (st && st->border != 0) {
@@ -888,7 +891,8 @@ void printGrid(const host::DataWindow& dw, const QString& title, QWidget* parent
 
 void pdfGrid(const host::DataWindow& dw, const QString& title) {
     std::string file =
-        host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", dw.DataObject() + ".pdf");
+        host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf",
+                              exportFileName(title, dw, ".pdf").toStdString());
     if (file.empty()) return;
     if (!writePdf(documentOf(dw, title), qs(file))) host::MessageBox("导出PDF", "无法写入文件 " + file, host::Icon::StopSign);
 }
@@ -905,9 +909,11 @@ int exportGrid(host::DataGrid& dw, const QString& suggestedName, const QString& 
         host::MessageBox("导出数据", error, host::Icon::StopSign);
         return -1;
     }
-    std::string format = name.endsWith(".csv", Qt::CaseInsensitive) ? "csv" : "text";
-    if (dw.SaveAs(file, format, true) == 1) return 1;
-    host::MessageBox("导出数据", "无法写入文件 " + file, host::Icon::StopSign);
+    // CSV and text as the operator sees the grid: its shown columns under
+    // their headings.
+    std::string error;
+    if (writeDelimited(dw, name, name.endsWith(".csv", Qt::CaseInsensitive) ? ',' : '\t', true, error)) return 1;
+    host::MessageBox("导出数据", error, host::Icon::StopSign);
     return -1;
 }
 

@@ -101,7 +101,7 @@ QString picturePath(const std::string& name);
 
 // Exports a grid, the file chosen through the operator interface: an Excel
 // workbook (.xlsx, with the title), CSV (.csv) or tab-separated text (the
-// last two through the grid's SaveAs, GBK). Answers 1, -1 on failure (the
+// last two with the shown columns under their headings, GBK). Answers 1, -1 on failure (the
 // operator is told), 0 when he cancelled.
 int exportGrid(host::DataGrid& dw, const QString& suggestedName, const QString& title = {});
 

@@ -361,13 +361,19 @@ void QtOperator::windowClosed(host::Window& w) {
 }
 
 QString QtOperator::qtFilter(const std::string& hostFilter) {
-    // "Text files (*.txt),*.txt,All (*.*),*.*" -> "Text files (*.txt);;All (*.*)"
+    // "Text files (*.txt),*.txt,All (*.*),*.*" -> "Text files (*.txt);;All (*.*)".
+    // Qt reads the patterns between the description's parentheses, separated
+    // by blanks; the host separates them with ';' ("(*.txt;*.csv)"), so the
+    // parentheses get the filter's own patterns in Qt's form.
     QStringList parts = qs(hostFilter).split(',');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts[i].trimmed();
-        QString pattern = parts[i + 1].trimmed().replace(';', ' ');
-        if (!desc.contains('(')) desc += " (" + pattern + ")";
+        QString pattern = parts[i + 1].trimmed().replace(';', ' ').simplified();
+        const qsizetype open = desc.lastIndexOf('(');
+        const qsizetype close = open < 0 ? -1 : desc.indexOf(')', open);
+        if (open < 0 || close < 0) desc += " (" + pattern + ")";
+        else desc = desc.left(open + 1) + pattern + desc.mid(close);
         out << desc;
     }
     if (out.isEmpty() && !hostFilter.empty()) out << qs(hostFilter);

@@ -16,6 +16,7 @@
 
 #include "app/grid_view.h"
 #include "app/print.h"
+#include "app/text_export.h"
 #include "app/qt_operator.h"
 #include "framework/func.h"
 #include "framework/global.h"
@@ -154,6 +155,39 @@ bool ReportWindow::selectReport(const std::string& name) {
     return true;
 }
 
+QString ReportWindow::argumentPrompt(const std::string& name, bool isDate, int dateNumber) {
+    // A date is the first or the last day of the period, whatever its name
+    // (dt1, ad_start, adt_from ...).
+    if (isDate) return dateNumber <= 1 ? QStringLiteral("开始日期") : QStringLiteral("结束日期");
+    static const struct {
+        const char* name;
+        const char* prompt;
+    } kPrompts[] = {
+        {"approve_flag", "审核标志（%全部，0未审，1已审）"},
+        {"as_approve", "审核标志（%全部，0未审，1已审）"},
+        {"as_flag", "审核标志（%全部，0未审，1已审）"},
+        {"payrec_flag", "单据类型（%全部，CP收款，RP付款）"},
+        {"as_branch", "门店（%全部）"},
+        {"as_branchno", "门店（%全部）"},
+        {"supcust_no", "往来单位（%全部）"},
+        {"as_sup", "供应商（%全部）"},
+        {"as_custid", "客户（%全部）"},
+        {"sheet_no", "单据号"},
+        {"as_sheetno", "单据号"},
+        {"as_id", "单据号"},
+        {"as_transno", "业务类型（%全部）"},
+        {"as_itemcls", "商品类别（%全部）"},
+        {"as_clsno", "商品类别（%全部）"},
+        {"as_item", "商品编码（%全部）"},
+        {"as_brand", "品牌（%全部）"},
+        {"as_brandname", "品名（%全部）"},
+        {"as_display", "显示标志（%全部）"},
+    };
+    for (const auto& p : kPrompts)
+        if (name == p.name) return QString::fromUtf8(p.prompt);
+    return qs(name);
+}
+
 void ReportWindow::showArguments() {
     while (argsForm_->rowCount() > 0) argsForm_->removeRow(0);
     editors_.clear();
@@ -179,13 +213,8 @@ void ReportWindow::showArguments() {
             argTypes_.push_back(a.type == host::VType::String ? "string" : "number");
         }
         editor->setObjectName(qs(a.name));
-        QString label = qs(a.name);
-        if (a.name.find("start") != std::string::npos || a.name == "dt1" || a.name == "ad_from")
-            label = QStringLiteral("开始日期");
-        else if (a.name.find("end") != std::string::npos || a.name == "dt2" || a.name == "ad_to")
-            label = QStringLiteral("结束日期");
-        else if (a.name.find("approve") != std::string::npos) label = QStringLiteral("审核标志（%全部，0未审，1已审）");
-        argsForm_->addRow(label + QStringLiteral("："), editor);
+        const bool isDate = argTypes_.back() == "date" || argTypes_.back() == "datetime";
+        argsForm_->addRow(argumentPrompt(a.name, isDate, dateArgs) + QStringLiteral("："), editor);
         editors_.push_back(editor);
     }
 }
@@ -256,7 +285,9 @@ bool ReportWindow::writePdfTo(const QString& file) {
 
 void ReportWindow::exportPdf() {
     if (!dw_) return;
-    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf", current_ + ".pdf");
+    QListWidgetItem* item = list_->currentItem();
+    std::string file = host::ui().chooseFile(host::FileMode::Save, "导出PDF", "PDF 文件 (*.pdf),*.pdf",
+                                             exportFileName(item ? item->text() : qs(current_), *dw_, ".pdf").toStdString());
     if (file.empty()) return;
     if (!writePdfTo(qs(file)))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1").arg(qs(file)));
@@ -266,7 +297,8 @@ void ReportWindow::exportText() {
     if (!dw_) return;
     if (!retrieved_ && retrieve() < 0) return;
     QListWidgetItem* it = list_->currentItem();
-    exportGrid(*dw_, qs(current_ + ".xlsx"), it ? it->text() : qs(current_));
+    const QString title = it ? it->text() : qs(current_);
+    exportGrid(*dw_, exportFileName(title, *dw_, ".xlsx"), title);
 }
 
 }  // namespace app

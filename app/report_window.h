@@ -62,6 +62,11 @@ public:
     void exportPdf();
     void exportText();
 
+    // The prompt of a report argument: the first and last day of a period
+    // for dates (the `dateNumber`th date argument), the known codes in
+    // Chinese, else the argument's name.
+    static QString argumentPrompt(const std::string& name, bool isDate, int dateNumber);
+
 private:
     void showArguments();
 

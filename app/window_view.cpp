@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QToolBar>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
@@ -316,7 +317,10 @@ QWidget* WindowView::buildToolbar(host::Control& c, QWidget* parent) {
 }
 
 void WindowView::refreshCommon(host::Control& c, QWidget* w) {
-    w->setEnabled(c.Enabled);
+    // A text the window disables only takes no clicks (the host refuses
+    // them); it is read as any other label, not greyed out.
+    const bool label = dynamic_cast<host::StaticText*>(&c) != nullptr;
+    w->setEnabled(c.Enabled || label);
     bool visible = c.Visible;
     // A grid without a definition has nothing to show.
     if (auto* dw = dynamic_cast<host::DataWindow*>(&c)) visible = visible && dw->hasDefinition();
@@ -748,6 +752,12 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
     }
     if (auto* g = dynamic_cast<host::GroupBox*>(cp)) {
         auto* w = new QGroupBox(qs(g->Text()), parent);
+        // The title stands on the frame's top line, inside the frame's
+        // width, as the windows' group boxes are drawn.
+        w->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.7em; padding-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
+            " padding: 0 3px; }"));
         auto* l = new QVBoxLayout(w);
         std::vector<host::Control*> members(g->members().begin(), g->members().end());
         // Members placed on several lines keep their lines, top to bottom,
@@ -779,6 +789,8 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
         auto* w = new QComboBox(parent);
         w->setEditable(dd->AllowEdit);
         w->setMinimumWidth(120);
+        // As wide as its longest entry ("[1001] 系统管理员\t--后台操作员").
+        w->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         auto syncing = std::make_shared<bool>(false);
         connect(w, QOverload<int>::of(&QComboBox::activated), this, [this, w, dd, syncing](int i) {
             if (!window_ || *syncing) return;
@@ -793,7 +805,15 @@ QWidget* WindowView::build(host::Control& c, QWidget* parent) {
             *syncing = true;
             if (what.empty() || what == "items") {
                 w->clear();
-                for (int i = 1; i <= dd->TotalItems(); ++i) w->addItem(qs(dd->ItemText(i)));
+                int widest = 0;
+                const QFontMetrics fm(w->font());
+                for (int i = 1; i <= dd->TotalItems(); ++i) {
+                    const QString text = qs(dd->ItemText(i));
+                    w->addItem(text);
+                    // A tab is drawn as a wide gap, which the size hint leaves out.
+                    widest = std::max(widest, fm.horizontalAdvance(QString(text).replace('\t', QStringLiteral("        "))));
+                }
+                w->setMinimumWidth(std::max(120, widest + 40));
             }
             w->setCurrentIndex(dd->SelectedIndex() - 1);
             if (dd->AllowEdit && dd->SelectedIndex() == 0) w->setEditText(qs(dd->Text()));

@@ -502,6 +502,7 @@ int load(host::Transaction& tx, std::string& error) {
     if (loadQueriesDemo(tx, error) != 0) return -1;
     if (loadDocumentQueryDemo(tx, error) != 0) return -1;
     if (loadPickupPrintDemo(tx, error) != 0) return -1;
+    if (loadPickupBillsDemo(tx, error) != 0) return -1;
     if (!demoExec(tx, "INSERT INTO sys_t_system (sys_var_id, sys_var_name, sys_var_value) VALUES (?, ?, ?)",
              {kDemoMarker, "演示数据版本", "1"}, error))
         return -1;
@@ -522,7 +523,7 @@ DemoCounts demoCounts() {
     c.branches = static_cast<int>(std::size(kBranches));
     c.suppliers = static_cast<int>(std::size(kSuppliers));
     c.customers = kCustomers;
-    c.items = static_cast<int>(ds.items.size());
+    c.items = static_cast<int>(ds.items.size()) + pickupFaceValueItemCount();
     for (std::size_t i = 0; i < ds.items.size(); ++i) {
         if (ds.items[i].display != '1') ++c.itemsNotInUse;
         for (int b = 0; b < 5; ++b)
@@ -533,6 +534,7 @@ DemoCounts demoCounts() {
     c.nameGroups = static_cast<int>(ds.nameGroups.size());
     c.currencies = 3;
     c.operators = 2;
+    c.roles = 1;
     c.rights = 1 + static_cast<int>(std::size(kRights1002));
     c.custPrices = kCustPriceCustomers * kCustPricesEach;
     c.branchPrices = kBranchPrices;

@@ -15,7 +15,7 @@ struct DemoCounts {
     int branches = 0;
     int suppliers = 0;
     int customers = 0;
-    int items = 0;
+    int items = 0;           // the goods and the pick-up bills' face-value items
     int itemsNotInUse = 0;   // display_flag '0'
     int classes = 0;         // item_flag '0'
     int brands = 0;          // item_flag '1'
@@ -23,6 +23,7 @@ struct DemoCounts {
     int stockRows = 0;
     int currencies = 0;
     int operators = 0;
+    int roles = 0;           // rows of sa_t_operator_i with oper_type '角色'
     int rights = 0;
     int custPrices = 0;
     int branchPrices = 0;
@@ -63,7 +64,8 @@ int loadStockReportsDemo(host::Transaction& tx, std::string& error);
 // movements; part of loadDemoData. 0, or -1 with `error` set.
 int loadQueriesDemo(host::Transaction& tx, std::string& error);
 
-// The demo's pick-up bill grants (sa_t_oper_grant: 1001 may do everything);
+// The demo's pick-up bill grants (sa_t_oper_grant: 1001 may do everything)
+// and the role that the demo operators belong to;
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadPickupGrantsDemo(host::Transaction& tx, std::string& error);
 
@@ -74,6 +76,12 @@ int loadDocumentQueryDemo(host::Transaction& tx, std::string& error);
 // The demo company's data on the printed pick-up bills (sys_t_customer_i);
 // part of loadDemoData. 0, or -1 with `error` set.
 int loadPickupPrintDemo(host::Transaction& tx, std::string& error);
+
+// The pick-up bills: the face-value items, batches in each state with their
+// bills and a redemption; part of loadDemoData. 0, or -1 with `error` set.
+int loadPickupBillsDemo(host::Transaction& tx, std::string& error);
+// The number of face-value items that loadPickupBillsDemo writes.
+int pickupFaceValueItemCount();
 
 // One statement of the demo data; false with `error` set (the database's
 // text) when it fails.

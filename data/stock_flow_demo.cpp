@@ -1,5 +1,6 @@
 // Demo stock flow over the second half of 2026: the sales of the approved
-// demo sales sheets, further sales to the demo customers in every month,
+// demo sales sheets, further sales to the demo customers in every month
+// (each with its approved sales sheet),
 // counter sales ('S') without a customer, and two approved sales returns
 // with their in/out sheets (one with its salesman, one without).
 #include <string>
@@ -30,6 +31,27 @@ bool addFlow(host::Transaction& tx, const std::string& item, const std::string& 
                 "INSERT INTO ic_t_flow (item_no, branch_no, supcust_no, trans_no, oper_date, oper_id, voucher_no, "
                 "real_qty, sale_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {item, branch, customer, trans, when, oper, voucher, qty, price}, error);
+}
+
+// The approved sales sheet of a demo sale (one line at the wholesale
+// price, no discount), so that the flow row's source document opens. Its
+// account item is not part of the demo: these sales count as settled.
+bool addSalesSheet(host::Transaction& tx, const std::string& sheetNo, const std::string& customer,
+                   const std::string& branch, const host::DateTime& when, const char* oper, const FlowItem& item,
+                   const Decimal& qty, std::string& error) {
+    const Decimal amount = item.price * qty;
+    return demoExec(tx,
+                    "INSERT INTO sm_t_salesheet_detail (sheet_no, item_no, unit_no, unit_factor, sale_price, "
+                    "real_price, sale_qnty, sale_money, sale_tax, is_tax, other2, other3, other4) "
+                    "SELECT ?, item_no, unit_no, 1, ?, ?, ?, ?, 0, '0', '1', ?, 0 FROM bi_t_item_info "
+                    "WHERE item_no = ?",
+                    {sheetNo, item.price, item.price, qty, amount, amount.toString(2), item.no}, error) &&
+           demoExec(tx,
+                    "INSERT INTO sm_t_salesheet (sheet_no, voucher_no, trans_date, branch_no, cust_no, pay_way, "
+                    "real_amount, total_amount, approve_flag, source_flag, oper_id, sale_man, oper_date, pay_date, "
+                    "coin_no, discount, paid_amount) "
+                    "VALUES (?, '', ?, ?, ?, '01', ?, 0, '1', '0', ?, ?, ?, ?, 'RMB', 1, 0)",
+                    {sheetNo, when, branch, customer, amount.round(2), oper, oper, when, when}, error);
 }
 
 }  // namespace
@@ -68,8 +90,11 @@ int loadStockFlowDemo(host::Transaction& tx, std::string& error) {
             const int day = 3 + k * 6;
             const std::string customer = "C00" + std::to_string(1 + (month + k) % 8);
             const std::string voucher = "SO26" + two(month) + two(day) + "900" + std::to_string(k + 1);
-            if (!addFlow(tx, it.no, "000", Value(customer), "I", {{2026, month, day}, {10, 30, 0, 0}},
-                         k % 2 ? "1002" : "1001", voucher, Decimal(1 + (month * (k + 1)) % 9), it.price, error))
+            const host::DateTime when{{2026, month, day}, {10, 30, 0, 0}};
+            const char* oper = k % 2 ? "1002" : "1001";
+            const Decimal qty(1 + (month * (k + 1)) % 9);
+            if (!addFlow(tx, it.no, "000", Value(customer), "I", when, oper, voucher, qty, it.price, error) ||
+                !addSalesSheet(tx, voucher, customer, "000", when, oper, it, qty, error))
                 return -1;
         }
         const FlowItem& it = items[static_cast<std::size_t>(month % 12)];

@@ -16,6 +16,20 @@ namespace {
 using host::text::lowerAscii;
 using host::text::trimSpace;
 
+// Headings of the columns that the lists of the sheets select.
+const struct {
+    const char* column;
+    const char* heading;
+} kDefaultHeadings[] = {
+    {"sheet_no", "单据号"},       {"oper_date", "日期"},        {"total_amount", "金额"},
+    {"oper_id", "操作员"},        {"valid_date", "有效日期"},   {"approve_flag", "审核"},
+    {"sup_no", "往来单位"},       {"supcust_no", "编码"},       {"sup_name", "名称"},
+    {"branch_no", "门店"},        {"branch_name", "门店名称"},  {"cust_no", "客户"},
+    {"customer_no", "客户"},      {"item_no", "商品编码"},      {"item_name", "商品名称"},
+    {"sheet_amount", "金额"},     {"paid_amount", "已付金额"},  {"voucher_no", "单据号"},
+    {"coin_no", "币种"},          {"memo", "备注"},             {"oper_name", "操作员"},
+};
+
 // The column headings of the list: "col_t.text='..'" entries as they
 // stand, and the short form "col='..'" (a column and its heading) taken
 // as "col_t.text='..'".
@@ -127,6 +141,11 @@ long pub_w_choose_code::open() {
         return 0;
     }
     dw_list.Modify("datawindow.readonly=yes");
+    // Columns the caller names no heading for are headed in Chinese by what
+    // they hold, not by their names; the caller's headings come after.
+    for (const auto& h : kDefaultHeadings)
+        if (dw_list.hasColumn(h.column))
+            dw_list.Modify(std::string(h.column) + "_t.text='" + h.heading + "'");
     if (!trimSpace(parm_.labels).empty()) dw_list.Modify(headingTexts(parm_.labels));
     dw_list.SetTransObject(&sqlca());
     if (dw_list.Retrieve() < 0) {

@@ -34,7 +34,17 @@ int wf_open_sheet(const std::string& sheetNo, bool tellLookupFailure) {
     // never names code to run.
     if (!host::WindowRegistry::has(cls)) return dataError();
     const std::string p = parm.isNull() ? std::string() : parm.str();
-    return openSheet(cls, sheetOpenParameter(sheetNo, p)) == 1 ? 1 : 0;
+    host::Window* opened = nullptr;
+    if (openSheet(cls, sheetOpenParameter(sheetNo, p), &opened) != 1) return 0;
+    // A document that could not be loaded has been told already ("单据[...]
+    // 不存在！"); its window, empty and closed to entry, does not stay.
+    if (!host::IsOpenWindow(opened)) return 0;
+    auto* sheet = dynamic_cast<pub_w_sheetno_input*>(opened);
+    if (sheet && sheet->loadFailed()) {
+        host::Close(sheet);
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace framework

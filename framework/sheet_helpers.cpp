@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "db/error_text.h"
+#include "db/transaction.h"
 #include "db/unit_of_work.h"
 #include "framework/global.h"
 #include "host/functions.h"
@@ -35,11 +37,26 @@ host::Value stampNow() {
     return host::Value(now);
 }
 
-std::string dbErrorText(const host::Transaction& tx) { return dbErrorText(tx.SQLDBCode, tx.SQLErrText); }
+namespace {
 
-std::string dbErrorText(long code, const std::string& text) {
-    return "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
+// The database's code and text, below the system's words for the kinds of
+// failure the operator can act on (another workstation, a number too
+// large, a duplicate number, a lost connection).
+std::string failureText(long code, const std::string& state, const std::string& text) {
+    std::string detail = "错误代码：" + std::to_string(code) + "\r\n错误信息：" + text;
+    if (db::errorKind(code, state) == db::ErrorKind::Other) return detail;
+    const std::string full = db::errorText(code, state, std::string());
+    return full + "\r\n" + detail;
 }
+
+}  // namespace
+
+std::string dbErrorText(const host::Transaction& tx) {
+    const auto* sql = dynamic_cast<const db::SqlTransaction*>(&tx);
+    return failureText(tx.SQLDBCode, sql ? sql->SQLState : std::string(), tx.SQLErrText);
+}
+
+std::string dbErrorText(long code, const std::string& text) { return failureText(code, std::string(), text); }
 
 std::string changedElsewhereText(bool approving) {
     return approving ? "单据已在其他工作站修改，本次审核没有完成。请关闭单据后重新打开！"

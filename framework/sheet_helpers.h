@@ -35,7 +35,9 @@ host::DateTime startOfToday();
 host::Value stampNow();
 
 // The operator's text of the transaction's last failure: the database's
-// code and text.
+// code and text, below a line in the system's words when the failure is a
+// conflict with another workstation, a number too large for its column, a
+// duplicate number or a lost connection (db::errorText).
 std::string dbErrorText(const host::Transaction& tx);
 // The same from a failure's code and text as a unit of work keeps them
 // (db::UnitOfWork::code() and text()) or a grid read them.

@@ -231,6 +231,9 @@ public:
     int wf_select_sheet();
     // Loads a stored sheet into both grids. 1, 0 when not found.
     int wf_load_sheet(const std::string& sheetNo);
+    // Whether the number asked for last could not be loaded (and the
+    // operator was told so).
+    bool loadFailed() const { return !is_load_failed.empty(); }
     // Asks, then deletes the sheet on screen: lines, then head, one unit of
     // work. 1 deleted, 0 not (refused or answered No), -1 error.
     int wf_delete_sheet(const std::string& lineTable, const std::string& headTable);

@@ -216,7 +216,7 @@ int pub_w_sheetno_input::wf_select_sheet() {
             labels += " oper_date_t.text='日期'";
         }
         if (has("approve_flag")) {
-            cols += ", approve_flag";
+            cols += ", CASE approve_flag WHEN '1' THEN '已审核' ELSE '未审核' END AS approve_flag";
             labels += " approve_flag_t.text='审核'";
         }
     }

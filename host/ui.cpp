@@ -135,8 +135,9 @@ void ProgressEnd() { ui().progressEnd(); }
 // --- ScriptedOperator ---------------------------------------------------------------
 
 ScriptedOperator::ScriptedOperator() {
+    // On unless the environment turns it off (BACKOFFICE_BOX_GUARD=0).
     const char* g = std::getenv("BACKOFFICE_BOX_GUARD");
-    boxGuard_ = g && std::strcmp(g, "1") == 0;
+    boxGuard_ = !(g && std::strcmp(g, "0") == 0);
 }
 
 void ScriptedOperator::guard(const std::string& title, const std::string& text) {

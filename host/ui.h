@@ -180,8 +180,8 @@ public:
     // The box guard: a box, modal dialog or file choice shown while a unit
     // of work is open (unitOpen()) is recorded as a failure, "box shown
     // while a unit of work is open: <title> / <text>", and also written to
-    // standard error; the box is answered as usual. Off unless the
-    // environment has BACKOFFICE_BOX_GUARD=1 when the operator is made.
+    // standard error; the box is answered as usual. On unless the
+    // environment has BACKOFFICE_BOX_GUARD=0 when the operator is made.
     void setBoxGuard(bool on) { boxGuard_ = on; }
     bool boxGuard() const { return boxGuard_; }
 

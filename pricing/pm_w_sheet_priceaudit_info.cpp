@@ -305,8 +305,10 @@ long pm_w_sheet_priceaudit_info::dw_2_updatestart() {
         const Value start = dw_2.GetItemDateTime(row, "start_date");
         const Value end = dw_2.GetItemDateTime(row, "end_date");
         if (!start.isNull() && !end.isNull() && start.datetime() > end.datetime()) {
-            host::MessageBox(gvar.apptitle, "开始日期不能大于终止日期(第" + std::to_string(row) + "行)",
-                             host::Icon::Information, host::Buttons::OK, 1);
+            // Told once the save's unit has ended.
+            framework::tellAfterUnit(framework::sqlca(),
+                                     "开始日期不能大于终止日期(第" + std::to_string(row) + "行)",
+                                     host::Icon::Information);
             ib_check_told = true;
             return 1;
         }

@@ -214,8 +214,9 @@ TEST_P(DataTest, DemoDataHasTheDesignedContentAndLoadsOnce) {
     EXPECT_EQ(c.branches, 5);
     EXPECT_EQ(c.suppliers, 12);
     EXPECT_EQ(c.customers, 20);
-    EXPECT_EQ(c.items, 261);
+    EXPECT_EQ(c.items, 266);  // 261 goods and the pick-up bills' 5 face-value items
     EXPECT_EQ(c.operators, 2);
+    EXPECT_EQ(c.roles, 1);
     EXPECT_EQ(c.currencies, 3);
 
     EXPECT_EQ(count("SELECT count(*) FROM bi_t_branch_info"), c.branches);
@@ -230,7 +231,7 @@ TEST_P(DataTest, DemoDataHasTheDesignedContentAndLoadsOnce) {
     EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock"), c.stockRows);
     EXPECT_LT(c.stockRows, c.items * c.branches);  // some branches hold none of some items
     EXPECT_EQ(count("SELECT count(*) FROM bi_t_currency_info"), c.currencies);
-    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i"), c.operators);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i"), c.operators + c.roles);
     EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_right"), c.rights);
     EXPECT_EQ(count("SELECT count(*) FROM bi_t_cust_price"), c.custPrices);
     EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_price"), c.branchPrices);
@@ -239,15 +240,18 @@ TEST_P(DataTest, DemoDataHasTheDesignedContentAndLoadsOnce) {
 
     // Referential sanity: every item's class, brand and supplier exists;
     // every stock row and customer price names an item; every class code
-    // of an item extends an existing top class.
-    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE NOT EXISTS (SELECT 1 FROM bi_t_item_cls c "
-                    "WHERE c.item_clsno = i.item_clsno AND c.item_flag = '0')"),
+    // of an item extends an existing top class. The face-value items of the
+    // pick-up bills (four-digit codes) are vouchers: no class, no supplier,
+    // one price.
+    const std::string goods = " length(i.item_no) <> 4 ";
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE" + goods + "AND NOT EXISTS (SELECT 1 FROM "
+                    "bi_t_item_cls c WHERE c.item_clsno = i.item_clsno AND c.item_flag = '0')"),
               0);
     EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE i.item_brand IS NOT NULL AND NOT EXISTS "
                     "(SELECT 1 FROM bi_t_item_cls c WHERE c.item_clsno = i.item_brand AND c.item_flag = '1')"),
               0);
-    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE NOT EXISTS (SELECT 1 FROM bi_t_supcust_info s "
-                    "WHERE s.supcust_no = i.sup_no AND s.supcust_flag = 'S')"),
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE" + goods + "AND NOT EXISTS (SELECT 1 FROM "
+                    "bi_t_supcust_info s WHERE s.supcust_no = i.sup_no AND s.supcust_flag = 'S')"),
               0);
     EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock s WHERE NOT EXISTS (SELECT 1 FROM bi_t_item_info i "
                     "WHERE i.item_no = s.item_no)"),
@@ -257,7 +261,12 @@ TEST_P(DataTest, DemoDataHasTheDesignedContentAndLoadsOnce) {
               0);
     // Prices go purchase < wholesale < retail; big-unit factors are set on
     // packaged goods, loose goods keep null or 0 (counted as 1).
-    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info WHERE NOT (price < base_price AND base_price < sale_price)"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info i WHERE" + goods +
+                    "AND NOT (price < base_price AND base_price < sale_price)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info WHERE item_no IN ('0001', '0002', '0003', '0004', '0005') "
+                    "AND base_price IN (50, 100, 200, 500, 1000)"),
+              5);
     EXPECT_GT(count("SELECT count(*) FROM bi_t_item_info WHERE num1 = 12"), 0);
     EXPECT_GT(count("SELECT count(*) FROM bi_t_item_info WHERE num1 IS NULL"), 0);
     EXPECT_GT(count("SELECT count(*) FROM bi_t_item_info WHERE num1 = 0"), 0);
@@ -296,7 +305,7 @@ TEST_P(DataTest, DemoDataHasTheDesignedContentAndLoadsOnce) {
     std::string error;
     ASSERT_EQ(data::loadDemoData(*tx_, error), 0) << error;
     EXPECT_EQ(count("SELECT count(*) FROM bi_t_item_info"), c.items);
-    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i"), c.operators);
+    EXPECT_EQ(count("SELECT count(*) FROM sa_t_operator_i"), c.operators + c.roles);
     EXPECT_EQ(count("SELECT count(*) FROM ic_t_branch_stock"), c.stockRows);
 }
 

@@ -344,7 +344,7 @@ TEST_P(UnitOfWorkTest, TheBoxGuardRecordsWhatIsShownWhileAUnitIsOpen) {
 }
 
 // The guard is switched on by the environment when the operator is made.
-TEST(BoxGuard, OnWithTheEnvironmentVariable) {
+TEST(BoxGuard, OnUnlessTheEnvironmentTurnsItOff) {
     const char* was = std::getenv("BACKOFFICE_BOX_GUARD");
     std::string saved = was ? was : "";
     ::setenv("BACKOFFICE_BOX_GUARD", "1", 1);
@@ -352,7 +352,7 @@ TEST(BoxGuard, OnWithTheEnvironmentVariable) {
     ::setenv("BACKOFFICE_BOX_GUARD", "0", 1);
     EXPECT_FALSE(host::ScriptedOperator().boxGuard());
     ::unsetenv("BACKOFFICE_BOX_GUARD");
-    EXPECT_FALSE(host::ScriptedOperator().boxGuard());
+    EXPECT_TRUE(host::ScriptedOperator().boxGuard()) << "on by default";
     if (was) ::setenv("BACKOFFICE_BOX_GUARD", saved.c_str(), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "framework/chooser.h"
+#include "framework/sheet_helpers.h"
 #include "framework/tables.h"
 #include "host/ini.h"
 
@@ -37,6 +38,28 @@ TEST(Xsubs, PartsOfAText) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(gfunc.pub_f_xsubs(c.text, c.sep, c.n), c.want) << c.text << " " << c.sep << " " << c.n;
+}
+
+// A database failure is told with the database's code and text; the kinds
+// the operator can act on get a line in the system's words above them.
+TEST(DbErrorText, KindsInTheSystemsWordsAboveTheDatabasesCodeAndText) {
+    const struct {
+        long code;
+        const char* headline;  // "" for none
+    } cases[] = {
+        {2627, "数据库中已有相同编号的记录"},
+        {8115, "数值超出了数据库能保存的范围"},
+        {1205, "其他工作站正在修改相同的数据"},
+        {208, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = framework::dbErrorText(c.code, "the database's own words");
+        EXPECT_NE(text.find("错误代码：" + std::to_string(c.code) + "\r\n错误信息：the database's own words"),
+                  std::string::npos)
+            << text;
+        if (*c.headline) EXPECT_EQ(text.rfind(c.headline, 0), 0u) << text;
+        else EXPECT_EQ(text.rfind("错误代码：", 0), 0u) << text;
+    }
 }
 
 TEST(Normalise, NullStaysNullAndValuesAreRounded) {

@@ -68,7 +68,7 @@ inline void createOrderTables(db::SqlTransaction& tx, const std::string& be) {
     std::string branch = "create table bi_t_branch_info (branch_no " + T("char(6)") +
                          " not null primary key, branch_name " + T("varchar(30)") + ")";
     std::string oper = "create table sa_t_operator_i (oper_id " + T("char(4)") + " not null primary key, oper_name " +
-                       T("varchar(20)") + ")";
+                       T("varchar(20)") + ", oper_type " + T("varchar(20)") + ")";
     std::string coin = "create table bi_t_currency_info (coin_no " + T("char(3)") + " not null primary key, coin_name " +
                        T("varchar(10)") + ")";
     for (auto* s : {&main, &child, &item, &sup, &branch, &oper, &coin}) exec(tx, *s);
@@ -78,7 +78,7 @@ inline void createOrderTables(db::SqlTransaction& tx, const std::string& be) {
              "('I003', 'S3', '芬达', '瓶', '箱', null, 1)");
     exec(tx, "insert into bi_t_supcust_info values ('S01', '供应商甲', '甲地', 'S'), ('C01', '客户乙', '乙路 8 号', 'C')");
     exec(tx, "insert into bi_t_branch_info values ('01', '总仓'), ('02', '门店')");
-    exec(tx, "insert into sa_t_operator_i values ('1001', '张三'), ('1002', '李四')");
+    exec(tx, "insert into sa_t_operator_i (oper_id, oper_name) values ('1001', '张三'), ('1002', '李四')");
     ASSERT_EQ(tx.commit(), 0) << tx.SQLErrText;
 }
 

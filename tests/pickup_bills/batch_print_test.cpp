@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(removeDemoPickupBills());
         pickup_bills::registerWindows();
         std::string error;
         ASSERT_EQ(framework::addOperator(tx(), "6616", "提货单管理员", "001", "6616", error), 0) << error;

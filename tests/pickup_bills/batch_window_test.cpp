@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(removeDemoPickupBills());
         pickup_bills::registerWindows();
         framework::loadSettings(&tx(), "");
         takePlainMessages();

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         testsupport::SessionTest::SetUp();
         if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(removeDemoPickupBills());
         pickup_bills::registerWindows();
         ASSERT_NO_FATAL_FAILURE(logIn());
         framework::gvar.admin_oper_id = "1001";

@@ -72,6 +72,18 @@ protected:
     void exec(const std::string& sql, const host::Values& params = {}) {
         ASSERT_EQ(tx().execute(sql, params), 0) << sql << ": " << tx().SQLErrText;
     }
+    // Takes the demo's pick-up bills out (its face-value items, batches with
+    // their bills, redemptions) for a test that brings its own.
+    void removeDemoPickupBills() {
+        for (const char* sql :
+             {"delete from sm_t_salesheet_detail where sheet_no in (select sheet_no from sm_t_salesheet where "
+              "voucher_no in (select sheet_no from sm_t_salesheet_batch))",
+              "delete from sm_t_salesheet where voucher_no in (select sheet_no from sm_t_salesheet_batch)",
+              "delete from sm_t_salesheet_batch", "delete from sm_t_salesheet_get",
+              "delete from bi_t_item_info where item_no in ('0001', '0002', '0003', '0004', '0005')"})
+            ASSERT_GE(tx().execute(sql, {}), 0) << sql << ": " << tx().SQLErrText;
+        ASSERT_EQ(tx().commit(), 0) << tx().SQLErrText;
+    }
     long count(const std::string& sql, const host::Values& params = {}) {
         host::Value n;
         EXPECT_EQ(tx().selectInto(sql, params, {&n}), 0) << sql << ": " << tx().SQLErrText;
