@@ -240,34 +240,34 @@ long pm_w_sheet_priceaudit_info::wf_line_entry(long row, const std::string& colu
     const std::string col = lowerAscii(column);
     if ((col == "start_date" || col == "end_date") && !wf_check_date(row, col, data)) return 2;
     // The item of the line.
-    ItemExtras x;
-    const std::string found = lookUpItem(*this, col, data, x);
+    framework::ItemInfo item;
+    const std::string found = lookUpItem(*this, col, data, item);
     if (found == "0") {
         clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
-    fillItem(*this, row);
+    fillItem(dw_2, row, item);
     // An item found under another text than its code keeps its code.
-    const long result = foundUnderOtherText(*this, col, data) ? 2 : host::defaultResult();
+    const long result = foundUnderOtherText(item, col, data) ? 2 : host::defaultResult();
     const long headRow = dw_1.GetRow();
     if (headRow < 1) return result;
     // The old price of the sheet's kind; the cost sheet starts from the
     // purchase price.
     const std::string code = cellText(dw_1.GetItemString(headRow, "price_type"));
     if (code == "0" || code == "C")
-        dw_2.SetItem(row, "old_price", x.purchasePrice);
+        dw_2.SetItem(row, "old_price", item.basePrice);
     else if (code == "1")
-        dw_2.SetItem(row, "old_price", id_itemprice);
+        dw_2.SetItem(row, "old_price", item.wholesalePrice);
     else if (code == "2")
-        dw_2.SetItem(row, "old_price", x.salePrice);
+        dw_2.SetItem(row, "old_price", item.salePrice);
     else if (code == "V")
-        dw_2.SetItem(row, "old_price", x.vipPrice);
-    fillItemExtras(dw_2, row, x);
+        dw_2.SetItem(row, "old_price", item.vipPrice);
+    fillItemExtras(dw_2, row, item);
     // The quantity that weighs the difference: the item's stock in every
     // branch (kept as it was when the item has no stock row).
     Value stock = Value::null(host::VType::Decimal);
-    if (data::readItemStockTotal(framework::sqlca(), Value(is_itemno), stock) == 0 && !stock.isNull())
+    if (data::readItemStockTotal(framework::sqlca(), Value(item.itemNo), stock) == 0 && !stock.isNull())
         dw_2.SetItem(row, "buy_qnty", Value(stock.dec()));
     return result;
 }

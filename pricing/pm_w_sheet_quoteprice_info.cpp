@@ -204,41 +204,41 @@ long pm_w_sheet_quoteprice_info::wf_line_entry(long row, const std::string& colu
                                                bool byOperator) {
     if (row < 1) return host::defaultResult();
     const std::string col = lowerAscii(column);
-    ItemExtras x;
-    const std::string found = lookUpItem(*this, col, data, x);
+    framework::ItemInfo item;
+    const std::string found = lookUpItem(*this, col, data, item);
     if (found == "0") {
         clearItem(dw_2, row);
         return 1;
     }
     if (found != "1") return host::defaultResult();
     // One line per item: a second line of an item is refused.
-    if (const long other = wf_item_line(is_itemno, row); other > 0) {
-        warn("商品[" + is_itemno + "]已在第" + std::to_string(other) + "行，同一商品不能重复录入！");
+    if (const long other = wf_item_line(item.itemNo, row); other > 0) {
+        warn("商品[" + item.itemNo + "]已在第" + std::to_string(other) + "行，同一商品不能重复录入！");
         ib_line_told = byOperator;
         return 1;
     }
-    fillItem(*this, row);
-    dw_2.SetItem(row, "orgi_price", x.purchasePrice);
-    dw_2.SetItem(row, "pifa_price", id_itemprice);
-    dw_2.SetItem(row, "sale_price", x.salePrice);
+    fillItem(dw_2, row, item);
+    dw_2.SetItem(row, "orgi_price", item.basePrice);
+    dw_2.SetItem(row, "pifa_price", item.wholesalePrice);
+    dw_2.SetItem(row, "sale_price", item.salePrice);
     if (quotation()) {
         // The operator's entry proposes the customer's own price where it is
         // above 0; otherwise (and for the entry by code) the wholesale price.
-        Value quoted = id_itemprice;
+        Value quoted = item.wholesalePrice;
         if (byOperator) {
             const long headRow = dw_1.GetRow();
             const std::string customer = headRow > 0 ? cellText(dw_1.GetItemString(headRow, "customer_no")) : "";
             Value custPrice = Value(host::Decimal(0));
-            data::readCustomerPrice(framework::sqlca(), Value(customer), Value(is_itemno), custPrice);
+            data::readCustomerPrice(framework::sqlca(), Value(customer), Value(item.itemNo), custPrice);
             if (aboveZero(custPrice)) quoted = Value(custPrice.dec());
         }
         dw_2.SetItem(row, "rep_price", quoted);
     }
-    fillItemExtras(dw_2, row, x);
+    fillItemExtras(dw_2, row, item);
     // An item on the last line keeps an empty line below it to type into.
     if (row == dw_2.RowCount()) dw_2.InsertRow(0);
     // An item found under another text than its code keeps its code.
-    if (foundUnderOtherText(*this, col, data)) return 2;
+    if (foundUnderOtherText(item, col, data)) return 2;
     return host::defaultResult();
 }
 
