@@ -11,7 +11,9 @@
 //                       whole year.
 // Each runs on SQLite, and on PostgreSQL when BACKOFFICE_PG_DSN names a
 // server (scripts/pg-test-server.sh start); the generated rows are written
-// there once per run. The Ratio benchmarks time both sides in the same
+// there once per run (with BENCH_QUERIES_REUSE=1, a database that already
+// holds them from an earlier run is read as it is, so that two builds can
+// be measured one after the other on the same rows). The Ratio benchmarks time both sides in the same
 // iterations and report grid time / plain time.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -55,6 +57,22 @@ struct Database {
     std::string error;
 };
 
+bool reuse() {
+    const char* r = std::getenv("BENCH_QUERIES_REUSE");
+    return r && std::string(r) == "1";
+}
+
+// Whether the database holds the rows an earlier run generated.
+bool generated(db::SqlTransaction& tx) {
+    Value flows, lines;
+    tx.selectInto("SELECT count(*) FROM ic_t_flow WHERE voucher_no LIKE 'FLG%'", {}, {&flows});
+    const bool flowsOk = tx.SQLCode == 0 && flows.lng() == kSizes.stockFlowRows;
+    tx.selectInto("SELECT count(*) FROM ic_t_inout_store_detail WHERE sheet_no LIKE 'IOG%'", {}, {&lines});
+    const bool linesOk = tx.SQLCode == 0 && lines.lng() == kSizes.sheetLines;
+    tx.rollback();
+    return flowsOk && linesOk;
+}
+
 // The database of a backend, generated on first use; nullptr (with the
 // reason) when it cannot be had.
 Database* database(bool pg, std::string& why) {
@@ -74,16 +92,18 @@ Database* database(bool pg, std::string& why) {
             }
         } else {
             d->path = std::filesystem::temp_directory_path() / "bench_queries.db";
-            std::filesystem::remove(d->path);
+            if (!reuse()) std::filesystem::remove(d->path);
             s.sqlitePath = d->path.string();
         }
         if (d->error.empty()) {
             d->tx = db::connect(s, d->error);
             data::GenReport rep;
-            if (d->tx && data::generate(*d->tx, kSizes, d->error, &rep) != 0) d->tx.reset();
-            if (d->tx) {
-                d->tx->execute("ANALYZE", {});
-                d->tx->commit();
+            if (d->tx && !(reuse() && generated(*d->tx))) {
+                if (data::generate(*d->tx, kSizes, d->error, &rep) != 0) d->tx.reset();
+                if (d->tx) {
+                    d->tx->execute("ANALYZE", {});
+                    d->tx->commit();
+                }
             }
         }
         grids::registerAll();

@@ -37,6 +37,11 @@ public:
     // The same for a caller that does not read this column of this row
     // again: the value may be moved out.
     virtual host::Value take(int i) = 0;
+    // take(0) .. take(n - 1) into out[0] .. out[n - 1] (n at most the
+    // number of columns): a grid's retrieve reads its rows so.
+    virtual void takeRow(host::Value* out, int n) {
+        for (int i = 0; i < n; ++i) out[i] = take(i);
+    }
     // Rows known when the query was opened (all of them when read whole).
     virtual long known() const = 0;
 };
@@ -61,6 +66,10 @@ public:
     host::Value take(int i) override {
         auto& row = r_.rows[pos_];
         return static_cast<std::size_t>(i) < row.size() ? std::move(row[static_cast<std::size_t>(i)]) : host::Value();
+    }
+    void takeRow(host::Value* out, int n) override {
+        auto& row = r_.rows[pos_];
+        for (int i = 0; i < n; ++i) out[i] = std::move(row[static_cast<std::size_t>(i)]);
     }
     long known() const override { return static_cast<long>(r_.rows.size()); }
 

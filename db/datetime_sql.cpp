@@ -1,7 +1,6 @@
 #include "db/datetime_sql.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cstdio>
 
@@ -48,9 +47,10 @@ long long secondsOf(const host::DateTime& v) {
 // The host's one calendar.
 int daysInMonth(int year, int month) {
     if (month < 1 || month > 12) return 0;
-    using namespace std::chrono;
-    return static_cast<int>(static_cast<unsigned>(
-        year_month_day_last{std::chrono::year(year), month_day_last{std::chrono::month(static_cast<unsigned>(month))}}.day()));
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month != 2) return days[month - 1];
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return leap ? 29 : 28;
 }
 
 long long daysFromCivil(int y, int m, int d) { return host::dayNumber(host::Date{y, m, d}); }
@@ -58,7 +58,11 @@ long long daysFromCivil(int y, int m, int d) { return host::dayNumber(host::Date
 host::Date civilFromDays(long long z) { return host::dateFromDayNumber(z); }
 
 std::optional<host::DateTime> parse(std::string_view text) {
-    const std::string s = host::text::trimBlankChars(text);
+    // Blanks cut at both ends, as a view: every value read from the
+    // database passes here.
+    std::string_view s = text;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     host::DateTime v;
     if (!digits(s, 0, 4, v.date.year) || s.size() < 10 || (s[4] != '-' && s[4] != '/') || s[7] != s[4] ||
         !digits(s, 5, 2, v.date.month) || !digits(s, 8, 2, v.date.day))

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "db/backend.h"
@@ -109,7 +111,7 @@ host::Value valueOf(const PGresult* r, int row, int i, Oid t, host::VType type) 
         case kInt8: return host::Value(static_cast<long long>(std::strtoll(s, nullptr, 10)));
         case kFloat4: case kFloat8: return host::Value(std::strtod(s, nullptr));
         case kNumeric: {
-            auto d = host::Decimal::parse(s);
+            auto d = host::Decimal::parse(std::string_view(s, static_cast<std::size_t>(len)));
             return d ? host::Value(*d) : host::Value::null(VType::Decimal);
         }
         case kDate: {
@@ -121,16 +123,25 @@ host::Value valueOf(const PGresult* r, int row, int i, Oid t, host::VType type) 
             return d ? host::Value(d->time) : host::Value::null(VType::Time);
         }
         case kTimestamp: case kTimestamptz: {
-            std::string v(s, static_cast<std::size_t>(len));
+            std::string_view v(s, static_cast<std::size_t>(len));
             if (t == kTimestamptz) {
                 // Shown in the session's time zone: drop the "+08" / "-05:30" offset.
                 auto p = v.find_last_of("+-");
-                if (p != std::string::npos && p > 10) v.erase(p);
+                if (p != std::string_view::npos && p > 10) v = v.substr(0, p);
             }
             auto d = dt::parse(v);
             return d ? host::Value(*d) : host::Value::null(VType::DateTime);
         }
-        default: return host::Value(host::text::trimPadding(std::string(s, static_cast<std::size_t>(len))));
+        default: return host::Value(host::text::paddingTrimmed(std::string_view(s, static_cast<std::size_t>(len))));
+    }
+}
+
+// Whether valueOf reads a column of this type as its text.
+bool isText(Oid t) {
+    switch (t) {
+        case kBool: case kInt2: case kInt4: case kOid: case kInt8: case kFloat4: case kFloat8: case kNumeric:
+        case kDate: case kTime: case kTimestamp: case kTimestamptz: return false;
+        default: return true;
     }
 }
 
@@ -192,6 +203,57 @@ bool validSchema(const std::string& s) {
     return true;
 }
 
+// The rows of a query's result, each value converted when it is read.
+class PgRows : public Rows {
+public:
+    explicit PgRows(std::shared_ptr<Result_> r) : r_(std::move(r)), rows_(PQntuples(r_->r)) {
+        const int n = PQnfields(r_->r);
+        columns_.reserve(static_cast<std::size_t>(n));
+        oids_.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            columns_.push_back(columnOf(r_->r, i));
+            oids_.push_back(PQftype(r_->r, i));
+            text_.push_back(isText(oids_.back()));
+        }
+    }
+    const std::vector<host::ColumnInfo>& columns() const override { return columns_; }
+    int next(Error&) override {
+        if (row_ + 1 >= rows_) {
+            row_ = rows_;
+            return 0;
+        }
+        ++row_;
+        return 1;
+    }
+    host::Value get(int i) const override {
+        const auto c = static_cast<std::size_t>(i);
+        return valueOf(r_->r, row_, i, oids_[c], columns_[c].type);
+    }
+    host::Value take(int i) override { return get(i); }
+    // A text keeps the storage of the text the value held (the row being
+    // replaced).
+    void takeRow(host::Value* out, int n) override {
+        for (int i = 0; i < n; ++i) {
+            const auto c = static_cast<std::size_t>(i);
+            if (text_[c] && !PQgetisnull(r_->r, row_, i)) {
+                out[i].setText(host::text::paddingTrimmed(std::string_view(
+                    PQgetvalue(r_->r, row_, i), static_cast<std::size_t>(PQgetlength(r_->r, row_, i)))));
+                continue;
+            }
+            out[i] = valueOf(r_->r, row_, i, oids_[c], columns_[c].type);
+        }
+    }
+    long known() const override { return rows_; }
+
+private:
+    std::shared_ptr<Result_> r_;
+    std::vector<host::ColumnInfo> columns_;
+    std::vector<Oid> oids_;
+    std::vector<bool> text_;  // read as text (valueOf's last case)
+    int rows_;
+    int row_ = -1;
+};
+
 class PgBackend : public Backend {
 public:
     explicit PgBackend(PGconn* c) : c_(c) {}
@@ -251,10 +313,47 @@ public:
     }
 
     bool run(const std::string& sql, const host::Values& params, Result& out, Error& err) override {
-        if (!alive(err)) return false;
+        const sql::Rewritten* rw = nullptr;
+        std::shared_ptr<Result_> r = statement(sql, params, rw, err);
+        if (!r) return false;
+        int ncol = PQnfields(r->r), nrow = PQntuples(r->r);
+        std::vector<Oid> oids;
+        for (int i = 0; i < ncol; ++i) {
+            out.columns.push_back(columnOf(r->r, i));
+            oids.push_back(PQftype(r->r, i));
+        }
+        out.rows.reserve(static_cast<std::size_t>(nrow));
+        for (int row = 0; row < nrow; ++row) {
+            std::vector<host::Value> vals;
+            vals.reserve(static_cast<std::size_t>(ncol));
+            for (int i = 0; i < ncol; ++i)
+                vals.push_back(valueOf(r->r, row, i, oids[static_cast<std::size_t>(i)],
+                                       out.columns[static_cast<std::size_t>(i)].type));
+            out.rows.push_back(std::move(vals));
+        }
+        out.dml = rw->firstWord == "insert" || rw->firstWord == "update" || rw->firstWord == "delete";
+        out.affected = out.dml ? std::atol(PQcmdTuples(r->r)) : 0;
+        return true;
+    }
+
+    // A query's rows are converted as they are read, straight from the
+    // server's answer, which the rows keep.
+    std::unique_ptr<Rows> query(const std::string& sql, const host::Values& params, Error& err) override {
+        const sql::Rewritten* rw = nullptr;
+        std::shared_ptr<Result_> r = statement(sql, params, rw, err);
+        if (!r) return nullptr;
+        return std::make_unique<PgRows>(std::move(r));
+    }
+
+    // Runs one statement and answers the server's result of it; nullptr
+    // with `err` on failure. `rw` is the statement as the server ran it.
+    std::shared_ptr<Result_> statement(const std::string& sql, const host::Values& params,
+                                       const sql::Rewritten*& rwp, Error& err) {
+        if (!alive(err)) return nullptr;
         const bool wasInUnit = unit_;
         const sql::Rewritten& rw = rewritten(sql);
-        if (!paramsMatch(rw, params, err)) return false;
+        rwp = &rw;
+        if (!paramsMatch(rw, params, err)) return nullptr;
         std::vector<Param> ps;
         ps.reserve(params.size());
         for (const auto& v : params) ps.push_back(paramOf(v));
@@ -283,7 +382,7 @@ public:
                 else unit_ = false;
                 lostError(err);
             }
-            return false;
+            return nullptr;
         }
         const std::size_t at = mode == Mode::Begin ? 2 : mode == Mode::InUnit ? 1 : 0;
         Result_& r = res[at];
@@ -300,33 +399,16 @@ public:
             Error ignored;
             if (PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_INERROR)
                 simple("ROLLBACK TO SAVEPOINT bo_stmt; RELEASE SAVEPOINT bo_stmt", ignored);
-            return false;
+            return nullptr;
         }
         if (mode != Mode::Alone) {
             auto rs = PQresultStatus(res.back().r);
             if (rs != PGRES_COMMAND_OK) {
                 err = resultError(c_, res.back().r);
-                return false;
+                return nullptr;
             }
         }
-        int ncol = PQnfields(r.r), nrow = PQntuples(r.r);
-        std::vector<Oid> oids;
-        for (int i = 0; i < ncol; ++i) {
-            out.columns.push_back(columnOf(r.r, i));
-            oids.push_back(PQftype(r.r, i));
-        }
-        out.rows.reserve(static_cast<std::size_t>(nrow));
-        for (int row = 0; row < nrow; ++row) {
-            std::vector<host::Value> vals;
-            vals.reserve(static_cast<std::size_t>(ncol));
-            for (int i = 0; i < ncol; ++i)
-                vals.push_back(valueOf(r.r, row, i, oids[static_cast<std::size_t>(i)],
-                                       out.columns[static_cast<std::size_t>(i)].type));
-            out.rows.push_back(std::move(vals));
-        }
-        out.dml = rw.firstWord == "insert" || rw.firstWord == "update" || rw.firstWord == "delete";
-        out.affected = out.dml ? std::atol(PQcmdTuples(r.r)) : 0;
-        return true;
+        return std::make_shared<Result_>(std::move(r));
     }
 
     // How a statement runs: alone, outside any transaction (a read before

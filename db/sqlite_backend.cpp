@@ -255,6 +255,13 @@ public:
     host::Value take(int i) override {
         return live_ ? convert(i) : std::move(row_[static_cast<std::size_t>(i)]);
     }
+    void takeRow(host::Value* out, int n) override {
+        if (live_) {
+            for (int i = 0; i < n; ++i) convertInto(i, out[i]);
+        } else {
+            for (int i = 0; i < n; ++i) out[i] = std::move(row_[static_cast<std::size_t>(i)]);
+        }
+    }
     long known() const override { return known_; }
 
     void settle();
@@ -272,6 +279,20 @@ private:
             }
             return host::Value::null(cols_[static_cast<std::size_t>(i)].info.type);
         }
+    }
+    // The same into a value of a row being replaced: a text keeps the
+    // storage of the text that value held.
+    void convertInto(int i, host::Value& out) const {
+        const Column& c = cols_[static_cast<std::size_t>(i)];
+        if (c.kind == Kind::Text) {
+            sqlite3_value* v = sqlite3_column_value(st_, i);
+            const int storage = sqlite3_value_type(v);
+            if (storage != SQLITE_NULL && storage != SQLITE_BLOB) {
+                out.setText(host::text::paddingTrimmed(textOf(v)));
+                return;
+            }
+        }
+        out = convert(i);
     }
     std::vector<host::Value> convertRow() const {
         std::vector<host::Value> row(cols_.size());

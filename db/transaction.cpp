@@ -1,5 +1,6 @@
 #include "db/transaction.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 #include <unordered_map>
@@ -141,6 +142,11 @@ public:
     }
     host::Value get(int i) const override { return has(i) ? rows_->get(i) : host::Value(); }
     host::Value take(int i) override { return has(i) ? rows_->take(i) : host::Value(); }
+    void takeRow(host::Value* out, int n) override {
+        const int have = on_ ? std::min(n, static_cast<int>(rows_->columns().size())) : 0;
+        if (have > 0) rows_->takeRow(out, have);
+        for (int i = std::max(have, 0); i < n; ++i) out[i] = host::Value();
+    }
 
 private:
     std::unique_ptr<detail::Rows> rows_;

@@ -130,22 +130,19 @@ long DataGrid::Retrieve(const Values& args) {
     int r;
     while ((r = rs->next()) == 1) {
         GridRow row;
-        if (nextSpare < spare.size()) {
-            row.v = std::move(spare[nextSpare++].v);
-            row.v.clear();
-        }
-        row.v.reserve(static_cast<size_t>(n));
+        if (nextSpare < spare.size()) row.v = std::move(spare[nextSpare++].v);
+        row.v.resize(static_cast<size_t>(n));
+        rs->takeRow(row.v.data(), m);
         for (int i = 0; i < m; ++i) {
-            Value v = rs->take(i);
+            Value& v = row.v[static_cast<size_t>(i)];
             if (v.type() != types[i]) {
                 if (v.isNull()) v = Value::null(types[i]);
                 else v = v.as(types[i]);
             }
             if (scales[i] >= 0)
                 if (const Decimal* d = v.decimalPtr(); d && d->scale() > scales[i]) v = Value(d->round(scales[i]));
-            row.v.push_back(std::move(v));
         }
-        for (int i = m; i < n; ++i) row.v.push_back(Value::null(types[i]));
+        for (int i = m; i < n; ++i) row.v[static_cast<size_t>(i)] = Value::null(types[i]);
         im.primary.push_back(std::move(row));
         if (perRow && im.fire("retrieverow", {Value(static_cast<long>(im.primary.size()))}) == 1) break;
     }

@@ -37,6 +37,11 @@ public:
     // column of this row again (a grid's retrieve): a result set that holds
     // its rows may move the value out instead of copying it.
     virtual Value take(int i) { return get(i); }
+    // take(0) .. take(n - 1) into out[0] .. out[n - 1], for a caller that
+    // reads whole rows (n at most columns().size()).
+    virtual void takeRow(Value* out, int n) {
+        for (int i = 0; i < n; ++i) out[i] = take(i);
+    }
 };
 
 // SQLDBCode of a grid update whose UPDATE or DELETE found no row: the row

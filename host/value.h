@@ -108,6 +108,14 @@ public:
     Value(DateTime dt) : t_(VType::DateTime), v_(dt) {}  // NOLINT
 
     static Value null(VType t = VType::Any) { Value v; v.t_ = t; return v; }
+    // Makes this value the text `s` (not a view into this value), keeping
+    // the storage of a text it held: a retrieve reads its texts into the
+    // values of the rows it replaces.
+    void setText(std::string_view s) {
+        if (auto* p = std::get_if<std::string>(&v_)) p->assign(s.data(), s.size());
+        else v_.emplace<std::string>(s);
+        t_ = VType::String;
+    }
     static Value integer(int v) { Value r(static_cast<long long>(static_cast<int16_t>(v))); r.t_ = VType::Integer; return r; }
 
     VType type() const { return t_; }

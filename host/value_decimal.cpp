@@ -250,6 +250,28 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     text = host::text::spaceTrimmed(text);
     std::size_t i = 0, n = text.size();
     if (n == 0) return std::nullopt;
+    {
+        // The form a database sends ("-12.5000"): a sign, at most 18 digits
+        // and a point, read straight into the mantissa. Anything else
+        // (groups, exponents, more digits) takes the full reading below,
+        // which gives the same value for this form.
+        std::size_t k = text[0] == '-' ? 1 : 0;
+        long long m = 0;
+        int nd = 0, frac = -1;
+        for (; k < n; ++k) {
+            const char c = text[k];
+            if (c >= '0' && c <= '9') {
+                m = m * 10 + (c - '0');
+                if (++nd > 18) break;
+                if (frac >= 0) ++frac;
+            } else if (c == '.' && frac < 0) {
+                frac = 0;
+            } else {
+                break;
+            }
+        }
+        if (k == n && nd > 0 && frac <= kMaxScale) return fromMantissa(text[0] == '-' ? -m : m, frac < 0 ? 0 : frac);
+    }
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') {
         negative = text[i] == '-';
