@@ -235,10 +235,14 @@ public:
     void takeRow(host::Value* out, int n) override {
         for (int i = 0; i < n; ++i) {
             const auto c = static_cast<std::size_t>(i);
-            if (text_[c] && !PQgetisnull(r_->r, row_, i)) {
-                out[i].setText(host::text::paddingTrimmed(std::string_view(
-                    PQgetvalue(r_->r, row_, i), static_cast<std::size_t>(PQgetlength(r_->r, row_, i)))));
-                continue;
+            if (text_[c]) {
+                // A null has no text (length 0): only an empty text asks.
+                const int len = PQgetlength(r_->r, row_, i);
+                if (len > 0 || !PQgetisnull(r_->r, row_, i)) {
+                    out[i].setText(host::text::paddingTrimmed(
+                        std::string_view(PQgetvalue(r_->r, row_, i), static_cast<std::size_t>(len))));
+                    continue;
+                }
             }
             out[i] = valueOf(r_->r, row_, i, oids_[c], columns_[c].type);
         }
@@ -249,7 +253,7 @@ private:
     std::shared_ptr<Result_> r_;
     std::vector<host::ColumnInfo> columns_;
     std::vector<Oid> oids_;
-    std::vector<bool> text_;  // read as text (valueOf's last case)
+    std::vector<char> text_;  // read as text (valueOf's last case)
     int rows_;
     int row_ = -1;
 };

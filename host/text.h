@@ -3,6 +3,8 @@
 // GBK characters are never touched.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,12 @@ inline std::string_view spaceTrimmed(std::string_view s) {
 // The blanks that pad a char(n) value cut at the end, as a view into the text.
 inline std::string_view paddingTrimmed(std::string_view s) {
     std::size_t e = s.size();
+    // Eight blanks at a time first: PostgreSQL pads a char(n) to n characters.
+    static constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t w; e >= 8; e -= 8) {
+        std::memcpy(&w, s.data() + e - 8, 8);
+        if (w != kBlanks) break;
+    }
     while (e > 0 && s[e - 1] == ' ') --e;
     return s.substr(0, e);
 }

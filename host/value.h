@@ -112,8 +112,12 @@ public:
     // the storage of a text it held: a retrieve reads its texts into the
     // values of the rows it replaces.
     void setText(std::string_view s) {
-        if (auto* p = std::get_if<std::string>(&v_)) p->assign(s.data(), s.size());
-        else v_.emplace<std::string>(s);
+        if (auto* p = std::get_if<std::string>(&v_)) {
+            p->clear();
+            p->append(s.data(), s.size());
+        } else {
+            v_.emplace<std::string>(s);
+        }
         t_ = VType::String;
     }
     static Value integer(int v) { Value r(static_cast<long long>(static_cast<int16_t>(v))); r.t_ = VType::Integer; return r; }

@@ -206,6 +206,50 @@ TEST_P(DbTest, OpenResultSetKeepsItsRowsAndBlocksNothing) {
     EXPECT_EQ(rs->get(0).str(), "A1");
 }
 
+TEST_P(DbTest, WholeRowsReadIntoTheValuesOfRowsBeingReplaced) {
+    // A retrieve reads each row into the values of a row it replaces: what
+    // those held (longer texts, other types) leaves nothing behind.
+    ASSERT_EQ(tx().execute("insert into item (code, name, price) values ('C1', '', ?)", {dec("-0.0001")}), 0)
+        << tx().SQLErrText;
+    ASSERT_EQ(tx().execute("insert into item (code) values ('C2')", {}), 0) << tx().SQLErrText;
+    const std::string sql = "select code, name, price, qty, made from item order by code";
+    std::vector<Values> want;
+    {
+        auto rs = tx().query(sql, {});
+        ASSERT_NE(rs, nullptr) << tx().SQLErrText;
+        while (rs->next() == 1) {
+            Values row;
+            for (int i = 0; i < 5; ++i) row.push_back(rs->get(i));
+            want.push_back(row);
+        }
+    }
+    ASSERT_EQ(want.size(), 5u);
+    auto rs = tx().query(sql, {});
+    ASSERT_NE(rs, nullptr) << tx().SQLErrText;
+    Values into{std::string(40, 'x'), std::string("一段比较长的旧文字，超过短文字的存放"), dec("9.99"), 5L, std::string(30, 'y'),
+                std::string("beyond")};
+    for (const Values& w : want) {
+        ASSERT_EQ(rs->next(), 1);
+        rs->takeRow(into.data(), 6);  // one more than the columns: null
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(w[0].str() + " column " + std::to_string(i));
+            EXPECT_TRUE(into[i].same(w[static_cast<std::size_t>(i)]))
+                << into[i].str() << " / " << w[static_cast<std::size_t>(i)].str();
+        }
+        EXPECT_TRUE(into[5].isNull());
+    }
+    EXPECT_EQ(rs->next(), 0);
+    EXPECT_EQ(want[0][0].str(), "A1");  // char(8) without its padding
+    EXPECT_EQ(want[2][1].str(), "Orange");
+    EXPECT_EQ(want[3][1].str(), "");
+    EXPECT_EQ(want[3][2].dec(), dec("-0.0001"));
+    EXPECT_TRUE(want[2][3].isNull());
+    EXPECT_EQ(want[2][3].type(), VType::Long);
+    EXPECT_TRUE(want[4][1].isNull());
+    EXPECT_EQ(want[4][1].type(), VType::String);
+    tx().rollback();
+}
+
 TEST_P(DbTest, ValueThatCannotBeReadEndsTheRowsWithAnError) {
     if (backend() != "sqlite") {
         // PostgreSQL's numeric refuses such a value when it is written.

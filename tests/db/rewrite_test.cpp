@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "db/datetime_sql.h"
 #include "db/sql_rewrite.h"
 #include "db/transaction.h"
 
@@ -137,4 +138,37 @@ TEST(SqlRewrite, BrokenTextIsPassedOnForTheServerToRefuse) {
         rewrite(s, Flavour::PostgreSQL);
         rewrite(s, Flavour::SQLite);
     }
+}
+
+TEST(StoredDateTimes, ReadTheStoredFormsAndRefuseDaysThatDoNotExist) {
+    struct Case { const char* text; bool valid; host::DateTime want; };
+    const Case cases[] = {
+        {"2026-06-01 08:30:05", true, {{2026, 6, 1}, {8, 30, 5, 0}}},
+        {"  2026-06-01 08:30:05  ", true, {{2026, 6, 1}, {8, 30, 5, 0}}},  // blanks around it
+        {"2026/06/01", true, {{2026, 6, 1}, {0, 0, 0, 0}}},
+        {"2026-06-01T23:59", true, {{2026, 6, 1}, {23, 59, 0, 0}}},
+        {"2026-06-01 08:30:05.5", true, {{2026, 6, 1}, {8, 30, 5, 500000}}},
+        {"2024-02-29 00:00:00", true, {{2024, 2, 29}, {0, 0, 0, 0}}},
+        {"2000-02-29", true, {{2000, 2, 29}, {0, 0, 0, 0}}},
+        {"2023-02-29", false, {}},
+        {"1900-02-29", false, {}},
+        {"2026-04-31", false, {}},
+        {"2026-13-01", false, {}},
+        {"2026-06-01 24:00:00", false, {}},
+        {"2026-06-01 08:30:05 BC", false, {}},
+        {"2026-06-01 08:30:05.", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto d = db::dt::parse(c.text);
+        ASSERT_EQ(d.has_value(), c.valid);
+        if (d) {
+            EXPECT_EQ(*d, c.want);
+        }
+    }
+    EXPECT_EQ(db::dt::daysInMonth(2024, 2), 29);
+    EXPECT_EQ(db::dt::daysInMonth(2100, 2), 28);
+    EXPECT_EQ(db::dt::daysInMonth(2026, 12), 31);
+    EXPECT_EQ(db::dt::daysInMonth(2026, 13), 0);
 }

@@ -61,6 +61,32 @@ TEST(Decimal, ParsesNumbersAsTheHostReadsThem) {
     }
 }
 
+TEST(Decimal, TheDatabasesFormKeepsItsPlaces) {
+    // PostgreSQL sends a numeric with its declared places; the value keeps
+    // them, as the full reading of any other form does.
+    struct Case { const char* text; long long mantissa; int scale; };
+    const Case cases[] = {
+        {"12.5000", 125000, 4},
+        {"-0.00", 0, 2},
+        {"000123", 123, 0},
+        {"-7.", -7, 0},
+        {"123456789012345678", 123456789012345678LL, 0},          // 18 digits
+        {"1234567890123456789", 1234567890123456789LL, 0},        // 19: the full reading
+        {"0.123456789012345678", 123456789012345678LL, 18},
+        {"-99999999999999.9999", -999999999999999999LL, 4},
+        {" 3.10 ", 310, 2},
+        {"1e2", 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto d = Decimal::parse(c.text);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(static_cast<long long>(d->mantissa()), c.mantissa);
+        EXPECT_EQ(d->scale(), c.scale);
+    }
+    EXPECT_EQ(Decimal::parse("0.1234567890123456789")->toString(), "0.123456789012345679");  // 19 places: rounded
+}
+
 TEST(Decimal, Arithmetic) {
     struct Case { const char* a; char op; const char* b; const char* want; };
     const Case cases[] = {
