@@ -603,6 +603,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
         target.SetRedraw(true);
         return -1;
     };
+    long written = 0;
     for (long r = 1; r <= ll_rows; ++r) {
         if (!dw_1.IsSelected(r)) continue;
         ListRow it;
@@ -662,7 +663,13 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
                 return refused();
         }
         if (!writePrices(line, it, ls_branch)) return refused();
+        ++written;
     }
+    // The caller keeps its empty entry line after the chosen items, as after
+    // typing a code, so the next item can be typed at once.
+    if (written > 0 && il_dwstr.find("item_no") != std::string::npos &&
+        !trimBlankChars(target.GetItemString(target.RowCount(), "item_no").str()).empty())
+        target.InsertRow(0);
     target.SetRedraw(true);
     return 1;
 }
