@@ -86,7 +86,7 @@ sm_w_item_choose::sm_w_item_choose()
       cb_first("cb_first", "|<"),
       cb_item("cb_item", "商品信息(&I)"),
       cb_3("cb_3", "恢复(&V)"),
-      st_row("st_row", "已选：1 共 1"),
+      st_row("st_row", "已选：0 共：0"),
       ddplb_guest("ddplb_guest"),
       tv_1("tv_1"),
       st_guest("st_guest", "客户:") {
