@@ -87,7 +87,7 @@ sm_w_item_choose::sm_w_item_choose()
       cb_first("cb_first", "|<"),
       cb_item("cb_item", "商品信息(&I)"),
       cb_3("cb_3", "恢复(&V)"),
-      st_row("st_row", "已选：1 共 1"),
+      st_row("st_row", "已选：0 共：0"),
       ddplb_guest("ddplb_guest"),
       tv_1("tv_1"),
       st_guest("st_guest", "客户:") {
@@ -618,6 +618,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
         target.SetRedraw(true);
         return -1;
     };
+    long written = 0;
     for (long r = 1; r <= ll_rows; ++r) {
         if (!dw_1.IsSelected(r)) continue;
         ListRow it;
@@ -677,7 +678,13 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
                 return refused();
         }
         if (!writePrices(line, it, ls_branch)) return refused();
+        ++written;
     }
+    // The caller keeps its empty entry line after the chosen items, as after
+    // typing a code, so the next item can be typed at once.
+    if (written > 0 && il_dwstr.find("item_no") != std::string::npos &&
+        !trimBlankChars(target.GetItemString(target.RowCount(), "item_no").str()).empty())
+        target.InsertRow(0);
     target.SetRedraw(true);
     return 1;
 }

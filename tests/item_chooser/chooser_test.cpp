@@ -165,7 +165,9 @@ TEST_P(SalesChooserTest, SalesSheetLinesGetThePriceOfTheFirstPositiveAlternative
         d.cbx_all.OperatorClick();
         d.cb_ok.OperatorClick();
     });
-    ASSERT_EQ(lines.RowCount(), 5);
+    // The five items, and the empty entry line after them.
+    ASSERT_EQ(lines.RowCount(), 6);
+    EXPECT_TRUE(lines.GetItemString(6, "item_no").isNull());
     // row: item, price, new_price, num1, other2, real_price, other3, sale_price, base_price, other4
     const char* expected[][10] = {
         // no customer price: the wholesale base price; pack 12 of a quantity 6
