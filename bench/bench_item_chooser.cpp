@@ -6,8 +6,10 @@
 //   Search    one key in the search box over the 100,000 rows listed, for
 //             each form of the search grammar;
 //   ShiftRange a Shift-click range of 10,000 rows.
-//   ListStatementPlainSqlite  the list's own statement in plain sqlite3,
-//             what bounds the opening.
+//   ListStatementPlainSqlite  the statement the chooser runs for the list
+//             (the grid's, joined on the whole stock and price keys for the
+//             given branch and customer) in plain sqlite3, each value read in
+//             the type SQLite holds it in: what bounds the opening.
 // Each figure is the time of that step alone (manual time), averaged over
 // the iterations.
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@
 #include "host/griddef.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/list_statement.h"
 #include "item_chooser/register.h"
 #include "item_chooser/sm_w_item_choose.h"
 
@@ -123,14 +126,16 @@ Session& session() {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// What bounds the opening: the list's statement for the generated class,
-// stepped by plain sqlite3 with every value read.
+// What bounds the opening: the chooser's statement for the generated class,
+// branch and customer, stepped by plain sqlite3 with every value read (a
+// number as a number, a text as a text).
 void BM_ChooserListStatementPlainSqlite(benchmark::State& state) {
     Session& s = session();
     host::DataStore list;
     list.SetDataObject("sm_dw_item_select_info");
     std::vector<std::string> names;
-    const std::string sql = host::bindNamedArguments(list.GetSQLSelect(), names);
+    const std::string sql =
+        host::bindNamedArguments(item_chooser::listStatement(list.GetSQLSelect(), "G0001", "GC000001"), names);
     const std::map<std::string, std::string> args = {{"as_branchno", "G0001"}, {"as_custid", "GC000001"},
                                                      {"as_clsno", "99"},       {"as_brand", ""},
                                                      {"as_brandname", ""},     {"as_display", "1"}};
@@ -145,7 +150,13 @@ void BM_ChooserListStatementPlainSqlite(benchmark::State& state) {
         rows = 0;
         const int cols = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+                default: benchmark::DoNotOptimize(sqlite3_column_text(st, c)); break;
+                }
+            }
             ++rows;
         }
         sqlite3_finalize(st);

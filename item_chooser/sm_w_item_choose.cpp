@@ -14,6 +14,7 @@
 #include "host/text.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/list_statement.h"
 #include "item_chooser/search_grammar.h"
 
 namespace item_chooser {
@@ -86,7 +87,7 @@ sm_w_item_choose::sm_w_item_choose()
       cb_first("cb_first", "|<"),
       cb_item("cb_item", "商品信息(&I)"),
       cb_3("cb_3", "恢复(&V)"),
-      st_row("st_row", "已选：1 共 1"),
+      st_row("st_row", "已选：0 共：0"),
       ddplb_guest("ddplb_guest"),
       tv_1("tv_1"),
       st_guest("st_guest", "客户:") {
@@ -115,6 +116,7 @@ sm_w_item_choose::sm_w_item_choose()
     dw_2.Visible = false;
     dw_2.SetDataObject("bi_d_item_cls_ds_info");
     dw_1.SetDataObject("sm_dw_item_select_info");
+    gridSelect_ = dw_1.GetSQLSelect();
     cb_item.Visible = false;
     rb_no.SetChecked(true);
     for (host::DropDownPictureListBox* l : {&ddplb_branch, &ddplb_guest}) {
@@ -212,7 +214,9 @@ sm_w_item_choose::sm_w_item_choose()
         return Value(dw_1_doubleclicked(a.at(2).lng(), a.size() > 3 ? a[3].str() : std::string()));
     });
     dw_1.on("rowfocuschanged", [this](const host::Values& a) { return Value(dw_1_rowfocuschanged(a.at(0).lng())); });
-    dw_1.on("retrieverow", [this](const host::Values& a) { return Value(dw_1_retrieverow(a.at(0).lng())); });
+    // The list's per-row handler runs once, for the last row read, when
+    // wf_item_display's retrieve is done: the count label is not rewritten
+    // for every row of a long list.
 
     em_find.on("keydown", script([this] { return em_find_ue_keydow(); }));
     em_find.on("modified", script([this] { return em_find_modified(); }));
@@ -441,20 +445,31 @@ int sm_w_item_choose::wf_item_display(const Value& as_data) {
     cbx_all.SetChecked(false);
     const std::string display = cbx_display.Checked ? "%" : "1";
     const Value empty{std::string()};
+    auto retrieve = [&](const Value& cls, const Value& brand, const Value& brandname) {
+        // The stock and price rows by their whole key where a branch and a
+        // customer are given.
+        const std::string sql = listStatement(gridSelect_, is_branch, is_cust);
+        if (sql != dw_1.GetSQLSelect()) dw_1.SetSQLSelect(sql);
+        return dw_1.Retrieve(Value(is_branch), Value(is_cust), cls, brand, brandname, Value(display));
+    };
     long result = 0;
     if (!as_data.isNull() && as_data.str().empty()) {
-        result = dw_1.Retrieve(Value(is_branch), Value(is_cust), empty, empty, empty, Value(display));
+        result = retrieve(empty, empty, empty);
     } else if (il_labelflag == 0) {
-        result = dw_1.Retrieve(Value(is_branch), Value(is_cust), as_data, empty, empty, Value(display));
+        result = retrieve(as_data, empty, empty);
     } else if (il_labelflag == 1) {
-        result = dw_1.Retrieve(Value(is_branch), Value(is_cust), empty, as_data, empty, Value(display));
+        result = retrieve(empty, as_data, empty);
     } else if (il_labelflag == 2) {
-        result = dw_1.Retrieve(Value(is_branch), Value(is_cust), empty, empty, as_data, Value(display));
+        result = retrieve(empty, empty, as_data);
     } else {
         return 1;
     }
+    // The per-row handler for the last row read (rows that a filter in
+    // force hides count too), once the retrieve is done.
+    const long read = dw_1.RowCount() + dw_1.FilteredCount();
+    if (read > 0) dw_1_retrieverow(read);
     il_rowcount = result;
-    // A retrieve without rows raises no per-row event: the counts follow here.
+    // A retrieve that shows no rows refreshes the counts too.
     if (result == 0) showCounts();
     return 1;
 }
@@ -603,6 +618,7 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
         target.SetRedraw(true);
         return -1;
     };
+    long written = 0;
     for (long r = 1; r <= ll_rows; ++r) {
         if (!dw_1.IsSelected(r)) continue;
         ListRow it;
@@ -662,7 +678,13 @@ int sm_w_item_choose::wf_item_choose(const std::string&) {
                 return refused();
         }
         if (!writePrices(line, it, ls_branch)) return refused();
+        ++written;
     }
+    // The caller keeps its empty entry line after the chosen items, as after
+    // typing a code, so the next item can be typed at once.
+    if (written > 0 && il_dwstr.find("item_no") != std::string::npos &&
+        !trimBlankChars(target.GetItemString(target.RowCount(), "item_no").str()).empty())
+        target.InsertRow(0);
     target.SetRedraw(true);
     return 1;
 }

@@ -132,6 +132,8 @@ public:
     long dw_1_clicked(long row);
     long dw_1_doubleclicked(long row, const std::string& object);
     long dw_1_rowfocuschanged(long currentrow);
+    // The count label and il_rowcount for the last row a retrieve read; run
+    // once per retrieve by wf_item_display.
     long dw_1_retrieverow(long row);
 
     // --- search -------------------------------------------------------------------------------
@@ -146,6 +148,7 @@ public:
     int wf_cross_page(host::DataWindow& adw_check, int ai_num, bool ab_change);
 
 private:
+    std::string gridSelect_;  // the list grid's own statement, for every branch and customer
     void showCounts();
     // The code of a pick-list entry: from the second character up to the
     // one before the first "]".

@@ -161,7 +161,8 @@ private slots:
             list->SelectRow(0, true);
             table->setFocus();
             QTest::keyClick(table, Qt::Key_Return);
-            QCOMPARE(sheet->dw_2.RowCount(), 2L);
+            // The two chosen items, and the empty entry line after them.
+            QCOMPARE(sheet->dw_2.RowCount(), 3L);
             // The tree's menu regroups it by brand.
             whenMenu(QStringLiteral("按品牌组织数据"));
             QRect r = tree->visualItemRect(tree->topLevelItem(0));

@@ -1,6 +1,7 @@
 // The sales item chooser sm_w_item_choose opened on caller grids of the
 // test's own: how the parameter is read, the prices a sales sheet's lines
-// receive, and the column writer's presence test.
+// receive, the column writer's presence test, the list's statement and its
+// count label.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "host/functions.h"
 #include "host/ui.h"
 #include "host/window.h"
+#include "item_chooser/list_statement.h"
 #include "item_chooser/register.h"
 #include "item_chooser/sm_w_item_choose.h"
 #include "tests/support/session.h"
@@ -163,7 +165,9 @@ TEST_P(SalesChooserTest, SalesSheetLinesGetThePriceOfTheFirstPositiveAlternative
         d.cbx_all.OperatorClick();
         d.cb_ok.OperatorClick();
     });
-    ASSERT_EQ(lines.RowCount(), 5);
+    // The five items, and the empty entry line after them.
+    ASSERT_EQ(lines.RowCount(), 6);
+    EXPECT_TRUE(lines.GetItemString(6, "item_no").isNull());
     // row: item, price, new_price, num1, other2, real_price, other3, sale_price, base_price, other4
     const char* expected[][10] = {
         // no customer price: the wholesale base price; pack 12 of a quantity 6
@@ -262,6 +266,73 @@ TEST_P(SalesChooserTest, FindNextSearchesFromTheStartRow) {
         d.il_findrow = 7;
         EXPECT_EQ(d.wf_find_item(Value("无'"), 1), 0);
         EXPECT_EQ(d.il_findrow, 1);
+        d.cb_cancel.OperatorClick();
+    });
+}
+
+// For given codes the list's statement reaches the stock and price rows by
+// their whole key, and lists what the grid's own statement lists: the same
+// rows with the same values in the same order, for given codes, "%" and
+// codes with "_" in them.
+TEST_P(SalesChooserTest, ListStatementForGivenCodesListsWhatTheGridsOwnLists) {
+    exec("insert into bi_t_supcust_info (supcust_no, supcust_flag, sup_name) values ('TX01', 'C', '另一客户'), "
+         "('T_01', 'C', '下划线客户')");
+    exec("insert into bi_t_cust_price (cust_id, item_no, new_price, discount) values ('TX01', 'TA', 11, 0.8), "
+         "('TX01', 'TB', 7, 1), ('T_01', 'TB', 6, 1)");
+    exec("insert into ic_t_branch_stock (item_no, branch_no, stock_qty) values ('TA', '000', 5), ('TA', '001', 7), "
+         "('TC', '001', 3), ('TB', '0_1', 2), ('TB', '001', null)");
+    host::DataStore own;
+    ASSERT_EQ(own.SetDataObject("sm_dw_item_select_info"), 1);
+    own.SetTransObject(tx());
+    const std::string grid = own.GetSQLSelect();
+    const std::string keyed = item_chooser::listStatement(grid, "001", "TC01");
+    EXPECT_EQ(keyed.find(":as_branchno = '%'"), std::string::npos) << keyed;
+    EXPECT_EQ(keyed.find(":as_custid = '%'"), std::string::npos) << keyed;
+    EXPECT_EQ(item_chooser::listStatement(grid, "%", "%"), grid);
+
+    auto shown = [](const Value& v) {
+        return v.isNull() ? std::string("null") : v.type() == host::VType::Decimal ? v.dec().toString() : v.str();
+    };
+    const struct {
+        const char* branch;
+        const char* customer;
+    } cases[] = {{"000", "TC01"}, {"001", "TX01"}, {"%", "TX01"}, {"001", "%"},
+                 {"%", "%"},      {"0_1", "T_01"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.branch) + " " + c.customer);
+        host::DataStore list;
+        ASSERT_EQ(list.SetDataObject("sm_dw_item_select_info"), 1);
+        ASSERT_EQ(list.SetSQLSelect(item_chooser::listStatement(grid, c.branch, c.customer)), 1);
+        list.SetTransObject(tx());
+        const Value b{std::string(c.branch)}, cu{std::string(c.customer)}, cls{std::string("T9")},
+            none{std::string()}, display{std::string("1")};
+        const long rows = own.Retrieve(b, cu, cls, none, none, display);
+        ASSERT_GT(rows, 0);
+        ASSERT_EQ(list.Retrieve(b, cu, cls, none, none, display), rows);
+        for (long r = 1; r <= rows; ++r)
+            for (int col = 1; col <= own.columnCount(); ++col)
+                EXPECT_EQ(shown(list.GetItem(r, col)), shown(own.GetItem(r, col))) << "row " << r << " column " << col;
+    }
+}
+
+// The count label shows the rows the retrieve read, also those that the
+// filter in force hides; a retrieve that shows none refreshes it to 0.
+TEST_P(SalesChooserTest, CountLabelShowsTheRowsRead) {
+    choose("SO", "TC01^001", [&](sm_w_item_choose& d) {
+        selectAll(d);
+        EXPECT_EQ(d.st_row.Text(), "已选：0 共：5");
+        EXPECT_EQ(d.il_rowcount, 5);
+        d.em_find.OperatorKeyDown("甲");
+        ASSERT_EQ(d.dw_1.RowCount(), 1);
+        d.cbx_display.OperatorClick();
+        EXPECT_EQ(d.dw_1.RowCount(), 1);
+        EXPECT_EQ(d.st_row.Text(), "已选：0 共：5");
+        EXPECT_EQ(d.il_rowcount, 1);
+        d.em_find.OperatorKeyDown("无此商品");
+        d.cbx_display.OperatorClick();
+        EXPECT_EQ(d.dw_1.RowCount(), 0);
+        EXPECT_EQ(d.st_row.Text(), "已选：0 共：0");
+        EXPECT_EQ(d.il_rowcount, 0);
         d.cb_cancel.OperatorClick();
     });
 }
