@@ -144,7 +144,12 @@ TEST_P(ImportTest, ALargeFileIsReadLineByLine) {
     EXPECT_EQ(import(bytes), 2);
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    // A build with the address sanitizer reads several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(seconds, 150);
+#else
     EXPECT_LT(seconds, 30);
+#endif
     EXPECT_EQ(items(), (std::vector<std::string>{"A01", "A02"}));
     EXPECT_NE(message_.find("共2行，导入2行"), std::string::npos) << message_;
     // The progress went on in steps, not once a line.
