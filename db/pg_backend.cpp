@@ -235,16 +235,21 @@ public:
     void takeRow(host::Value* out, int n) override {
         for (int i = 0; i < n; ++i) {
             const auto c = static_cast<std::size_t>(i);
-            if (text_[c]) {
-                // A null has no text (length 0): only an empty text asks.
-                const int len = PQgetlength(r_->r, row_, i);
-                if (len > 0 || !PQgetisnull(r_->r, row_, i)) {
-                    out[i].setText(host::text::paddingTrimmed(
-                        std::string_view(PQgetvalue(r_->r, row_, i), static_cast<std::size_t>(len))));
-                    continue;
-                }
+            // A null has no text (length 0): only an empty text asks.
+            const int len = PQgetlength(r_->r, row_, i);
+            if (len == 0 && PQgetisnull(r_->r, row_, i)) {
+                out[i] = host::Value::null(columns_[c].type);
+                continue;
             }
-            out[i] = valueOf(r_->r, row_, i, oids_[c], columns_[c].type);
+            const std::string_view text(PQgetvalue(r_->r, row_, i), static_cast<std::size_t>(len));
+            if (text_[c]) {
+                out[i].setText(host::text::paddingTrimmed(text));
+            } else if (oids_[c] == kNumeric) {
+                auto d = host::Decimal::parse(text);
+                out[i] = d ? host::Value(*d) : host::Value::null(host::VType::Decimal);
+            } else {
+                out[i] = valueOf(r_->r, row_, i, oids_[c], columns_[c].type);
+            }
         }
     }
     long known() const override { return rows_; }
