@@ -125,8 +125,11 @@ long DataGrid::Retrieve(const Values& args) {
         if (types[i] == VType::Decimal) scales[i] = def_->columns[i].scale;
     }
     const bool perRow = events_.hasScript("retrieverow");
-    // A grid retrieved again most often gets as many rows as the last time.
-    im.primary.reserve(im.primary.size() + im.lastRetrieved);
+    // A grid retrieved again most often gets as many rows as the last time;
+    // a database that has read the whole result already (PostgreSQL) tells
+    // how many there are.
+    const size_t known = trans_->SQLNRows > 0 ? static_cast<size_t>(trans_->SQLNRows) : 0;
+    im.primary.reserve(im.primary.size() + std::max(im.lastRetrieved, known));
     int r;
     while ((r = rs->next()) == 1) {
         GridRow row;
