@@ -20,11 +20,6 @@ namespace framework {
 
 namespace windows_internal {
 
-using host::text::lowerAscii;
-using host::text::upperAscii;
-using host::text::trimSpace;
-using host::text::trimSpaceRight;
-
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -85,15 +80,6 @@ bool isNullOrBlank(const host::Value& v) { return v.isNull() || trimSpace(v.str(
 }  // namespace windows_internal
 
 using namespace windows_internal;
-
-namespace {
-
-using host::text::lowerAscii;
-using host::text::upperAscii;
-using host::text::trimSpace;
-using host::text::trimSpaceRight;
-
-}  // namespace
 
 // ============================================================================
 // w_master

@@ -22,11 +22,6 @@ using namespace windows_internal;
 
 namespace {
 
-using host::text::lowerAscii;
-using host::text::upperAscii;
-using host::text::trimSpace;
-using host::text::trimSpaceRight;
-
 // A shortage, titled "库存提示", once the unit of work open on the
 // framework's transaction has ended.
 void stockNotice(const std::string& text) {

@@ -17,8 +17,6 @@ using namespace windows_internal;
 
 namespace {
 
-using host::text::trimSpace;
-
 // The largest import file read: a line file of items, not a data dump.
 constexpr std::uintmax_t kMaxImportBytes = 16u << 20;
 

@@ -7,9 +7,15 @@
 
 #include "framework/sheet_helpers.h"
 #include "host/datawindow.h"
+#include "host/text.h"
 #include "host/ui.h"
 
 namespace framework::windows_internal {
+
+using host::text::lowerAscii;
+using host::text::trimSpace;
+using host::text::trimSpaceRight;
+using host::text::upperAscii;
 
 std::vector<std::string> split(const std::string& s, char sep);
 

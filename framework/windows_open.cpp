@@ -20,15 +20,6 @@ namespace framework {
 
 using namespace windows_internal;
 
-namespace {
-
-using host::text::lowerAscii;
-using host::text::upperAscii;
-using host::text::trimSpace;
-using host::text::trimSpaceRight;
-
-}  // namespace
-
 // --- opening --------------------------------------------------------------------------------
 
 bool pub_w_sheetno_input::wf_checkdate() {

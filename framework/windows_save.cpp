@@ -20,15 +20,6 @@ namespace framework {
 
 using namespace windows_internal;
 
-namespace {
-
-using host::text::lowerAscii;
-using host::text::upperAscii;
-using host::text::trimSpace;
-using host::text::trimSpaceRight;
-
-}  // namespace
-
 // --- save -------------------------------------------------------------------------------------------------
 
 // The head's values of a one-row head, in the order of its columns
